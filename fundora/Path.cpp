@@ -1,0 +1,177 @@
+#include "fundora/Path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "fundora/Directory.h"
+#include "fundora/fs/FolderSize.h"
+#include "fundora/fs/TreeWalk.h"
+#include "fundora/platform/NameLookup.h"
+#include "fundora/platform/Workspace.h"
+
+namespace fundora {
+namespace {
+
+bool lstatAt(const std::string& path, struct stat& st) { return !path.empty() && ::lstat(path.c_str(), &st) == 0; }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Collects the non-folder entries of a deep listing as URLs.
+class FilesVisitor final : public fs::WalkVisitor {
+public:
+    FilesVisitor(std::string root, std::string suffix) : root_(std::move(root)), suffix_(std::move(suffix)) {}
+
+    void entry(const fs::WalkContext& ctx, int, const char* name, unsigned char) override {
+        std::string_view n(name);
+        if (n.front() == '.') return;
+        if (!suffix_.empty() && (n.size() < suffix_.size() || n.substr(n.size() - suffix_.size()) != suffix_)) return;
+        found.emplace_back(root_ + "/" + ctx.pathTo(name), false);
+    }
+    bool shouldEnter(const fs::WalkContext&, int, const char* name) override {
+        return name[0] != '.' && !Path::isPackageName(name);
+    }
+
+    std::vector<Url> found;
+
+private:
+    std::string root_;
+    std::string suffix_;
+};
+
+}  // namespace
+
+Url Path::append(const std::vector<std::string>& components, const Url& base) {
+    Url url = base;
+    for (const auto& component : components) {
+        url = url.appending(platform::resolveChildName(url.path, component), true);
+    }
+    return url;
+}
+
+bool Path::exists(const Url& url) {
+    struct stat st {};
+    return lstatAt(url.path, st);
+}
+
+bool Path::isDirectory(const std::string& path) {
+    struct stat st {};
+    return lstatAt(path, st) && S_ISDIR(st.st_mode);
+}
+
+PathType Path::pathType(const std::string& path) {
+    struct stat st {};
+    if (!lstatAt(path, st)) return PathType::invalid;
+    return S_ISDIR(st.st_mode) ? PathType::directory : PathType::file;
+}
+
+std::uint64_t Path::fileSize(const Url& url) {
+    struct stat st {};
+    if (!lstatAt(url.path, st) || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint64_t Path::directorySize(const Url& url) { return fs::folderSize(url.path); }
+
+std::uint64_t Path::itemSize(const Url& url) {
+    switch (pathType(url.path)) {
+        case PathType::directory: return directorySize(url);
+        case PathType::file: return fileSize(url);
+        case PathType::invalid: return 0;
+    }
+    return 0;
+}
+
+std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned options) {
+    std::vector<Url> out;
+    fs::UniqueFd fd(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
+    if (!dir) {
+        std::printf("Could not list \"%s\": %s\n", folder.path.c_str(), std::strerror(errno));
+        return out;
+    }
+    fd.release();  // owned by dir now
+    std::unique_ptr<DIR, int (*)(DIR*)> owner(dir, ::closedir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if ((options & skipsHiddenFiles) && name[0] == '.') continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder == directories) out.push_back(folder.appending(name, isFolder));
+    }
+    return out;
+}
+
+std::vector<Url> Path::files(const Url& folder) { return files(folder, ""); }
+
+std::vector<Url> Path::files(const Url& folder, const std::string& suffix) {
+    fs::UniqueFd root = fs::openFolderAt(AT_FDCWD, folder.path.c_str());
+    if (!root) return {};
+    FilesVisitor visitor(folder.path, suffix);
+    fs::walkTree(std::move(root), visitor);
+    return std::move(visitor.found);
+}
+
+std::vector<Url> Path::containerFolders(bool excludingSystem) {
+    std::vector<Url> folders =
+        contents(Directory::url(Directory::containers), true,
+                 skipsSubdirectoryDescendants | skipsPackageDescendants | skipsHiddenFiles);
+    if (!excludingSystem) return folders;
+    std::erase_if(folders, [](const Url& u) { return startsWith(u.lastPathComponent(), "com.apple."); });
+    return folders;
+}
+
+fs::RemoveReport Path::removeReporting(const Url& url) {
+    fs::RemoveReport report = fs::removeTree(url.path);
+    for (const auto& failure : report.failures) std::printf("Could not delete %s\n", failure.c_str());
+    if (report.failureCount > report.failures.size())
+        std::printf("... and %llu more entries could not be deleted\n",
+                    static_cast<unsigned long long>(report.failureCount - report.failures.size()));
+    return report;
+}
+
+bool Path::remove(const Url& url) { return removeReporting(url).gone; }
+
+bool Path::isDeletable(const Url& url) {
+    struct stat st {};
+    if (!lstatAt(url.path, st)) return false;
+    Url parent = url.deletingLastPathComponent();
+    if (parent.path.empty() || ::access(parent.path.c_str(), W_OK | X_OK) != 0) return false;
+    // In a sticky folder (like /tmp) only the owner of the item or of the folder may delete it.
+    struct stat pst {};
+    if (lstatAt(parent.path, pst) && (pst.st_mode & S_ISVTX)) {
+        uid_t me = ::geteuid();
+        return me == 0 || st.st_uid == me || pst.st_uid == me;
+    }
+    return true;
+}
+
+platform::Image Path::icon(const std::string& path) { return platform::Workspace::iconForFile(path); }
+
+bool Path::isPackageName(const std::string& name) {
+    static constexpr std::string_view extensions[] = {
+        "app", "appex", "xpc", "bundle", "framework", "plugin", "kext", "pkg", "mpkg", "prefPane",
+        "qlgenerator", "mdimporter", "saver", "photoslibrary", "musiclibrary", "xcodeproj",
+        "xcworkspace", "playground", "rtfd", "pages", "numbers", "key", "dSYM", "wdgt"};
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string_view ext = std::string_view(name).substr(dot + 1);
+    for (auto e : extensions)
+        if (e == ext) return true;
+    return false;
+}
+
+}  // namespace fundora

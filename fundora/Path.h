@@ -1,0 +1,63 @@
+#pragma once
+// Listing, testing, measuring and deleting items. Stateless; callable from any thread.
+// Nothing here throws: failures become neutral results (empty list, 0, false,
+// PathType::invalid), and listing and deletion failures print a diagnostic on
+// standard output. Links are never followed: a link is an item of its own.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fundora/PathType.h"
+#include "fundora/Url.h"
+#include "fundora/fs/RemoveTree.h"
+#include "fundora/platform/Image.h"
+
+namespace fundora {
+
+// Listing options, as bit flags.
+enum ListingOptions : unsigned {
+    skipsSubdirectoryDescendants = 1,
+    skipsPackageDescendants = 2,
+    skipsHiddenFiles = 4,
+};
+
+struct Path {
+    // Appends each component in turn. A component names an existing entry the way a
+    // Mac volume would: case-insensitively when the exact spelling is absent.
+    static Url append(const std::vector<std::string>& components, const Url& base);
+
+    static bool exists(const Url& url);
+    static bool isDirectory(const std::string& path);
+    static PathType pathType(const std::string& path);
+
+    static std::uint64_t fileSize(const Url& url);       // st_size; 0 when unreadable
+    static std::uint64_t directorySize(const Url& url);  // recursive; see fs/FolderSize.h
+    // The item size rule: a file's size, a folder's recursive size, 0 when missing.
+    static std::uint64_t itemSize(const Url& url);
+
+    // Direct children: only folders when `directories`, else only non-folders, judged by
+    // each child's directory flag. Options: hidden entries skipped with skipsHiddenFiles.
+    static std::vector<Url> contents(const Url& folder, bool directories, unsigned options);
+    // Every non-folder below the folder, hidden items and package contents skipped.
+    static std::vector<Url> files(const Url& folder);
+    static std::vector<Url> files(const Url& folder, const std::string& suffix);
+    // The folders directly inside the user's Library/Containers; without those named
+    // "com.apple.*" when `excludingSystem`.
+    static std::vector<Url> containerFolders(bool excludingSystem);
+
+    // Deletes the item (recursively, safely: see fs/RemoveTree.h) and prints what failed.
+    // True when nothing exists at the path afterwards.
+    static bool remove(const Url& url);
+    // As remove(), with the details of what could not be deleted.
+    static fs::RemoveReport removeReporting(const Url& url);
+
+    // Whether the user may delete the item: it exists and its folder is writable.
+    static bool isDeletable(const Url& url);
+
+    static platform::Image icon(const std::string& path);
+
+    // Whether a folder of this name is a package (shown as one item by the Mac's Finder).
+    static bool isPackageName(const std::string& name);
+};
+
+}  // namespace fundora

@@ -1,0 +1,156 @@
+#include "fundora/fs/FolderSize.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "fundora/fs/TreeWalk.h"
+
+namespace fundora::fs {
+namespace {
+
+// Folders a walk visits alone before it asks helpers to join.
+constexpr int kFoldersBeforeHelpers = 64;
+
+// Shared between the threads of one measurement: folders handed over, not yet walked.
+class SharedWork {
+public:
+    explicit SharedWork(unsigned workers) : workers_(workers) {}
+
+    // True when an idle thread is waiting and the hand-over queue is short.
+    bool wantsWork() const { return hungry_.load(std::memory_order_relaxed) > 0; }
+
+    void give(UniqueFd folder) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(folder));
+            hungry_.store(idle_ - static_cast<int>(pending_.size()), std::memory_order_relaxed);
+        }
+        ready_.notify_one();
+    }
+
+    // Blocks until a folder is available or every thread is idle (then returns empty).
+    UniqueFd take() {
+        std::unique_lock lock(mutex_);
+        ++idle_;
+        hungry_.store(idle_ - static_cast<int>(pending_.size()), std::memory_order_relaxed);
+        if (idle_ == static_cast<int>(workers_) && pending_.empty()) {
+            finished_ = true;
+            ready_.notify_all();
+        }
+        ready_.wait(lock, [this] { return finished_ || !pending_.empty(); });
+        if (pending_.empty()) return UniqueFd();
+        UniqueFd folder = std::move(pending_.front());
+        pending_.pop_front();
+        --idle_;
+        hungry_.store(idle_ - static_cast<int>(pending_.size()), std::memory_order_relaxed);
+        return folder;
+    }
+
+private:
+    const unsigned workers_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<UniqueFd> pending_;
+    int idle_ = 0;
+    bool finished_ = false;
+    std::atomic<int> hungry_{0};
+};
+
+class SizeVisitor final : public WalkVisitor {
+public:
+    explicit SizeVisitor(SharedWork* shared) : shared_(shared) {}
+
+    void entry(const WalkContext&, int dirfd, const char* name, unsigned char) override {
+        struct stat st {};
+        if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0)
+            total += static_cast<std::uint64_t>(st.st_size);
+    }
+
+    bool shouldEnter(const WalkContext& ctx, int dirfd, const char* name) override {
+        ++folders;
+        if (!shared_ || !shared_->wantsWork()) return true;
+        UniqueFd folder = openFolderAt(dirfd, name);
+        if (!folder) return true;  // let the walk itself sort out what it is now
+        struct stat st {};
+        if (::fstat(folder.get(), &st) != 0 || st.st_dev != ctx.rootDevice()) return true;
+        shared_->give(std::move(folder));
+        return false;
+    }
+
+    std::uint64_t total = 0;
+    int folders = 0;
+
+private:
+    SharedWork* shared_;
+};
+
+}  // namespace
+
+std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
+    UniqueFd root(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!root) return 0;
+    threads = std::max(1u, threads);
+    if (threads == 1) {
+        SizeVisitor visitor(nullptr);
+        walkTree(std::move(root), visitor);
+        return visitor.total;
+    }
+
+    SharedWork shared(threads);
+    std::vector<SizeVisitor> visitors(threads, SizeVisitor(&shared));
+    std::atomic<bool> helpersStarted{false};
+    std::vector<std::jthread> helpers;
+
+    auto work = [&shared](SizeVisitor& visitor) {
+        while (UniqueFd folder = shared.take()) walkTree(std::move(folder), visitor);
+    };
+
+    // The calling thread walks first; helpers are started once it has seen enough
+    // folders to make threads worth their cost.
+    class FirstVisitor final : public WalkVisitor {
+    public:
+        FirstVisitor(SizeVisitor& v, std::function<void()> start) : v_(v), start_(std::move(start)) {}
+        void entry(const WalkContext& c, int fd, const char* n, unsigned char t) override { v_.entry(c, fd, n, t); }
+        bool shouldEnter(const WalkContext& c, int fd, const char* n) override {
+            if (!started_ && v_.folders >= kFoldersBeforeHelpers) {
+                started_ = true;
+                start_();
+            }
+            return v_.shouldEnter(c, fd, n);
+        }
+
+    private:
+        SizeVisitor& v_;
+        std::function<void()> start_;
+        bool started_ = false;
+    };
+
+    FirstVisitor first(visitors[0], [&] {
+        helpersStarted = true;
+        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&, i] { work(visitors[i]); });
+    });
+    walkTree(std::move(root), first);
+    if (helpersStarted) {
+        work(visitors[0]);
+        helpers.clear();  // joins
+    }
+    std::uint64_t total = 0;
+    for (const auto& v : visitors) total += v.total;
+    return total;
+}
+
+std::uint64_t folderSize(const std::string& hostPath) {
+    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return folderSize(hostPath, cores);
+}
+
+}  // namespace fundora::fs

@@ -1,0 +1,206 @@
+#include "fundora/fs/TreeWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace fundora::fs {
+
+UniqueFd openFolderAt(int dirfd, const char* name) {
+    return UniqueFd(::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+}
+
+namespace {
+
+// Names packed one after another, each followed by its NUL and (when listed first) a type byte.
+struct NameList {
+    std::string bytes;
+    void add(const char* name, unsigned char type) {
+        bytes.append(name);
+        bytes.push_back('\0');
+        bytes.push_back(static_cast<char>(type));
+    }
+};
+
+struct Frame {
+    UniqueFd fd;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string name;     // name in the parent folder
+    NameList subfolders;  // names still to walk into
+    std::size_t next = 0; // offset of the next subfolder name
+    NameList entries;     // non-folder entries, when listing before visiting
+};
+
+class Walker final : public WalkContext {
+public:
+    Walker(WalkVisitor& v, const WalkOptions& o) : visitor_(v), options_(o), buffer_(64 * 1024) {}
+
+    std::string pathTo(const char* name) const override {
+        std::string path;
+        for (std::size_t i = 1; i < stack_.size(); ++i) {
+            path += stack_[i].name;
+            path += '/';
+        }
+        return path + name;
+    }
+    dev_t rootDevice() const override { return rootDev_; }
+
+    bool run(UniqueFd root) {
+        struct stat st {};
+        if (::fstat(root.get(), &st) != 0) {
+            visitor_.failed(*this, ".", errno);
+            return true;
+        }
+        rootDev_ = st.st_dev;
+        Frame frame;
+        frame.fd = std::move(root);
+        frame.dev = st.st_dev;
+        frame.ino = st.st_ino;
+        stack_.push_back(std::move(frame));
+        open_ = 1;
+        read(stack_.back());
+
+        while (!stack_.empty()) {
+            Frame& top = stack_.back();
+            if (top.next < top.subfolders.bytes.size()) {
+                const char* name = top.subfolders.bytes.c_str() + top.next;
+                top.next += std::strlen(name) + 2;
+                descend(name);
+                continue;
+            }
+            if (!ascend()) return false;
+        }
+        return true;
+    }
+
+private:
+    void read(Frame& frame) {
+        const int fd = frame.fd.get();
+        for (;;) {
+            long n = ::syscall(SYS_getdents64, fd, buffer_.data(), buffer_.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                visitor_.failed(*this, stack_.size() > 1 ? pathTo("") : ".", errno);
+                break;
+            }
+            if (n == 0) break;
+            for (long off = 0; off < n;) {
+                // glibc's dirent64 has the kernel's getdents64 record layout.
+                auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + off);
+                off += d->d_reclen;
+                const char* name = d->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+                unsigned char type = d->d_type;
+                if (type == DT_UNKNOWN) type = typeOf(fd, name);
+                if (type == DT_DIR) frame.subfolders.add(name, type);
+                else if (options_.listBeforeVisiting) frame.entries.add(name, type);
+                else visitor_.entry(*this, fd, name, type);
+            }
+        }
+        if (options_.listBeforeVisiting) {
+            const std::string& b = frame.entries.bytes;
+            for (std::size_t i = 0; i < b.size();) {
+                const char* name = b.c_str() + i;
+                std::size_t len = std::strlen(name);
+                visitor_.entry(*this, fd, name, static_cast<unsigned char>(b[i + len + 1]));
+                i += len + 2;
+            }
+            frame.entries.bytes.clear();
+            frame.entries.bytes.shrink_to_fit();
+        }
+    }
+
+    static unsigned char typeOf(int dirfd, const char* name) {
+        struct stat st {};
+        if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+        return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+
+    void descend(const char* name) {
+        Frame& parent = stack_.back();
+        const int pfd = parent.fd.get();
+        if (!visitor_.shouldEnter(*this, pfd, name)) return;
+        UniqueFd child = openFolderAt(pfd, name);
+        if (!child) {
+            // Replaced by a link or a file since it was listed: it is an entry now.
+            if (errno == ELOOP || errno == ENOTDIR) visitor_.entry(*this, pfd, name, DT_UNKNOWN);
+            else if (errno != ENOENT) visitor_.failed(*this, pathTo(name), errno);
+            return;
+        }
+        struct stat st {};
+        if (::fstat(child.get(), &st) != 0) {
+            visitor_.failed(*this, pathTo(name), errno);
+            return;
+        }
+        if (st.st_dev != rootDev_) {
+            visitor_.skippedMountPoint(*this, pfd, name);
+            return;
+        }
+        Frame frame;
+        frame.fd = std::move(child);
+        frame.dev = st.st_dev;
+        frame.ino = st.st_ino;
+        frame.name = name;
+        stack_.push_back(std::move(frame));
+        if (++open_ > options_.maxOpenDescriptors) {
+            stack_[lowestOpen_].fd.reset();
+            ++lowestOpen_;
+            --open_;
+        }
+        read(stack_.back());
+    }
+
+    // Leaves the top folder; reopens its parent through ".." when it was closed.
+    bool ascend() {
+        if (stack_.size() == 1) {
+            stack_.pop_back();
+            return true;
+        }
+        Frame& child = stack_.back();
+        const std::size_t parentIndex = stack_.size() - 2;
+        if (parentIndex < lowestOpen_) {
+            Frame& parent = stack_[parentIndex];
+            UniqueFd reopened = openFolderAt(child.fd.get(), "..");
+            struct stat st {};
+            if (!reopened || ::fstat(reopened.get(), &st) != 0 || st.st_dev != parent.dev ||
+                st.st_ino != parent.ino) {
+                visitor_.failed(*this, pathTo(""), ESTALE);  // the tree moved while we walked it
+                stack_.clear();
+                return false;
+            }
+            parent.fd = std::move(reopened);
+            lowestOpen_ = parentIndex;
+            ++open_;
+        }
+        std::string name = std::move(child.name);
+        stack_.pop_back();
+        --open_;
+        visitor_.leftFolder(*this, stack_.back().fd.get(), name.c_str());
+        return true;
+    }
+
+    WalkVisitor& visitor_;
+    WalkOptions options_;
+    std::vector<char> buffer_;
+    std::vector<Frame> stack_;
+    std::size_t lowestOpen_ = 0;
+    int open_ = 0;
+    dev_t rootDev_ = 0;
+};
+
+}  // namespace
+
+bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options) {
+    if (!root) return true;
+    Walker walker(visitor, options);
+    return walker.run(std::move(root));
+}
+
+}  // namespace fundora::fs

@@ -1,0 +1,61 @@
+#pragma once
+// A depth-first walk below an open folder that works only through directory
+// descriptors: every folder is opened relative to its parent with O_NOFOLLOW and
+// O_DIRECTORY, so a symbolic link is never followed and a folder swapped for a link
+// mid-walk is seen as the link. No path string is built per entry.
+//
+// Bounds: memory grows with the depth (each open level keeps the names of its
+// subfolders), never with the number of entries seen. At most `maxOpenDescriptors`
+// levels stay open; deeper walks close the oldest and reopen them through ".." with
+// a device/inode check, so trees deeper than PATH_MAX work. Folders on another file
+// system than the root are reported, not entered.
+//
+// Thread rules: one walk runs on one thread; separate walks may run in parallel.
+#include <sys/types.h>
+
+#include <string>
+
+#include "fundora/fs/UniqueFd.h"
+
+namespace fundora::fs {
+
+class WalkContext {
+public:
+    virtual ~WalkContext() = default;
+    // The root-relative path of `name` in the folder being walked, for diagnostics only.
+    virtual std::string pathTo(const char* name) const = 0;
+    // The device of the walk's root.
+    virtual dev_t rootDevice() const = 0;
+};
+
+class WalkVisitor {
+public:
+    virtual ~WalkVisitor() = default;
+    // A non-folder entry (file, link, device...). `type` is a DT_* value, DT_UNKNOWN
+    // when the entry changed kind since it was listed.
+    virtual void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char type) = 0;
+    // Whether to walk into this subfolder; false skips it (a visitor may take it over).
+    virtual bool shouldEnter(const WalkContext&, int /*dirfd*/, const char* /*name*/) { return true; }
+    // A subfolder has been walked through and closed; `parentfd` is open.
+    virtual void leftFolder(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
+    // A subfolder on another file system; not entered.
+    virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
+    // Something could not be opened or read (errno value in `error`).
+    virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
+};
+
+struct WalkOptions {
+    // Read a whole folder before reporting its entries (needed when entries are
+    // deleted: some file systems skip names when a folder changes while it is read).
+    bool listBeforeVisiting = false;
+    int maxOpenDescriptors = 48;
+};
+
+// Walks everything below the folder open as `root` (root itself is not reported).
+// Returns false when the walk had to stop early because the tree moved under it.
+bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
+
+// Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).
+UniqueFd openFolderAt(int dirfd, const char* name);
+
+}  // namespace fundora::fs

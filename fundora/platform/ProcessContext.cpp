@@ -1,0 +1,97 @@
+#include "fundora/platform/ProcessContext.h"
+
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <vector>
+
+#include "fundora/platform/PropertyList.h"
+
+namespace fundora::platform {
+namespace {
+
+std::mutex contextMutex;
+std::shared_ptr<const ProcessContext>& slot() {
+    static std::shared_ptr<const ProcessContext> context =
+        std::make_shared<const ProcessContext>(ProcessContext::fromEnvironment());
+    return context;
+}
+
+struct PasswordEntry {
+    std::string name;
+    std::string home;
+};
+
+std::optional<PasswordEntry> passwordEntry() {
+    passwd entry{};
+    passwd* found = nullptr;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return std::nullopt;
+    return PasswordEntry{found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
+}
+
+}  // namespace
+
+std::optional<MacVersion> parseVersion(const std::string& text) {
+    MacVersion v{0, 0, 0};
+    int* parts[] = {&v.major, &v.minor, &v.patch};
+    size_t pos = 0;
+    for (int i = 0; i < 3 && pos <= text.size(); ++i) {
+        size_t end = text.find('.', pos);
+        std::string piece = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (piece.empty() || piece.size() > 6 || piece.find_first_not_of("0123456789") != std::string::npos)
+            return i == 0 ? std::nullopt : std::optional<MacVersion>(v);
+        *parts[i] = std::stoi(piece);
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return v;
+}
+
+std::optional<MacVersion> readSystemVersion(const std::string& volumeRoot) {
+    ProcessContext probe;
+    probe.volumeRoot = volumeRoot;
+    auto plist = PropertyList::readFile(probe.hostPath("/System/Library/CoreServices/SystemVersion.plist"));
+    if (!plist) return std::nullopt;
+    auto text = plist->string("ProductVersion");
+    if (!text) return std::nullopt;
+    return parseVersion(*text);
+}
+
+ProcessContext ProcessContext::fromEnvironment(const std::string& volumeRoot) {
+    ProcessContext c;
+    c.volumeRoot = volumeRoot.empty() ? "/" : volumeRoot;
+    auto pw = passwordEntry();
+    if (const char* home = std::getenv("HOME"); home && *home) c.processHome = home;
+    else if (pw) c.processHome = pw->home;
+    if (pw) c.passwdHome = pw->home;
+    if (pw && !pw->name.empty()) c.loginName = pw->name;
+    else if (const char* user = std::getenv("USER"); user && *user) c.loginName = user;
+    if (const char* sandbox = std::getenv("APP_SANDBOX_CONTAINER_ID")) c.sandboxContainerId = sandbox;
+    c.macVersion = readSystemVersion(c.volumeRoot).value_or(MacVersion{14, 0, 0});
+    return c;
+}
+
+std::string ProcessContext::hostPath(const std::string& volumePath) const {
+    if (volumeRoot.empty() || volumeRoot == "/") return volumePath;
+    std::string root = volumeRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (volumePath.empty() || volumePath.front() != '/') return root + "/" + volumePath;
+    return root + volumePath;
+}
+
+std::shared_ptr<const ProcessContext> current() {
+    std::lock_guard lock(contextMutex);
+    return slot();
+}
+
+void install(ProcessContext context) {
+    auto fresh = std::make_shared<const ProcessContext>(std::move(context));
+    std::lock_guard lock(contextMutex);
+    slot() = std::move(fresh);
+}
+
+}  // namespace fundora::platform

@@ -1,0 +1,51 @@
+#pragma once
+// The facts about the running process that the platform would normally supply:
+// where the Mac volume is mounted, the process home, the login name, the sandbox
+// marker, the running application's bundle identifier and the macOS version.
+//
+// Every absolute macOS path ("/Applications", "/Users/ann", "/System/...") is a path
+// on the volume; `hostPath()` turns it into a path on this machine by prefixing the
+// volume root. Paths handed around in the libraries (Url) are host paths.
+//
+// Thread rules: `current()` may be called from any thread; `install()` swaps the whole
+// context atomically (tests and the tools' start-up call it before any work starts).
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace fundora::platform {
+
+struct MacVersion {
+    int major = 14;
+    int minor = 0;
+    int patch = 0;
+    friend auto operator<=>(const MacVersion&, const MacVersion&) = default;
+};
+
+struct ProcessContext {
+    std::string volumeRoot = "/";            // host folder holding the Mac volume
+    std::string processHome;                 // process home as a volume path ("" = unknown)
+    std::string loginName;                   // short user name
+    std::optional<std::string> sandboxContainerId;  // value of "APP_SANDBOX_CONTAINER_ID"
+    std::optional<std::string> passwdHome;   // home from the password database (volume path)
+    std::optional<std::string> bundleIdentifier;    // of the running application, unset by default
+    MacVersion macVersion;
+
+    // A context read from this process: HOME (else the password database), the login
+    // name, the sandbox marker, and the macOS version from the volume's
+    // System/Library/CoreServices/SystemVersion.plist (14.0 when absent or unreadable).
+    static ProcessContext fromEnvironment(const std::string& volumeRoot = "/");
+
+    // Maps a volume path to a host path: "/Applications" -> "<root>/Applications".
+    std::string hostPath(const std::string& volumePath) const;
+};
+
+// The context in force. Never null.
+std::shared_ptr<const ProcessContext> current();
+void install(ProcessContext context);
+
+// Reads ProductVersion from the volume's SystemVersion.plist; nullopt when missing.
+std::optional<MacVersion> readSystemVersion(const std::string& volumeRoot);
+std::optional<MacVersion> parseVersion(const std::string& text);
+
+}  // namespace fundora::platform
