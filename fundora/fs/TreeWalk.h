@@ -48,7 +48,7 @@ struct WalkOptions {
     // Read a whole folder before reporting its entries (needed when entries are
     // deleted: some file systems skip names when a folder changes while it is read).
     bool listBeforeVisiting = false;
-    int maxOpenDescriptors = 48;
+    int maxOpenDescriptors = 32;
 };
 
 // Walks everything below the folder open as `root` (root itself is not reported).

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/PropertyList.h"
+#include "fundora/platform/Strings.h"
+#include "fundora/platform/Unicode.h"
+#include "fundora/platform/Workspace.h"
+#include "support/MacVolume.h"
+
+namespace platform = fundora::platform;
+using platform::MacVersion;
+
+TEST(ProcessContext, MacVersionComesFromTheVolumeOr14) {
+    testsupport::MacVolume v;
+    EXPECT_EQ(platform::ProcessContext::fromEnvironment(v.root()).macVersion, (MacVersion{14, 0, 0}));
+
+    platform::PlistValue::Dict info{{"ProductVersion", platform::PlistValue("13.6.1")}};
+    v.file("/System/Library/CoreServices/SystemVersion.plist",
+           platform::PropertyList::serialize(platform::PlistValue(info), platform::PropertyList::Format::xml));
+    EXPECT_EQ(platform::ProcessContext::fromEnvironment(v.root()).macVersion, (MacVersion{13, 6, 1}));
+
+    v.file("/System/Library/CoreServices/SystemVersion.plist", "garbage");
+    EXPECT_EQ(platform::ProcessContext::fromEnvironment(v.root()).macVersion, (MacVersion{14, 0, 0}));
+
+    EXPECT_EQ(platform::parseVersion("15"), (MacVersion{15, 0, 0}));
+    EXPECT_FALSE(platform::parseVersion("x.1").has_value());
+    EXPECT_FALSE(platform::parseVersion("").has_value());
+}
+
+TEST(ProcessContext, HostPathsLieBelowTheVolumeRoot) {
+    platform::ProcessContext c;
+    EXPECT_EQ(c.hostPath("/Applications"), "/Applications");
+    c.volumeRoot = "/mnt/mac/";
+    EXPECT_EQ(c.hostPath("/Applications"), "/mnt/mac/Applications");
+}
+
+TEST(Strings, TablesAndPlaceholders) {
+    EXPECT_EQ(platform::L(platform::StringTable::library, "REMNANTS"), "Remnants");
+    EXPECT_EQ(platform::L(platform::StringTable::app, "NO_SUCH_KEY"), "NO_SUCH_KEY");
+    EXPECT_EQ(platform::format("%d of %@ (100%%)", {std::int64_t{3}, std::string("ten")}), "3 of ten (100%)");
+    EXPECT_EQ(platform::format("%d %d", {std::int64_t{1}}), "1 %d");
+}
+
+TEST(Unicode, CanonicalEquivalenceAndCaseFolding) {
+    const std::string composed = "caf\xc3\xa9";    // café with U+00E9
+    const std::string decomposed = "cafe\xcc\x81";  // e + U+0301
+    EXPECT_TRUE(platform::Unicode::equivalent(composed, decomposed));
+    EXPECT_FALSE(platform::Unicode::equivalent("Cafe", "cafe"));
+    EXPECT_EQ(platform::Unicode::foldedKey("XPCServices"), platform::Unicode::foldedKey("XpcServices"));
+    EXPECT_LT(platform::Unicode::compare("Zoom", "alpha"), 0);  // upper case first
+    EXPECT_EQ(platform::Unicode::canonical("\xff\xfe"), "\xff\xfe");  // invalid bytes stay
+}
+
+TEST(Workspace, FileUrlsEscapeReservedAndNonAsciiBytes) {
+    EXPECT_EQ(platform::Workspace::fileUrl("/a b/caf\xc3\xa9#"), "file:///a%20b/caf%C3%A9%23");
+}

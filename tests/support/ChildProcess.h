@@ -1,0 +1,16 @@
+#pragma once
+// Runs a piece of a test in a forked child, for what must not touch the test process:
+// dropping privileges, lowering limits, entering a private mount namespace.
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// Forks, runs `body` in the child and returns its exit status (nullopt when the child
+// did not exit normally). The child exits with body()'s value without running atexit.
+std::optional<int> runInChild(const std::function<int()>& body);
+
+// The uid/gid tests drop to when they run as root ("nobody").
+constexpr unsigned kUnprivilegedId = 65534;
+
+}  // namespace testsupport
