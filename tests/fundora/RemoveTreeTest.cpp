@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include "fundora/Path.h"
@@ -23,7 +22,6 @@ using fundora::Path;
 using fundora::Url;
 using fundora::fs::removeTree;
 using testsupport::MacVolume;
-namespace stdfs = std::filesystem;
 
 namespace {
 bool exists(const std::string& p) {
@@ -103,18 +101,10 @@ TEST(RemoveTree, CarriesOnPastWhatAnUnprivilegedUserCannotDelete) {
     v.file("/t/unsearchable/c", "x");
     v.file("/t/ok2/d", "x");
     const std::string t = v.host("/t");
-    if (::geteuid() == 0) {
-        // Root ignores permissions: hand the tree to an unprivileged user and drop to it.
-        for (auto& e : stdfs::recursive_directory_iterator(v.root()))
-            ::lchown(e.path().c_str(), testsupport::kUnprivilegedId, testsupport::kUnprivilegedId);
-        ::chown(v.root().c_str(), testsupport::kUnprivilegedId, testsupport::kUnprivilegedId);
-    }
     ::chmod((t + "/readonly").c_str(), 0555);
     ::chmod((t + "/unsearchable").c_str(), 0600);
 
-    auto status = testsupport::runInChild([&] {
-        if (::geteuid() == 0 && (::setgid(testsupport::kUnprivilegedId) != 0 || ::setuid(testsupport::kUnprivilegedId) != 0))
-            return 10;
+    auto status = testsupport::runUnprivileged(v.root(), [&] {
         auto report = removeTree(t);
         if (report.gone) return 1;
         if (report.failureCount == 0 || report.failures.empty()) return 2;

@@ -24,3 +24,21 @@ std::optional<int> runInChild(const std::function<int()>& body) {
 }
 
 }  // namespace testsupport
+
+#include <filesystem>
+
+namespace testsupport {
+
+std::optional<int> runUnprivileged(const std::string& ownedTree, const std::function<int()>& body) {
+    if (::geteuid() == 0) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(ownedTree))
+            if (::lchown(e.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return std::nullopt;
+        if (::chown(ownedTree.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return std::nullopt;
+    }
+    return runInChild([&] {
+        if (::geteuid() == 0 && (::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)) return 99;
+        return body();
+    });
+}
+
+}  // namespace testsupport

@@ -3,6 +3,7 @@
 // dropping privileges, lowering limits, entering a private mount namespace.
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace testsupport {
 
@@ -12,5 +13,14 @@ std::optional<int> runInChild(const std::function<int()>& body);
 
 // The uid/gid tests drop to when they run as root ("nobody").
 constexpr unsigned kUnprivilegedId = 65534;
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// Runs `body` in a child process as an unprivileged user, so that permissions apply
+// even when the tests run as root: the folder `ownedTree` (and everything in it) is
+// handed to that user first. Without root, the child keeps the current user.
+std::optional<int> runUnprivileged(const std::string& ownedTree, const std::function<int()>& body);
 
 }  // namespace testsupport

@@ -1,0 +1,77 @@
+#include "purgora/engine/CleanerItem.h"
+
+#include <algorithm>
+
+#include "fundora/IO.h"
+#include "fundora/Path.h"
+
+namespace purgora {
+
+CleanerItem::CleanerItem(const Url& u, std::optional<CleanerSeverity> severity)
+    : url(std::make_shared<FileUrl>(u)), customSeverity(severity), name_(u.lastPathComponent()) {}
+
+CleanerItem::CleanerItem(std::string name, const Url& u, std::optional<CleanerSeverity> severity)
+    : url(std::make_shared<FileUrl>(u)), customSeverity(severity), name_(std::move(name)) {}
+
+CleanerItem::CleanerItem(std::string name, std::optional<CleanerSeverity> severity, std::optional<Image> icon,
+                         const std::optional<Url>& u)
+    : url(u ? std::make_shared<FileUrl>(*u) : nullptr),
+      customSeverity(severity),
+      name_(std::move(name)),
+      icon_(std::move(icon)) {}
+
+CleanerItem::CleanerItem(std::string name, const std::vector<Url>& urls, std::optional<CleanerSeverity> severity,
+                         std::optional<Image> icon)
+    : customSeverity(severity), name_(std::move(name)), icon_(std::move(icon)) {
+    for (const auto& u : urls) addSuburl(u);
+}
+
+std::string CleanerItem::detail() const { return fundora::IO::sizeString(size()); }
+
+long CleanerItem::count() const {
+    if (details.empty()) return 1;
+    long total = 0;
+    for (const auto& d : details) total += d->count();
+    return total;
+}
+
+CleanerSeverity CleanerItem::severity() const {
+    if (customSeverity) return *customSeverity;
+    if (details.empty()) return CleanerSeverity::low;
+    // The first of the most severe details: a stable "most severe first" order's head.
+    auto most = std::max_element(details.begin(), details.end(), [](const auto& a, const auto& b) {
+        return rawValue(a->severity()) < rawValue(b->severity());
+    });
+    return (*most)->severity();
+}
+
+std::uint64_t CleanerItem::size() const {
+    std::uint64_t total = url ? url->size : 0;
+    for (const auto& s : suburls) total += s->size;
+    return total;
+}
+
+std::uint64_t CleanerItem::selectedSize() const { return selected && url ? size() : 0; }
+
+std::optional<Image> CleanerItem::displayIcon() const {
+    if (icon_) return icon_;
+    if (alternateIcon) return alternateIcon;
+    if (url) return fundora::Path::icon(url->url.path);
+    return std::nullopt;
+}
+
+bool CleanerItem::toggleSelection() {
+    selected = !selected;
+    return selected;
+}
+
+bool CleanerItem::isDeletable() const {
+    if (!url || url->url.path.empty() || url->url.path == "/") return false;
+    const std::string last = url->url.lastPathComponent();
+    if (last.size() >= 4 && last.compare(last.size() - 4, 4, ".app") == 0) return false;
+    return fundora::Path::isDeletable(url->url);
+}
+
+void CleanerItem::addSuburl(const Url& u) { suburls.push_back(std::make_shared<FileUrl>(u)); }
+
+}  // namespace purgora

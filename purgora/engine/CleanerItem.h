@@ -1,0 +1,65 @@
+#pragma once
+// One finding: a main file or folder (`url`), further entries that belong to it
+// (`suburls`), a name, an icon and detail lines. Sizes are measured when the entries
+// are added (see fundora::FileUrl).
+//
+// Shared through std::shared_ptr by a result and the app's rows; identity is the
+// object. Not synchronised: filled on a worker thread, used after the run has ended.
+#include <memory>
+#include <vector>
+
+#include "fundora/FileUrl.h"
+#include "purgora/engine/CleanerDetail.h"
+
+namespace purgora {
+
+using fundora::FileUrl;
+using fundora::Url;
+
+class CleanerItem final : public ICleanerBase {
+public:
+    // One entry; the name is its last path component.
+    explicit CleanerItem(const Url& url, std::optional<CleanerSeverity> customSeverity = std::nullopt);
+    CleanerItem(std::string name, const Url& url, std::optional<CleanerSeverity> customSeverity = std::nullopt);
+    CleanerItem(std::string name, std::optional<CleanerSeverity> customSeverity, std::optional<Image> icon,
+                const std::optional<Url>& url);
+    // A group of entries shown as one finding: no `url`, every entry a suburl.
+    CleanerItem(std::string name, const std::vector<Url>& urls, std::optional<CleanerSeverity> customSeverity,
+                std::optional<Image> icon);
+
+    bool selected = false;
+    std::shared_ptr<FileUrl> url;
+    std::vector<std::shared_ptr<FileUrl>> suburls;
+    std::optional<Image> alternateIcon;
+    std::vector<std::shared_ptr<CleanerDetail>> details;
+    std::optional<CleanerSeverity> customSeverity;
+
+    std::string name() const override { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    std::optional<Image> icon() const override { return icon_; }
+    void setIcon(std::optional<Image> icon) { icon_ = std::move(icon); }
+    // The size as text.
+    std::string detail() const override;
+    // 1 without details, else the sum of the details' counts.
+    long count() const override;
+    // customSeverity, else the most severe detail's, else low.
+    CleanerSeverity severity() const override;
+
+    // Bytes of `url` plus those of every suburl.
+    std::uint64_t size() const;
+    // size() when selected and `url` is set; else 0.
+    std::uint64_t selectedSize() const;
+    // icon, else alternateIcon, else the workspace icon of `url`, else none.
+    std::optional<Image> displayIcon() const;
+    bool toggleSelection();
+    // False without `url`, for an application bundle (".app"), or when the file system
+    // would refuse; true otherwise.
+    bool isDeletable() const;
+    void addSuburl(const Url& url);
+
+private:
+    std::string name_;
+    std::optional<Image> icon_;
+};
+
+}  // namespace purgora
