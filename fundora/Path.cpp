@@ -14,6 +14,7 @@
 #include "fundora/Directory.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/NameLookup.h"
 #include "fundora/platform/Workspace.h"
 
@@ -96,7 +97,7 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
     fs::UniqueFd fd(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
     if (!dir) {
-        std::printf("Could not list \"%s\": %s\n", folder.path.c_str(), std::strerror(errno));
+        platform::diagnostic("Could not list \"" + folder.path + "\": " + std::strerror(errno));
         return out;
     }
     fd.release();  // owned by dir now
@@ -136,10 +137,10 @@ std::vector<Url> Path::containerFolders(bool excludingSystem) {
 
 fs::RemoveReport Path::removeReporting(const Url& url) {
     fs::RemoveReport report = fs::removeTree(url.path);
-    for (const auto& failure : report.failures) std::printf("Could not delete %s\n", failure.c_str());
+    for (const auto& failure : report.failures) platform::diagnostic("Could not delete " + failure);
     if (report.failureCount > report.failures.size())
-        std::printf("... and %llu more entries could not be deleted\n",
-                    static_cast<unsigned long long>(report.failureCount - report.failures.size()));
+        platform::diagnostic("... and " + std::to_string(report.failureCount - report.failures.size()) +
+                             " more entries could not be deleted");
     return report;
 }
 

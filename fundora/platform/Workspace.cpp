@@ -1,5 +1,7 @@
 #include "fundora/platform/Workspace.h"
 
+#include "fundora/platform/Diagnostics.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,13 +59,13 @@ bool reveal(const std::string& itemHostPath, const std::string& parentHostPath) 
              "org.freedesktop.FileManager1.ShowItems", "['" + fileUrl(itemHostPath) + "']", ""}))
         return true;
     if (open(fileUrl(parentHostPath))) return true;
-    std::printf("Could not show %s in a file manager\n", itemHostPath.c_str());
+    diagnostic("Could not show " + itemHostPath + " in a file manager");
     return false;
 }
 
 bool open(const std::string& url) {
     if (run({"xdg-open", url})) return true;
-    std::printf("No application could open %s\n", url.c_str());
+    diagnostic("No application could open " + url);
     return false;
 }
 

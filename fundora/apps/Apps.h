@@ -1,0 +1,30 @@
+#pragma once
+// The installed-application catalogue, rebuilt on every request (nothing is cached):
+// the bundles directly inside /Applications and ~/Applications that have an
+// Info.plist with a string CFBundleIdentifier, each with the bundles nested in it.
+// Runs on the calling thread (normally the engine's worker); no shared state.
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "fundora/apps/App.h"
+
+namespace fundora {
+
+struct Apps {
+    // Both application folders, /Applications first, sorted by name (stable, code-point
+    // order of the canonical forms). With `excludingSystem`, "com.apple.*" bundles are left out.
+    static std::vector<std::shared_ptr<App>> installed(bool excludingSystem);
+    // One record; none when the folder has no readable Info.plist dictionary with a string
+    // identifier, or is a system bundle to exclude.
+    static std::shared_ptr<App> application(const Url& bundle, bool includingChildren, bool excludingSystem);
+    // The .app, .appex and .xpc bundles in Contents/Library, Contents/PlugIns,
+    // Contents/Library/LoginItems and Contents/XPCServices, in that order.
+    static std::vector<std::shared_ptr<App>> children(const Url& bundle, bool excludingSystem);
+    // The first application bundle below the folder's Products subfolder: its name
+    // (".app" removed) and icon.
+    static std::optional<std::pair<std::string, platform::Image>> builtProduct(const Url& folder);
+};
+
+}  // namespace fundora

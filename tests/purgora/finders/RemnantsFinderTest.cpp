@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/RemnantsFinder.h"
+#include "support/EngineDriver.h"
+#include "support/MacVolume.h"
+
+#include <filesystem>
+
+#include "fundora/platform/PropertyList.h"
+
+using namespace purgora;
+using testsupport::MacVolume;
+
+namespace {
+
+// Runs the finder through the engine, as the app does, and returns "kind:name" rows.
+class RemnantsTest : public testing::Test {
+protected:
+    testsupport::MainLoop loop;
+    MacVolume v{"ann"};
+
+    std::vector<std::string> scan() {
+        auto guard = v.install();
+        auto finder = std::make_shared<RemnantsFinder>();
+        auto delegate = std::make_shared<testsupport::RecordingDelegate>();
+        DiskCleaner engine(finder);
+        engine.setDelegate(delegate);
+        engine.startSearch();
+        EXPECT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+        lastItems = finder->result()->items;
+        std::vector<std::string> rows;
+        for (const auto& item : lastItems)
+            rows.push_back(std::string(RemnantsFinder::kindOf(*item) == RemnantsFinder::Kind::container ? "container:"
+                                                                                                      : "cache:") +
+                           item->name());
+        return rows;
+    }
+    void containers(std::initializer_list<std::string> names) {
+        for (const auto& n : names) v.libraryFolder("Containers/" + n);
+    }
+    void caches(std::initializer_list<std::string> names) {
+        for (const auto& n : names) v.libraryFolder("Caches/" + n);
+    }
+    std::vector<std::shared_ptr<CleanerItem>> lastItems;
+};
+
+}  // namespace
+
+TEST_F(RemnantsTest, ReportsWhatNoInstalledApplicationOwns) {
+    v.app({"/Applications/Installed.app", "com.example.Installed"});
+    v.app({v.home() + "/Applications/Mine.app", "com.example.Mine", std::nullopt, true});
+    v.app({"/Applications/Tools/Hidden.app", "com.example.InSubfolder"});
+    containers({"com.example.Gone", "com.example.Installed", "com.example.Mine", "com.apple.Safari",
+                "Com.apple.Foo", ".hidden.folder", "com.example.InSubfolder", "a.b.c.d", "single"});
+    caches({"com.example.Gone", "com.example.Installed", "com.apple.Safari", "a.b.c.d", "single",
+            "com.Example.Installed", ".x.y", "com..x", "Com.apple.Foo"});
+    v.file(v.home() + "/Library/Containers/com.example.PlainFile", "x");
+    v.link(v.home() + "/Library/Containers/com.example.Link", v.host("/Applications"));
+
+    auto rows = scan();
+    std::vector<std::string> containerRows(rows.begin(), rows.begin() + 5);
+    std::vector<std::string> cacheRows(rows.begin() + 5, rows.end());
+    std::sort(containerRows.begin(), containerRows.end());
+    std::sort(cacheRows.begin(), cacheRows.end());
+    EXPECT_EQ(containerRows, (std::vector<std::string>{"container:Com.apple.Foo", "container:a.b.c.d",
+                                                       "container:com.example.Gone",
+                                                       "container:com.example.InSubfolder", "container:single"}));
+    EXPECT_EQ(cacheRows, (std::vector<std::string>{"cache:Com.apple.Foo", "cache:com..x",
+                                                   "cache:com.Example.Installed", "cache:com.example.Gone"}));
+    for (const auto& item : lastItems) {
+        EXPECT_FALSE(item->selected);
+        EXPECT_EQ(item->severity(), CleanerSeverity::low);
+        EXPECT_EQ(item->count(), 1);
+    }
+}
+
+TEST_F(RemnantsTest, NestedBundlesOwnTheirFolders) {
+    const std::string app = "/Applications/Viewer.app";
+    v.app({app, "com.example.Viewer"});
+    v.nestedBundle(app, "Contents/XPCServices", "Renderer.xpc", "com.example.Viewer.Renderer");
+    v.nestedBundle(app, "Contents/Library/LoginItems", "Helper.app", "com.example.Viewer.Helper");
+    v.nestedBundle(app, "Contents/PlugIns", "Share.appex", "com.example.Viewer.Share");
+    v.nestedBundle(app, "Contents/Library", "Agent.app", "com.example.Viewer.Agent");
+    containers({"com.example.Viewer", "com.example.Viewer.Renderer", "com.example.Viewer.Helper",
+                "com.example.Viewer.Share", "com.example.Viewer.Agent", "com.example.Viewer.Removed"});
+    caches({"com.example.Viewer"});
+    EXPECT_EQ(scan(), std::vector<std::string>{"container:com.example.Viewer.Removed"});
+}
+
+TEST_F(RemnantsTest, MacLookupRulesFindBundlesSpelledInAnotherCase) {
+    const std::string app = "/Applications/Viewer.app";
+    v.app({app, "com.example.Viewer"});
+    // As real applications spell them (XPCServices), and in other cases still.
+    v.nestedBundle(app, "Contents/XPCServices", "Renderer.xpc", "com.example.Viewer.Renderer");
+    v.nestedBundle(app, "Contents/library/loginitems", "Helper.app", "com.example.Viewer.Helper");
+    v.nestedBundle(app, "Contents/PLUGINS", "Share.appex", "com.example.Viewer.Share");
+    v.folder("/Applications/Lower.app/contents");
+    v.file("/Applications/Lower.app/contents/info.plist",
+           fundora::platform::PropertyList::serialize(
+               fundora::platform::PlistValue(fundora::platform::PlistValue::Dict{{"CFBundleIdentifier", "com.example.Lower"}}),
+               fundora::platform::PropertyList::Format::xml));
+    containers({"com.example.Viewer.Renderer", "com.example.Viewer.Helper", "com.example.Viewer.Share",
+                "com.example.Lower", "com.example.lower"});
+    // Ownership itself stays case-sensitive.
+    EXPECT_EQ(scan(), std::vector<std::string>{"container:com.example.lower"});
+}
+
+TEST_F(RemnantsTest, CanonicallyEquivalentIdentifiersOwnTheirFolders) {
+    v.app({"/Applications/Cafe.app", "com.example.cafe\xcc\x81"});  // decomposed é
+    containers({"com.example.caf\xc3\xa9", "com.example.caf\xc3\xa9s", "com.bad\xff\xfe.name"});
+    caches({"com.bad\xff.name"});
+    auto rows = scan();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"cache:com.bad\xff.name", "container:com.bad\xff\xfe.name",
+                                              "container:com.example.caf\xc3\xa9s"}));
+}
+
+TEST_F(RemnantsTest, ItemsCarryTheirFolderSizes) {
+    v.libraryFolder("Containers/com.example.Gone", 1234);
+    v.file(v.home() + "/Library/Containers/com.example.Gone/Data/.hidden", std::string(66, 'x'));
+    v.libraryFolder("Caches/com.example.Gone", 10);
+    ASSERT_EQ(scan().size(), 2u);
+    EXPECT_EQ(lastItems[0]->size(), 1300u);
+    EXPECT_EQ(lastItems[1]->size(), 10u);
+    EXPECT_EQ(lastItems[0]->url->url.path, v.hostHome("Library/Containers/com.example.Gone"));
+}
+
+TEST_F(RemnantsTest, NothingToReportAndMissingRoots) {
+    EXPECT_TRUE(scan().empty());
+    testsupport::MacVolume bare;  // no Library at all under this one's home
+    std::filesystem::remove_all(bare.hostHome("Library"));
+    auto guard = bare.install();
+    testing::internal::CaptureStdout();
+    RemnantsFinder finder;
+    finder.search();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(finder.result()->items.empty());
+    EXPECT_NE(out.find("Could not list"), std::string::npos);
+}
