@@ -58,7 +58,15 @@ std::uint64_t findOracleSize(const std::string& hostPath) {
     return total;
 }
 
-MacVolume::MacVolume(std::string loginName) : login_(std::move(loginName)) {
+MacVolume::MacVolume(std::string loginName)
+    : dir_(std::make_unique<TempDir>()), root_(dir_->path()), login_(std::move(loginName)) {
+    folder("/Applications");
+    folder(home() + "/Library/Containers");
+    folder(home() + "/Library/Caches");
+}
+
+MacVolume::MacVolume(std::string rootFolder, std::string loginName)
+    : root_(std::move(rootFolder)), login_(std::move(loginName)) {
     folder("/Applications");
     folder(home() + "/Library/Containers");
     folder(home() + "/Library/Caches");

@@ -58,9 +58,12 @@ struct AppSpec {
 
 class MacVolume {
 public:
+    // A volume in a fresh temporary folder, deleted with the object.
     explicit MacVolume(std::string loginName = "tester");
+    // A volume written into an existing folder, which is kept.
+    MacVolume(std::string rootFolder, std::string loginName);
 
-    const std::string& root() const { return dir_.path(); }
+    const std::string& root() const { return root_; }
     std::string home() const { return "/Users/" + login_; }  // volume path
     std::string host(const std::string& volumePath) const;   // host path
     std::string hostHome(const std::string& relative = "") const;
@@ -86,7 +89,8 @@ public:
                           bool binary) const;
 
 private:
-    TempDir dir_;
+    std::unique_ptr<TempDir> dir_;
+    std::string root_;
     std::string login_;
 };
 

@@ -1,0 +1,232 @@
+#include "Commands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "Session.h"
+#include "Text.h"
+#include "fundora/Directory.h"
+#include "fundora/IO.h"
+#include "fundora/Path.h"
+#include "fundora/platform/Diagnostics.h"
+#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/Unicode.h"
+
+namespace relikto::cli {
+namespace {
+
+using Item = std::shared_ptr<purgora::CleanerItem>;
+// Keys stay in the documented order.
+using json = nlohmann::ordered_json;
+
+bool progressWanted() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::string trimSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Sets the process context for the volume; false (with a message) when unusable.
+bool useVolume(const VolumeOptions& options) {
+    const std::string root = trimSlashes(options.root.empty() ? "/" : options.root);
+    if (!fundora::Path::isDirectory(root)) {
+        std::cerr << "relikto-cli: the volume root " << printable(root) << " is not a folder\n";
+        return false;
+    }
+    auto context = fundora::platform::ProcessContext::fromEnvironment(root);
+    if (!options.home.empty()) {
+        std::string home = trimSlashes(options.home);
+        // A home given as a host path inside the root is taken as the volume path it is.
+        if (root != "/" && home.rfind(root + "/", 0) == 0) home = home.substr(root.size());
+        context.processHome = home;
+    }
+    fundora::platform::install(context);
+    // Library diagnostics must not mix with the data on standard output.
+    fundora::platform::setDiagnosticSink([](std::string_view line) { std::cerr << line << '\n'; });
+    return true;
+}
+
+std::string kindName(const purgora::CleanerItem& item) {
+    return purgora::RemnantsFinder::kindOf(item) == purgora::RemnantsFinder::Kind::container ? "container" : "cache";
+}
+
+void sortItems(std::vector<Item>& items, const std::string& by) {
+    if (by == "name")
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return fundora::platform::Unicode::compare(a->name(), b->name()) < 0;
+        });
+    else
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a->size() > b->size(); });
+}
+
+std::uint64_t total(const std::vector<Item>& items) {
+    std::uint64_t sum = 0;
+    for (const auto& i : items) sum += i->size();
+    return sum;
+}
+
+json itemJson(const Item& item) {
+    return {{"name", escapeInvalidUtf8(item->name())},
+            {"path", escapeInvalidUtf8(item->url->url.path)},
+            {"size", item->size()},
+            {"sizeText", fundora::IO::sizeString(item->size())},
+            {"kind", kindName(*item)}};
+}
+
+void printTable(const std::vector<Item>& items) {
+    std::size_t nameWidth = 4;
+    for (const auto& i : items) nameWidth = std::max(nameWidth, printable(i->name()).size());
+    nameWidth = std::min<std::size_t>(nameWidth, 60);
+    std::printf("%-*s  %10s  %-9s  %s\n", static_cast<int>(nameWidth), "NAME", "SIZE", "KIND", "PATH");
+    for (const auto& i : items)
+        std::printf("%-*s  %10s  %-9s  %s\n", static_cast<int>(nameWidth), printable(i->name()).c_str(),
+                    fundora::IO::sizeString(i->size()).c_str(), kindName(*i).c_str(),
+                    printable(i->url->url.path).c_str());
+    std::printf("%zu remnant%s, %s in total\n", items.size(), items.size() == 1 ? "" : "s",
+                fundora::IO::sizeString(total(items)).c_str());
+}
+
+// Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
+std::string absolutePath(const std::string& path) {
+    std::string base = path;
+    if (base.empty() || base.front() != '/') {
+        char cwd[4096];
+        base = std::string(::getcwd(cwd, sizeof cwd) ? cwd : "") + "/" + base;
+    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= base.size()) {
+        std::size_t slash = base.find('/', start);
+        if (slash == std::string::npos) slash = base.size();
+        std::string piece = base.substr(start, slash - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+int runScan(const ScanOptions& options) {
+    if (!useVolume(options.volume)) return 2;
+    Session session(progressWanted());
+    auto items = session.scan();
+    sortItems(items, options.sort);
+    if (options.json) {
+        json rows = json::array();
+        for (const auto& i : items) rows.push_back(itemJson(i));
+        json out = {{"root", escapeInvalidUtf8(fundora::platform::current()->volumeRoot)},
+                    {"home", escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user))},
+                    {"remnants", rows},
+                    {"totalSize", total(items)}};
+        std::cout << out.dump(2) << std::endl;
+    } else {
+        printTable(items);
+    }
+    return 0;
+}
+
+int runClean(const CleanOptions& options) {
+    if (!useVolume(options.volume)) return 2;
+    if (options.all == !options.targets.empty()) {
+        std::cerr << "relikto-cli clean: name the remnants to delete, or pass --all\n";
+        return 2;
+    }
+    Session session(progressWanted());
+    auto items = session.scan();
+
+    std::vector<Item> chosen;
+    if (options.all) {
+        chosen = items;
+    } else {
+        std::vector<std::string> refused;
+        for (const auto& target : options.targets) {
+            const bool byPath = target.find('/') != std::string::npos;
+            const std::string wanted = byPath ? absolutePath(target) : target;
+            bool matched = false;
+            for (const auto& i : items) {
+                if ((byPath ? i->url->url.path : i->name()) != wanted) continue;
+                matched = true;
+                if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
+            }
+            if (!matched) refused.push_back(target);
+        }
+        if (!refused.empty()) {
+            for (const auto& r : refused)
+                std::cerr << "relikto-cli clean: " << printable(r) << " is not a remnant found by this scan\n";
+            std::cerr << "relikto-cli clean: nothing was deleted\n";
+            return 2;
+        }
+    }
+
+    if (options.dryRun) {
+        if (options.json) {
+            json rows = json::array();
+            for (const auto& i : chosen) rows.push_back(itemJson(i));
+            std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)}}.dump(2)
+                      << std::endl;
+        } else {
+            std::printf("Would delete:\n");
+            printTable(chosen);
+        }
+        return 0;
+    }
+
+    std::vector<std::pair<Item, std::uint64_t>> before;
+    for (const auto& i : chosen) {
+        i->selected = true;
+        before.emplace_back(i, i->size());
+    }
+    const auto failures = session.clean();
+
+    // What was freed, as measured now, and what is still there.
+    std::uint64_t freed = 0;
+    json deleted = json::array(), failed = json::array();
+    std::vector<std::string> leftLines;
+    for (const auto& [item, size] : before) {
+        const fundora::Url& url = item->url->url;
+        const std::uint64_t now = fundora::Path::itemSize(url);
+        freed += size > now ? size - now : 0;
+        if (!fundora::Path::exists(url)) {
+            deleted.push_back(escapeInvalidUtf8(url.path));
+            continue;
+        }
+        std::string reason = "still present";
+        for (const auto& f : failures)
+            if (f.url.path == url.path) reason = f.reason;
+        failed.push_back({{"path", escapeInvalidUtf8(url.path)}, {"reason", escapeInvalidUtf8(reason)},
+                          {"remainingSize", now}});
+        leftLines.push_back(printable(url.path) + " (" + fundora::IO::sizeString(now) + " left): " + printable(reason));
+    }
+    const auto remaining = session.scan();
+
+    if (options.json) {
+        std::cout << json{{"deleted", deleted},
+                          {"failed", failed},
+                          {"freed", freed},
+                          {"freedText", fundora::IO::sizeString(freed)},
+                          {"remainingRemnants", remaining.size()},
+                          {"remainingSize", total(remaining)}}
+                         .dump(2)
+                  << std::endl;
+    } else {
+        std::printf("Deleted %zu of %zu remnant%s, freed %s.\n", deleted.size(), chosen.size(),
+                    chosen.size() == 1 ? "" : "s", fundora::IO::sizeString(freed).c_str());
+        for (const auto& line : leftLines) std::printf("Could not fully delete %s\n", line.c_str());
+        std::printf("%zu remnant%s remain, %s in total.\n", remaining.size(), remaining.size() == 1 ? "" : "s",
+                    fundora::IO::sizeString(total(remaining)).c_str());
+    }
+    return leftLines.empty() ? 0 : 1;
+}
+
+}  // namespace relikto::cli

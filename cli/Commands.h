@@ -1,0 +1,31 @@
+#pragma once
+// The subcommands of relikto-cli. Each returns the process exit status:
+// 0 success, 1 something could not be deleted, 2 usage error or refused input.
+#include <string>
+#include <vector>
+
+namespace relikto::cli {
+
+struct VolumeOptions {
+    std::string root = "/";
+    std::string home;  // a path on the volume; empty = the process home
+};
+
+struct ScanOptions {
+    VolumeOptions volume;
+    std::string sort = "size";
+    bool json = false;
+};
+
+struct CleanOptions {
+    VolumeOptions volume;
+    bool dryRun = false;
+    bool all = false;
+    bool json = false;
+    std::vector<std::string> targets;  // folder names or full paths
+};
+
+int runScan(const ScanOptions& options);
+int runClean(const CleanOptions& options);
+
+}  // namespace relikto::cli

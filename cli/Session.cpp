@@ -1,0 +1,69 @@
+#include "Session.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "Text.h"
+
+namespace relikto::cli {
+
+class Session::Progress final : public purgora::DiskCleanerDelegate {
+public:
+    explicit Progress(bool show) : show_(show) {}
+    int searches = 0;
+    int cleanings = 0;
+
+    void didStartSearch() override { draw("Scanning", 0, ""); }
+    void didFinishSearch() override { ++searches; clear(); }
+    void didUpdateProgress(float f) override { fraction_ = f; draw(verb_, f, last_); }
+    void willRemoveItem(const fundora::Url& url) override { last_ = url.lastPathComponent(); draw(verb_, fraction_, last_); }
+    void didStartCleaning() override { verb_ = "Deleting"; fraction_ = 0; draw(verb_, 0, ""); }
+    void didFinishCleaning() override { ++cleanings; verb_ = "Scanning"; last_.clear(); clear(); }
+
+private:
+    void draw(const std::string& verb, float f, const std::string& name) {
+        if (!show_) return;
+        std::fprintf(stderr, "\r\033[K%s %3d%% %s", verb.c_str(), static_cast<int>(f * 100), printable(name).c_str());
+        std::fflush(stderr);
+    }
+    void clear() {
+        if (!show_) return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+    }
+    bool show_;
+    float fraction_ = 0;
+    std::string verb_ = "Scanning";
+    std::string last_;
+};
+
+Session::Session(bool showProgress)
+    : loop_(std::make_shared<fundora::platform::RunLoopQueue>()),
+      progress_(std::make_shared<Progress>(showProgress)),
+      finder_(std::make_shared<purgora::RemnantsFinder>()),
+      engine_(std::make_unique<purgora::DiskCleaner>(finder_)) {
+    fundora::platform::installMainQueue(loop_);
+    engine_->setDelegate(progress_);
+}
+
+Session::~Session() { engine_.reset(); }
+
+namespace {
+constexpr auto kNoLimit = std::chrono::hours(24 * 365);
+}
+
+std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
+    const int before = progress_->searches;
+    engine_->startSearch();
+    loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
+    return finder_->result()->items;
+}
+
+std::vector<purgora::CleaningFailure> Session::clean() {
+    const int before = progress_->cleanings;
+    engine_->startCleaning();
+    loop_->runUntil([&] { return progress_->cleanings > before; }, kNoLimit);
+    return engine_->lastCleaningFailures();
+}
+
+}  // namespace relikto::cli

@@ -1,0 +1,53 @@
+// relikto-cli: find and delete what removed macOS applications left behind, from a
+// script or on a Mac volume mounted on another system.
+#include <CLI/CLI.hpp>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+    using namespace relikto::cli;
+    CLI::App app{
+        "relikto-cli: finds the containers (~/Library/Containers) and caches (~/Library/Caches) of "
+        "applications that are no longer installed, and deletes them.\n\n"
+        "Exit status: 0 success, 1 something could not be deleted, 2 usage error or refused input."};
+    app.require_subcommand(1);
+
+    auto addVolume = [](CLI::App* cmd, VolumeOptions& v) {
+        cmd->add_option("--root", v.root,
+                        "Folder where the Mac volume is mounted; /Applications, /Users... are looked up below it")
+            ->capture_default_str();
+        cmd->add_option("--home", v.home,
+                        "The user's home on that volume, e.g. /Users/ann (default: this process's home)");
+    };
+
+    ScanOptions scan;
+    auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
+    addVolume(scanCmd, scan.volume);
+    scanCmd->add_option("--sort", scan.sort, "Order of the rows: size (largest first) or name")
+        ->check(CLI::IsMember({"size", "name"}))
+        ->capture_default_str();
+    scanCmd->add_flag("--json", scan.json,
+                      "Print one JSON object: root, home, remnants [{name, path, size, sizeText, kind}], "
+                      "totalSize. Bytes that are not UTF-8 are written as \\xHH (and \\ as \\\\)");
+
+    CleanOptions clean;
+    auto* cleanCmd = app.add_subcommand(
+        "clean",
+        "Delete remnants named by folder name or full path (or --all). Names the fresh scan does not report "
+        "are refused and nothing is deleted. Afterwards the volume is scanned again and what was freed is "
+        "reported, with every remnant that could not be fully deleted and why");
+    addVolume(cleanCmd, clean.volume);
+    cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
+    cleanCmd->add_flag("--all", clean.all, "Delete every remnant found");
+    cleanCmd->add_flag("--json", clean.json, "Report as JSON");
+    cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (scanCmd->parsed()) return runScan(scan);
+    return runClean(clean);
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "support/MacVolume.h"
+
+using testsupport::MacVolume;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs relikto-cli with a shell-quoted argument string; standard error is discarded.
+CliRun cli(const std::string& args, const std::string& prefix = "") {
+    CliRun r;
+    FILE* pipe = ::popen((prefix + " " RELIKTO_CLI " " + args + " 2>/dev/null").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
+    int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+bool exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+class CliTest : public testing::Test {
+protected:
+    MacVolume v{"ann"};
+    std::string volumeArgs() const { return "--root '" + v.root() + "' --home /Users/ann"; }
+    void SetUp() override {
+        v.app({"/Applications/Kept.app", "com.example.Kept"});
+        v.libraryFolder("Containers/com.example.Kept", 10);
+        v.libraryFolder("Containers/com.example.Big", 5000);
+        v.libraryFolder("Caches/com.example.Small", 20);
+        v.libraryFolder("Caches/com.bad\xff.name", 30);
+    }
+};
+
+}  // namespace
+
+TEST_F(CliTest, ScanPrintsJsonInTheChosenOrder) {
+    CliRun r = cli("scan --json " + volumeArgs());
+    ASSERT_EQ(r.status, 0);
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["root"], v.root());
+    EXPECT_EQ(doc["home"], v.hostHome());
+    ASSERT_EQ(doc["remnants"].size(), 3u);
+    EXPECT_EQ(doc["remnants"][0]["name"], "com.example.Big");  // largest first by default
+    EXPECT_EQ(doc["remnants"][0]["size"], 5000);
+    EXPECT_EQ(doc["remnants"][0]["sizeText"], "4.88 KB");
+    EXPECT_EQ(doc["remnants"][0]["kind"], "container");
+    EXPECT_EQ(doc["remnants"][1]["name"], "com.bad\\xFF.name");  // invalid byte escaped, not dropped
+    EXPECT_EQ(doc["remnants"][2]["kind"], "cache");
+    EXPECT_EQ(doc["totalSize"], 5050);
+
+    auto byName = nlohmann::json::parse(cli("scan --json --sort name " + volumeArgs()).out);
+    EXPECT_EQ(byName["remnants"][0]["name"], "com.bad\\xFF.name");
+    EXPECT_EQ(byName["remnants"][2]["name"], "com.example.Small");
+
+    CliRun table = cli("scan " + volumeArgs());
+    EXPECT_NE(table.out.find("com.example.Big"), std::string::npos);
+    EXPECT_NE(table.out.find("3 remnants, 4.93 KB in total"), std::string::npos);
+}
+
+TEST_F(CliTest, CleanRefusesWhatTheScanDoesNotReport) {
+    const std::string kept = v.hostHome("Library/Containers/com.example.Kept");
+    for (const std::string& args : {std::string("com.example.Kept"), std::string("com.example.Big nothing-such"), "'" + kept + "'"}) {
+        CliRun r = cli("clean " + volumeArgs() + " " + args);
+        EXPECT_EQ(r.status, 2) << args;
+    }
+    EXPECT_EQ(cli("clean " + volumeArgs()).status, 2);  // neither names nor --all
+    EXPECT_EQ(cli("scan --sort colour " + volumeArgs()).status, 2);
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Big")));
+}
+
+TEST_F(CliTest, DryRunThenCleanByNameAndPath) {
+    CliRun dry = cli("clean --dry-run --json " + volumeArgs() + " com.example.Big");
+    ASSERT_EQ(dry.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(dry.out)["wouldDelete"][0]["name"], "com.example.Big");
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Big")));
+
+    const std::string small = v.hostHome("Library/Caches/com.example.Small/");
+    CliRun r = cli("clean --json " + volumeArgs() + " com.example.Big '" + small + "'");
+    ASSERT_EQ(r.status, 0);
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["deleted"].size(), 2u);
+    EXPECT_EQ(doc["freed"], 5020);
+    EXPECT_EQ(doc["remainingRemnants"], 1);
+    EXPECT_FALSE(exists(v.hostHome("Library/Containers/com.example.Big")));
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Kept")));
+}
+
+TEST_F(CliTest, CleanReportsWhatItCouldNotDelete) {
+    v.file(v.home() + "/Library/Containers/com.example.Big/locked/inside", std::string(100, 'x'));
+    ::chmod(v.hostHome("Library/Containers/com.example.Big/locked").c_str(), 0555);
+    std::string prefix;
+    if (::geteuid() == 0) {
+        // Root may delete anything: run the tool as an unprivileged user that owns the volume.
+        std::string chown = "chown -R 65534:65534 '" + v.root() + "'";
+        ASSERT_EQ(std::system(chown.c_str()), 0);
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    CliRun r = cli("clean --json --all " + volumeArgs(), prefix);
+    ::chmod(v.hostHome("Library/Containers/com.example.Big/locked").c_str(), 0755);
+    EXPECT_EQ(r.status, 1);
+    auto doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["failed"].size(), 1u);
+    EXPECT_EQ(doc["failed"][0]["path"], v.hostHome("Library/Containers/com.example.Big"));
+    EXPECT_NE(doc["failed"][0]["reason"].get<std::string>().find("ermission"), std::string::npos);
+    EXPECT_EQ(doc["failed"][0]["remainingSize"], 100);
+    EXPECT_EQ(doc["freed"], 5050);
+    EXPECT_EQ(doc["deleted"].size(), 2u);
+}

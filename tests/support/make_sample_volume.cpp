@@ -1,0 +1,18 @@
+// Writes the demonstration Mac volume into a folder:
+//   relikto-sample-volume DIR [LOGIN]     (home: /Users/LOGIN, "demo" by default)
+#include <cstdio>
+#include <filesystem>
+
+#include "support/SampleVolumes.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: relikto-sample-volume DIR [LOGIN]\n");
+        return 2;
+    }
+    std::filesystem::create_directories(argv[1]);
+    testsupport::MacVolume volume(std::filesystem::absolute(argv[1]).string(), argc > 2 ? argv[2] : "demo");
+    testsupport::writeDemoVolume(volume);
+    std::printf("%s\n", volume.root().c_str());
+    return 0;
+}
