@@ -1,5 +1,6 @@
 #include "fundora/fs/FolderSize.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -70,20 +71,29 @@ public:
     explicit SizeVisitor(SharedWork* shared) : shared_(shared) {}
 
     void entry(const WalkContext&, int dirfd, const char* name, unsigned char) override {
-        struct stat st {};
-        if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0)
-            total += static_cast<std::uint64_t>(st.st_size);
+        // Only the size is asked for, and never a sync with a remote server.
+        struct statx sx {};
+        if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE, &sx) == 0 &&
+            !S_ISDIR(sx.stx_mode))
+            total += sx.stx_size;
     }
 
-    bool shouldEnter(const WalkContext& ctx, int dirfd, const char* name) override {
+    bool shouldEnter(const WalkContext&, int, const char*) override {
         ++folders;
-        if (!shared_ || !shared_->wantsWork()) return true;
+        return true;
+    }
+
+    bool wantsToShare() override { return shared_ && shared_->wantsWork(); }
+
+    void share(const WalkContext& ctx, int dirfd, const char* name) override {
         UniqueFd folder = openFolderAt(dirfd, name);
-        if (!folder) return true;  // let the walk itself sort out what it is now
+        if (!folder) {
+            if (errno == ELOOP || errno == ENOTDIR) entry(ctx, dirfd, name, DT_UNKNOWN);  // now a link or file
+            return;
+        }
         struct stat st {};
-        if (::fstat(folder.get(), &st) != 0 || st.st_dev != ctx.rootDevice()) return true;
+        if (::fstat(folder.get(), &st) != 0 || st.st_dev != ctx.rootDevice()) return;
         shared_->give(std::move(folder));
-        return false;
     }
 
     std::uint64_t total = 0;
@@ -127,6 +137,8 @@ std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
             }
             return v_.shouldEnter(c, fd, n);
         }
+        bool wantsToShare() override { return v_.wantsToShare(); }
+        void share(const WalkContext& c, int fd, const char* n) override { v_.share(c, fd, n); }
 
     private:
         SizeVisitor& v_;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace fundora::fs {
@@ -40,7 +41,8 @@ struct Frame {
 
 class Walker final : public WalkContext {
 public:
-    Walker(WalkVisitor& v, const WalkOptions& o) : visitor_(v), options_(o), buffer_(64 * 1024) {}
+    Walker(WalkVisitor& v, const WalkOptions& o)
+        : visitor_(v), options_(o), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
     std::string pathTo(const char* name) const override {
         std::string path;
@@ -68,6 +70,7 @@ public:
         read(stack_.back());
 
         while (!stack_.empty()) {
+            if (visitor_.wantsToShare()) shareShallowest();
             Frame& top = stack_.back();
             if (top.next < top.subfolders.bytes.size()) {
                 const char* name = top.subfolders.bytes.c_str() + top.next;
@@ -84,7 +87,7 @@ private:
     void read(Frame& frame) {
         const int fd = frame.fd.get();
         for (;;) {
-            long n = ::syscall(SYS_getdents64, fd, buffer_.data(), buffer_.size());
+            long n = ::syscall(SYS_getdents64, fd, buffer_.get(), kBufferSize);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 visitor_.failed(*this, stack_.size() > 1 ? pathTo("") : ".", errno);
@@ -93,7 +96,7 @@ private:
             if (n == 0) break;
             for (long off = 0; off < n;) {
                 // glibc's dirent64 has the kernel's getdents64 record layout.
-                auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + off);
+                auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
                 off += d->d_reclen;
                 const char* name = d->d_name;
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
@@ -114,6 +117,18 @@ private:
             }
             frame.entries.bytes.clear();
             frame.entries.bytes.shrink_to_fit();
+        }
+    }
+
+    // Gives the next subfolder of the shallowest open level with any left to the visitor.
+    void shareShallowest() {
+        for (std::size_t i = lowestOpen_; i + 1 < stack_.size(); ++i) {
+            Frame& frame = stack_[i];
+            if (frame.next >= frame.subfolders.bytes.size()) continue;
+            const char* name = frame.subfolders.bytes.c_str() + frame.next;
+            frame.next += std::strlen(name) + 2;
+            visitor_.share(*this, frame.fd.get(), name);
+            return;
         }
     }
 
@@ -188,7 +203,8 @@ private:
 
     WalkVisitor& visitor_;
     WalkOptions options_;
-    std::vector<char> buffer_;
+    static constexpr std::size_t kBufferSize = 32 * 1024;
+    std::unique_ptr<char[]> buffer_;
     std::vector<Frame> stack_;
     std::size_t lowestOpen_ = 0;
     int open_ = 0;

@@ -40,6 +40,11 @@ public:
     virtual void leftFolder(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
     // A subfolder on another file system; not entered.
     virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
+    // Work sharing: when wantsToShare() is true, the walk gives away the largest piece
+    // of work it has left (the next subfolder of its shallowest open level) to share()
+    // instead of walking it itself. The visitor then owns that subfolder's walk.
+    virtual bool wantsToShare() { return false; }
+    virtual void share(const WalkContext&, int /*dirfd*/, const char* /*name*/) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
 };

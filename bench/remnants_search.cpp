@@ -1,0 +1,65 @@
+// The whole remnants search against the size walk of just the folders it reports.
+//
+//   build/default/bench/bench_remnants [runs]
+//
+// Writes a synthetic volume (300 installed apps, half with binary Info.plist, a third
+// with nested bundles; 3,500 candidate folders in Containers and Caches; 200,000 files
+// inside the unowned ones), then prints the median time of: the search through the
+// engine, exactly as the app runs it; our folder-size walk of the reported folders
+// alone; and `du -s --apparent-size` of the same folders.
+#include <cstdio>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "fundora/fs/FolderSize.h"
+#include "fundora/platform/MainQueue.h"
+#include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/RemnantsFinder.h"
+#include "support/SampleVolumes.h"
+
+namespace {
+
+struct Finished : purgora::DiskCleanerDelegate {
+    int searches = 0;
+    void didFinishSearch() override { ++searches; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    testsupport::MacVolume volume("bench");
+    const auto remnants = testsupport::writeBenchVolume(volume, {});
+    auto guard = volume.install();
+    auto loop = std::make_shared<fundora::platform::RunLoopQueue>();
+    fundora::platform::installMainQueue(loop);
+
+    auto finder = std::make_shared<purgora::RemnantsFinder>();
+    purgora::DiskCleaner engine(finder);
+    auto delegate = std::make_shared<Finished>();
+    engine.setDelegate(delegate);
+    auto search = [&] {
+        const int before = delegate->searches;
+        engine.startSearch();
+        loop->runUntil([&] { return delegate->searches > before; }, std::chrono::hours(1));
+    };
+    search();  // warm the cache
+    if (finder->result()->items.size() != remnants.size()) {
+        std::printf("MISMATCH: found %zu remnants, wrote %zu\n", finder->result()->items.size(), remnants.size());
+        return 1;
+    }
+    std::string duCommand = "du -s --apparent-size";
+    for (const auto& r : remnants) duCommand += " '" + r + "'";
+
+    const double tSearch = bench::medianSeconds(runs, search);
+    const double tWalk = bench::medianSeconds(runs, [&] {
+        for (const auto& r : remnants) fundora::fs::folderSize(r);
+    });
+    const double tDu = bench::medianSeconds(runs, [&] { bench::quiet(duCommand); });
+    std::printf("volume: %s, %zu remnants reported\n", volume.root().c_str(), remnants.size());
+    std::printf("%-44s %8.3f s\n", "remnants search (catalogue, listing, sizes)", tSearch);
+    std::printf("%-44s %8.3f s\n", "folder-size walk of the reported folders", tWalk);
+    std::printf("%-44s %8.3f s\n", "du -s --apparent-size of the same folders", tDu);
+    std::printf("search / walk = %.2f, search / du = %.2f\n", tSearch / tWalk, tSearch / tDu);
+    return 0;
+}
