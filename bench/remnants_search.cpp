@@ -11,7 +11,10 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "fundora/Path.h"
+#include "fundora/apps/Apps.h"
 #include "fundora/fs/FolderSize.h"
+#include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     testsupport::MacVolume volume("bench");
     const auto remnants = testsupport::writeBenchVolume(volume, {});
+    volume.folder(volume.home() + "/Applications");
     auto guard = volume.install();
     auto loop = std::make_shared<fundora::platform::RunLoopQueue>();
     fundora::platform::installMainQueue(loop);
@@ -48,18 +52,31 @@ int main(int argc, char** argv) {
         std::printf("MISMATCH: found %zu remnants, wrote %zu\n", finder->result()->items.size(), remnants.size());
         return 1;
     }
-    std::string duCommand = "du -s --apparent-size";
-    for (const auto& r : remnants) duCommand += " '" + r + "'";
+    // The folder list goes through a file: one command line could not hold it.
+    const std::string list = volume.root() + "/remnants.list";
+    {
+        std::string bytes;
+        for (const auto& r : remnants) bytes += r + '\0';
+        testsupport::writeFile(list, bytes);
+    }
+    const std::string duCommand = "xargs -0 du -s --apparent-size < '" + list + "'";
 
     const double tSearch = bench::medianSeconds(runs, search);
-    const double tWalk = bench::medianSeconds(runs, [&] {
+    std::vector<fundora::Url> urls;
+    for (const auto& r : remnants) urls.emplace_back(r, true);
+    // The same measuring the search does, without the search.
+    const double tWalk = bench::medianSeconds(runs, [&] { fundora::Path::itemSizes(urls); });
+    const double tWalkSequential = bench::medianSeconds(runs, [&] {
         for (const auto& r : remnants) fundora::fs::folderSize(r);
     });
+    const double tCatalogue = bench::medianSeconds(runs, [] { fundora::Apps::installed(true); });
     const double tDu = bench::medianSeconds(runs, [&] { bench::quiet(duCommand); });
     std::printf("volume: %s, %zu remnants reported\n", volume.root().c_str(), remnants.size());
     std::printf("%-44s %8.3f s\n", "remnants search (catalogue, listing, sizes)", tSearch);
     std::printf("%-44s %8.3f s\n", "folder-size walk of the reported folders", tWalk);
+    std::printf("%-44s %8.3f s\n", "  the same, one folder after another", tWalkSequential);
     std::printf("%-44s %8.3f s\n", "du -s --apparent-size of the same folders", tDu);
+    std::printf("%-44s %8.3f s\n", "  of the search: the application catalogue", tCatalogue);
     std::printf("search / walk = %.2f, search / du = %.2f\n", tSearch / tWalk, tSearch / tDu);
     return 0;
 }

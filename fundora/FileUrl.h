@@ -15,6 +15,8 @@ namespace fundora {
 class FileUrl {
 public:
     explicit FileUrl(Url url);
+    // An entry whose size the caller has just measured (see Path::itemSizes).
+    FileUrl(Url url, std::uint64_t measuredSize);
 
     Url url;
     std::uint64_t size = 0;

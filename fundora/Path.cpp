@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string_view>
 
 #include "fundora/Directory.h"
@@ -90,6 +93,21 @@ std::uint64_t Path::itemSize(const Url& url) {
         case PathType::invalid: return 0;
     }
     return 0;
+}
+
+std::vector<std::uint64_t> Path::itemSizes(const std::vector<Url>& urls) {
+    std::vector<std::uint64_t> sizes(urls.size(), 0);
+    const std::size_t threads = std::min<std::size_t>(urls.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < urls.size(); i = next++) sizes[i] = itemSize(urls[i]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }  // joins
+    return sizes;
 }
 
 std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned options) {

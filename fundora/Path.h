@@ -34,6 +34,8 @@ struct Path {
     static std::uint64_t directorySize(const Url& url);  // recursive; see fs/FolderSize.h
     // The item size rule: a file's size, a folder's recursive size, 0 when missing.
     static std::uint64_t itemSize(const Url& url);
+    // itemSize of each URL, in order, measured on several threads at once.
+    static std::vector<std::uint64_t> itemSizes(const std::vector<Url>& urls);
 
     // Direct children: only folders when `directories`, else only non-folders, judged by
     // each child's directory flag. Options: hidden entries skipped with skipsHiddenFiles.

@@ -10,6 +10,8 @@ namespace purgora {
 CleanerItem::CleanerItem(const Url& u, std::optional<CleanerSeverity> severity)
     : url(std::make_shared<FileUrl>(u)), customSeverity(severity), name_(u.lastPathComponent()) {}
 
+CleanerItem::CleanerItem(std::shared_ptr<FileUrl> u) : url(std::move(u)), name_(url ? url->name : "") {}
+
 CleanerItem::CleanerItem(std::string name, const Url& u, std::optional<CleanerSeverity> severity)
     : url(std::make_shared<FileUrl>(u)), customSeverity(severity), name_(std::move(name)) {}
 

@@ -21,6 +21,8 @@ public:
     // One entry; the name is its last path component.
     explicit CleanerItem(const Url& url, std::optional<CleanerSeverity> customSeverity = std::nullopt);
     CleanerItem(std::string name, const Url& url, std::optional<CleanerSeverity> customSeverity = std::nullopt);
+    // One entry already measured; the name is its last path component.
+    explicit CleanerItem(std::shared_ptr<FileUrl> url);
     CleanerItem(std::string name, std::optional<CleanerSeverity> customSeverity, std::optional<Image> icon,
                 const std::optional<Url>& url);
     // A group of entries shown as one finding: no `url`, every entry a suburl.

@@ -54,12 +54,18 @@ void RemnantsFinder::search() {
         return owned.count(fundora::platform::Unicode::canonical(name)) > 0;
     };
 
+    std::vector<Url> remnants;
     for (const auto& folder : containers)
-        if (!isOwned(folder.lastPathComponent())) result_->add(folder);
+        if (!isOwned(folder.lastPathComponent())) remnants.push_back(folder);
     for (const auto& folder : caches) {
         const std::string name = folder.lastPathComponent();
-        if (hasThreeParts(name) && !isOwned(name)) result_->add(folder);
+        if (hasThreeParts(name) && !isOwned(name)) remnants.push_back(folder);
     }
+    // Measuring is where a search spends its time: many small folders are measured
+    // side by side rather than one after another.
+    const auto sizes = Path::itemSizes(remnants);
+    for (std::size_t i = 0; i < remnants.size(); ++i)
+        result_->add(std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(remnants[i], sizes[i])));
 }
 
 RemnantsFinder::Kind RemnantsFinder::kindOf(const CleanerItem& item) {
