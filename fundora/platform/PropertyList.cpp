@@ -59,6 +59,57 @@ bool xmlNestingWithinLimit(const char* bytes, std::size_t size) {
     return true;
 }
 
+std::uint64_t readBigEndian(const unsigned char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// libplist accepts binary dictionaries whose keys are not strings and then aborts the
+// process when they are read. Check the object table first: every reference in range,
+// and every dictionary key a string object.
+bool binaryStructureIsSound(const char* bytes, std::size_t size) {
+    constexpr std::size_t kHeader = 8, kTrailer = 32;
+    if (size < kHeader + kTrailer) return false;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* trailer = data + size - kTrailer;
+    const std::size_t offsetSize = trailer[6], refSize = trailer[7];
+    const std::uint64_t objects = readBigEndian(trailer + 8, 8);
+    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return false;
+    if (tableOffset < kHeader || tableOffset >= size - kTrailer) return false;
+    if (objects == 0 || objects > (size - kTrailer - tableOffset) / offsetSize) return false;
+
+    auto objectAt = [&](std::uint64_t index, std::uint64_t& offset) {
+        if (index >= objects) return false;
+        offset = readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
+        return offset >= kHeader && offset < tableOffset;
+    };
+    for (std::uint64_t i = 0; i < objects; ++i) {
+        std::uint64_t offset = 0;
+        if (!objectAt(i, offset)) return false;
+        const unsigned char marker = data[offset];
+        if ((marker >> 4) != 0xD) continue;  // only dictionaries need checking
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t refs = offset + 1;
+        if (count == 0x0F) {  // the count follows as an integer object
+            if (refs >= tableOffset || (data[refs] >> 4) != 0x1) return false;
+            const std::size_t intSize = std::size_t{1} << (data[refs] & 0x0F);
+            if (intSize > 8 || refs + 1 + intSize > tableOffset) return false;
+            count = readBigEndian(data + refs + 1, intSize);
+            refs += 1 + intSize;
+        }
+        if (count > (tableOffset - refs) / (2 * refSize)) return false;
+        for (std::uint64_t k = 0; k < 2 * count; ++k) {
+            std::uint64_t target = 0;
+            if (!objectAt(readBigEndian(data + refs + k * refSize, refSize), target)) return false;
+            const unsigned char kind = data[target] >> 4;
+            if (k < count && kind != 0x5 && kind != 0x6) return false;  // keys: ASCII or UTF-16 strings
+        }
+    }
+    return true;
+}
+
 std::optional<PlistValue> convert(plist_t node, int depth) {
     if (!node || depth > kMaxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
@@ -160,7 +211,8 @@ plist_t build(const PlistValue& value) {
 
 std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
     if (!bytes || size == 0 || size > kMaxBytes) return std::nullopt;
-    if (!isBinary(bytes, size) && !xmlNestingWithinLimit(bytes, size)) return std::nullopt;
+    if (isBinary(bytes, size) ? !binaryStructureIsSound(bytes, size) : !xmlNestingWithinLimit(bytes, size))
+        return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes, static_cast<uint32_t>(size), &root);
     Owned owned(root);

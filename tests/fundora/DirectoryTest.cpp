@@ -61,3 +61,18 @@ TEST(Directory, DocumentsFollowTheLoginNameNotTheHome) {
     EXPECT_EQ(Directory::path(Directory::downloads), "/Users/ann/Downloads");
     EXPECT_EQ(Directory::path(Directory::user), "/var/home/someone");
 }
+
+TEST(Directory, FixedNamesAreFoundAsOnAMacVolume) {
+    MacVolume volume("ann");
+    auto guard = volume.install();
+    const std::string caches = volume.hostHome("Library/Caches");
+    // Nothing there yet: the name stays as written.
+    EXPECT_EQ(Directory::path(Directory::safariCache), caches + "/com.apple.safari");
+    volume.libraryFolder("Caches/com.apple.Safari");
+    EXPECT_EQ(Directory::path(Directory::safariCache), caches + "/com.apple.Safari");
+    volume.libraryFolder("Caches/com.apple.safari");  // the exact spelling wins when present
+    EXPECT_EQ(Directory::path(Directory::safariCache), caches + "/com.apple.safari");
+
+    volume.libraryFolder("Containers/com.apple.maps");
+    EXPECT_EQ(Directory::path(Directory::appleMapsCache), volume.hostHome("Library/Containers/com.apple.maps"));
+}
