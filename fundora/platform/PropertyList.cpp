@@ -85,26 +85,52 @@ bool binaryStructureIsSound(const char* bytes, std::size_t size) {
         offset = readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
         return offset >= kHeader && offset < tableOffset;
     };
+    // The element count of a string, array or dictionary: in the marker, or as an
+    // integer object after it. Sets `body` to where the elements start.
+    auto countOf = [&](std::uint64_t offset, std::uint64_t& count, std::uint64_t& body) {
+        count = data[offset] & 0x0F;
+        body = offset + 1;
+        if (count != 0x0F) return true;
+        if (body >= tableOffset || (data[body] >> 4) != 0x1) return false;
+        const std::size_t intSize = std::size_t{1} << (data[body] & 0x0F);
+        if (intSize > 8 || body + 1 + intSize > tableOffset) return false;
+        count = readBigEndian(data + body + 1, intSize);
+        body += 1 + intSize;
+        return true;
+    };
     for (std::uint64_t i = 0; i < objects; ++i) {
         std::uint64_t offset = 0;
         if (!objectAt(i, offset)) return false;
-        const unsigned char marker = data[offset];
-        if ((marker >> 4) != 0xD) continue;  // only dictionaries need checking
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t refs = offset + 1;
-        if (count == 0x0F) {  // the count follows as an integer object
-            if (refs >= tableOffset || (data[refs] >> 4) != 0x1) return false;
-            const std::size_t intSize = std::size_t{1} << (data[refs] & 0x0F);
-            if (intSize > 8 || refs + 1 + intSize > tableOffset) return false;
-            count = readBigEndian(data + refs + 1, intSize);
-            refs += 1 + intSize;
+        const unsigned char kind = data[offset] >> 4;
+        std::uint64_t count = 0, refs = 0;
+        if (kind == 0x5 || kind == 0x6) {
+            // Strings: within the object area, and UTF-16 ones well formed (libplist
+            // mishandles broken surrogates).
+            if (!countOf(offset, count, refs)) return false;
+            const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+            if (count > (tableOffset - refs) / unit) return false;
+            if (kind == 0x6) {
+                for (std::uint64_t k = 0; k < count; ++k) {
+                    const auto u = readBigEndian(data + refs + 2 * k, 2);
+                    if (u >= 0xDC00 && u <= 0xDFFF) return false;  // a low surrogate alone
+                    if (u >= 0xD800 && u <= 0xDBFF) {
+                        if (k + 1 >= count) return false;
+                        const auto next = readBigEndian(data + refs + 2 * (k + 1), 2);
+                        if (next < 0xDC00 || next > 0xDFFF) return false;
+                        ++k;
+                    }
+                }
+            }
+            continue;
         }
+        if (kind != 0xD) continue;  // of the containers, only dictionaries need checking
+        if (!countOf(offset, count, refs)) return false;
         if (count > (tableOffset - refs) / (2 * refSize)) return false;
         for (std::uint64_t k = 0; k < 2 * count; ++k) {
             std::uint64_t target = 0;
             if (!objectAt(readBigEndian(data + refs + k * refSize, refSize), target)) return false;
-            const unsigned char kind = data[target] >> 4;
-            if (k < count && kind != 0x5 && kind != 0x6) return false;  // keys: ASCII or UTF-16 strings
+            const unsigned char keyKind = data[target] >> 4;
+            if (k < count && keyKind != 0x5 && keyKind != 0x6) return false;  // keys: ASCII or UTF-16 strings
         }
     }
     return true;

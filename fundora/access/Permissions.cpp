@@ -1,0 +1,62 @@
+#include "fundora/access/Permissions.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/Workspace.h"
+
+namespace fundora {
+
+std::optional<FullDiskAuthStatus> fullDiskAuthStatusFromRaw(int raw) {
+    if (raw < 0 || raw > 2) return std::nullopt;
+    return static_cast<FullDiskAuthStatus>(raw);
+}
+
+std::string rawValue(PrivacyPage page) {
+    static const char* const values[] = {
+        "Privacy",          "Privacy_Accessibility", "Privacy_AllFiles",    "Privacy_Assistive", "Privacy_Calendars",
+        "Privacy_Camera",   "Privacy_Contacts",      "Privacy_Diagnostics", "Privacy_LinkedIn",
+        "Privacy_LocationServices", "Privacy_Microphone", "Privacy_Reminders", "Privacy_SystemServices",
+    };
+    return values[static_cast<int>(page)];
+}
+
+std::string Permissions::homeDirectory() {
+    auto context = platform::current();
+    std::string home = context->sandboxContainerId && context->passwdHome ? *context->passwdHome : context->processHome;
+    if (home.empty() || home.back() != '/') home += '/';
+    return home;
+}
+
+FullDiskAuthStatus Permissions::fullDiskAccessStatus() {
+    auto context = platform::current();
+    const std::string candidates[] = {
+        homeDirectory() + "Library/Safari/CloudTabs.db",
+        homeDirectory() + "Library/Safari/Bookmarks.plist",
+        "/Library/Application Support/com.apple.TCC/TCC.db",
+        "/Library/Preferences/com.apple.TimeMachine.plist",
+    };
+    for (const auto& path : candidates) {
+        const std::string host = context->hostPath(path);
+        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            ::close(fd);
+            return FullDiskAuthStatus::authorized;
+        }
+        if (errno == EPERM || errno == EACCES) return FullDiskAuthStatus::denied;
+    }
+    return FullDiskAuthStatus::notDetermined;
+}
+
+void Permissions::openPrivacySettings(PrivacyPage page) {
+    platform::Workspace::open("x-apple.systempreferences:com.apple.preference.security?" + rawValue(page));
+}
+
+void Permissions::openNotificationSettings() {
+    platform::Workspace::open("x-apple.systempreferences:com.apple.preference.notifications");
+}
+
+}  // namespace fundora

@@ -1,0 +1,97 @@
+#include "fundora/grants/FolderPermissions.h"
+
+#include <algorithm>
+
+#include "fundora/Directory.h"
+#include "fundora/platform/Bookmarks.h"
+#include "fundora/platform/FolderChooser.h"
+#include "fundora/platform/Strings.h"
+
+namespace fundora {
+
+namespace Bookmarks = platform::Bookmarks;
+
+FolderPermissions::FolderPermissions(std::shared_ptr<platform::UserDefaults> userDefaults)
+    : userDefaults_(std::move(userDefaults)) {
+    restore();
+}
+
+void FolderPermissions::restore() {
+    if (!userDefaults_) return;
+    auto paths = userDefaults_->stringArray(key);
+    if (!paths) return;
+    for (const auto& path : *paths) {
+        auto data = userDefaults_->data(path);
+        if (!data) continue;
+        auto resolved = Bookmarks::resolve(*data);
+        if (!resolved) {
+            platform::systemLog("Relikto: the bookmark of " + path + " could not be resolved");
+            continue;
+        }
+        if (resolved->stale || !Bookmarks::startAccessing(resolved->url)) continue;
+        if (!contains(resolved->url)) storedUrls_.push_back(resolved->url);
+        keys_.push_back(path);
+    }
+}
+
+void FolderPermissions::saveKeys() {
+    platform::PlistValue::Array array;
+    for (const auto& k : keys_) array.emplace_back(k);
+    userDefaults_->set(key, platform::PlistValue(std::move(array)));
+}
+
+void FolderPermissions::add(const Url& url) {
+    if (!userDefaults_) return;
+    auto data = Bookmarks::create(url);
+    if (!data || !Bookmarks::startAccessing(url)) return;
+    if (!contains(url)) storedUrls_.push_back(url);
+    userDefaults_->set(url.path, platform::PlistValue(std::move(*data)));
+    keys_.push_back(url.path);
+    saveKeys();
+}
+
+void FolderPermissions::remove(const std::string& path) {
+    if (!userDefaults_) return;
+    userDefaults_->remove(path);
+    auto it = std::find_if(storedUrls_.begin(), storedUrls_.end(), [&](const Url& u) { return u.path == path; });
+    if (it != storedUrls_.end()) storedUrls_.erase(it);
+    std::erase(keys_, path);
+    saveKeys();
+}
+
+void FolderPermissions::remove(const Url& url) {
+    std::erase(storedUrls_, url);
+    remove(url.path);
+}
+
+void FolderPermissions::requestAccess(const void* window, std::function<void(std::optional<Url>)> completion) {
+    requestAccess(window, Directory::url(Directory::user), std::move(completion));
+}
+
+void FolderPermissions::requestAccess(const void* window, const Url& directory,
+                                      std::function<void(std::optional<Url>)> completion) {
+    platform::folderChooser()->chooseFolder(
+        {directory, platform::L(platform::StringTable::foundation, "ALLOW"), window},
+        [this, completion](std::optional<Url> chosen, std::optional<Url>) {
+            if (!chosen) return completion(std::nullopt);
+            add(*chosen);
+            completion(chosen);
+        });
+}
+
+bool FolderPermissions::contains(const Url& url) const {
+    return std::find(storedUrls_.begin(), storedUrls_.end(), url) != storedUrls_.end();
+}
+
+bool FolderPermissions::containsAll(const std::vector<Url>& urls) const {
+    if (urls.empty()) return true;
+    if (storedUrls_.empty()) return false;
+    return std::all_of(urls.begin(), urls.end(), [this](const Url& u) { return contains(u); });
+}
+
+void FolderPermissions::removeAll() {
+    const auto paths = keys_;
+    for (const auto& path : paths) remove(path);
+}
+
+}  // namespace fundora

@@ -1,0 +1,62 @@
+#pragma once
+// A list of user-granted folders for clients of the library: each folder is kept as a
+// bookmark under its path in a given user-defaults store, with the index of paths
+// under "Bookmarks"; construction reopens every stored folder that still can be.
+// Meant for the main thread; takes no locks.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fundora/Url.h"
+#include "fundora/platform/UserDefaults.h"
+
+namespace fundora {
+
+class IFolderPermissions {
+public:
+    virtual ~IFolderPermissions() = default;
+    virtual long count() const = 0;
+    virtual const std::vector<std::string>& keys() const = 0;
+    virtual const std::vector<Url>& storedUrls() const = 0;
+    virtual void add(const Url& url) = 0;
+    virtual void remove(const std::string& path) = 0;
+    virtual void remove(const Url& url) = 0;
+    virtual void requestAccess(const void* window, std::function<void(std::optional<Url>)> completion) = 0;
+    virtual void requestAccess(const void* window, const Url& directory,
+                               std::function<void(std::optional<Url>)> completion) = 0;
+    virtual bool contains(const Url& url) const = 0;
+    virtual bool containsAll(const std::vector<Url>& urls) const = 0;
+    virtual void removeAll() = 0;
+};
+
+class FolderPermissions final : public IFolderPermissions {
+public:
+    explicit FolderPermissions(std::shared_ptr<platform::UserDefaults> userDefaults);
+
+    const std::string key = "Bookmarks";
+
+    long count() const override { return static_cast<long>(storedUrls_.size()); }
+    const std::vector<std::string>& keys() const override { return keys_; }
+    const std::vector<Url>& storedUrls() const override { return storedUrls_; }
+    void add(const Url& url) override;
+    void remove(const std::string& path) override;
+    void remove(const Url& url) override;
+    void requestAccess(const void* window, std::function<void(std::optional<Url>)> completion) override;
+    void requestAccess(const void* window, const Url& directory,
+                       std::function<void(std::optional<Url>)> completion) override;
+    bool contains(const Url& url) const override;
+    bool containsAll(const std::vector<Url>& urls) const override;
+    void removeAll() override;
+
+private:
+    void restore();
+    void saveKeys();
+
+    std::shared_ptr<platform::UserDefaults> userDefaults_;
+    std::vector<std::string> keys_;
+    std::vector<Url> storedUrls_;  // a set: no URL twice
+};
+
+}  // namespace fundora

@@ -1,0 +1,96 @@
+#include "fundora/grants/SecureFolders.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "fundora/platform/Bookmarks.h"
+#include "fundora/platform/FolderChooser.h"
+#include "fundora/platform/UserDefaults.h"
+
+namespace fundora {
+namespace {
+
+namespace Bookmarks = platform::Bookmarks;
+
+std::mutex accessedMutex;
+std::vector<Url>& accessed() {
+    static std::vector<Url> urls;
+    return urls;
+}
+
+void insertAccessed(const Url& url) {
+    std::lock_guard lock(accessedMutex);
+    if (std::find(accessed().begin(), accessed().end(), url) == accessed().end()) accessed().push_back(url);
+}
+
+}  // namespace
+
+void SecureFolders::store(const Url& url, const std::string& key) {
+    auto data = Bookmarks::create(url);
+    if (!data) return;
+    if (!Bookmarks::startAccessing(url)) return;
+    insertAccessed(url);
+    platform::UserDefaults::standard()->set(key, platform::PlistValue(std::move(*data)));
+}
+
+void SecureFolders::restore(const std::string& key) {
+    auto data = platform::UserDefaults::standard()->data(key);
+    if (!data) return;
+    auto resolved = Bookmarks::resolve(*data);
+    if (!resolved || resolved->stale) return;
+    if (Bookmarks::startAccessing(resolved->url)) insertAccessed(resolved->url);
+}
+
+void SecureFolders::restore(const std::vector<std::string>& keys) {
+    for (const auto& key : keys) restore(key);
+}
+
+bool SecureFolders::isAccessed(const Url& url) {
+    std::lock_guard lock(accessedMutex);
+    return std::find(accessed().begin(), accessed().end(), url) != accessed().end();
+}
+
+bool SecureFolders::areAccessed(const std::vector<Url>& urls) {
+    return std::all_of(urls.begin(), urls.end(), [](const Url& u) { return isAccessed(u); });
+}
+
+void SecureFolders::stopAccessing(const Url& url) {
+    Bookmarks::stopAccessing(url);
+    std::lock_guard lock(accessedMutex);
+    std::erase(accessed(), url);
+}
+
+void SecureFolders::removeBookmarks(const std::vector<std::string>& keys) {
+    auto defaults = platform::UserDefaults::standard();
+    for (const auto& key : defaults->keys())
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) defaults->remove(key);
+}
+
+std::vector<Url> SecureFolders::accessedUrls() {
+    std::lock_guard lock(accessedMutex);
+    return accessed();
+}
+
+void SecureFolders::requestAccess(const void* window, const Url& directory, const std::string& key,
+                                  const std::string& prompt, std::function<void(bool)> completion) {
+    platform::folderChooser()->chooseFolder(
+        {directory, prompt, window}, [key, completion](std::optional<Url> chosen, std::optional<Url>) {
+            if (!chosen) return completion(false);
+            store(*chosen, key);
+            completion(true);
+        });
+}
+
+void SecureFolders::requestAccess(const void* window, const std::optional<Url>& initialDirectory,
+                                  const std::string& key, const std::string& prompt,
+                                  std::function<void(std::optional<Url>)> completion) {
+    platform::folderChooser()->chooseFolder(
+        {initialDirectory, prompt, window},
+        [key, completion](std::optional<Url> chosen, std::optional<Url> directory) {
+            if (!chosen) return completion(std::nullopt);
+            store(*chosen, key);
+            completion(directory);
+        });
+}
+
+}  // namespace fundora

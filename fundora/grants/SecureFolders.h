@@ -1,0 +1,40 @@
+#pragma once
+// Lasting folder grants: a folder the user chose once is remembered as a bookmark in
+// the standard user defaults under a short key (the folder's last path component) and
+// reopened at every start. `isAccessed` answers from this process's set of folders
+// whose access it started — no file-system access.
+//
+// Nothing here reports errors: a grant that cannot be created, resolved (or is stale)
+// or accessed simply stays inactive. Meant for the main thread; the accessed set is
+// guarded all the same.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fundora/Url.h"
+
+namespace fundora {
+
+struct SecureFolders {
+    static void store(const Url& url, const std::string& key);
+    static void restore(const std::string& key);
+    static void restore(const std::vector<std::string>& keys);
+    static bool isAccessed(const Url& url);
+    // True when every URL is accessed (and for an empty list).
+    static bool areAccessed(const std::vector<Url>& urls);
+    static void stopAccessing(const Url& url);
+    static void removeBookmarks(const std::vector<std::string>& keys);
+
+    // Open panel at `directory`; on a choice, stores it under `key` and reports true.
+    static void requestAccess(const void* window, const Url& directory, const std::string& key,
+                              const std::string& prompt, std::function<void(bool)> completion);
+    // As above; the completion gets the panel's last folder after a choice, none on cancel.
+    static void requestAccess(const void* window, const std::optional<Url>& initialDirectory, const std::string& key,
+                              const std::string& prompt, std::function<void(std::optional<Url>)> completion);
+
+    // The folders this process has started to access (a copy).
+    static std::vector<Url> accessedUrls();
+};
+
+}  // namespace fundora

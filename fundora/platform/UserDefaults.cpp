@@ -1,0 +1,190 @@
+#include "fundora/platform/UserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/Diagnostics.h"
+
+namespace fundora::platform {
+namespace {
+
+constexpr const char* kStandardSuite = "com.relikto.Relikto";
+
+std::mutex registryMutex;
+std::string& folderSlot() {
+    static std::string folder;
+    return folder;
+}
+std::map<std::string, std::shared_ptr<UserDefaults>>& registry() {
+    static std::map<std::string, std::shared_ptr<UserDefaults>> suites;
+    return suites;
+}
+
+std::string defaultFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/relikto";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.config/relikto";
+}
+
+void makeFolders(const std::string& folder) {
+    for (std::size_t at = 1; at != std::string::npos;) {
+        at = folder.find('/', at + 1);
+        ::mkdir(folder.substr(0, at).c_str(), 0700);
+    }
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string UserDefaults::configFolder() {
+    std::lock_guard lock(registryMutex);
+    return folderSlot().empty() ? defaultFolder() : folderSlot();
+}
+
+void UserDefaults::setConfigFolder(std::string folder) {
+    std::lock_guard lock(registryMutex);
+    folderSlot() = std::move(folder);
+    registry().clear();
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() { return suite(kStandardSuite); }
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return nullptr;
+    const std::string folder = configFolder();
+    std::lock_guard lock(registryMutex);
+    auto& slot = registry()[name];
+    if (!slot) slot = std::make_shared<UserDefaults>(folder + "/" + name + ".plist");
+    return slot;
+}
+
+UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) { load(); }
+
+void UserDefaults::load() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return;  // nothing stored yet
+    auto parsed = PropertyList::readFile(path_);
+    if (parsed && parsed->dict()) {
+        values_ = *parsed->dict();
+        return;
+    }
+    // Keep what cannot be read for a person to look at; never write over it.
+    const std::string aside = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
+    if (::rename(path_.c_str(), aside.c_str()) == 0)
+        diagnostic("Settings file " + path_ + " could not be read; moved to " + aside + " and starting empty");
+    else
+        diagnostic("Settings file " + path_ + " could not be read: " + std::strerror(errno));
+}
+
+void UserDefaults::save() {
+    const std::string folder = path_.substr(0, path_.rfind('/'));
+    makeFolders(folder);
+    const std::string bytes = PropertyList::serialize(PlistValue(values_), PropertyList::Format::xml);
+    std::string temp = path_ + ".tmp-XXXXXX";
+    fs::UniqueFd fd(::mkstemp(temp.data()));
+    bool ok = fd && !bytes.empty() && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    fd.reset();
+    if (ok && ::rename(temp.c_str(), path_.c_str()) == 0) {
+        fs::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir) ::fsync(dir.get());
+        return;
+    }
+    diagnostic("Could not save settings to " + path_ + ": " + std::strerror(errno));
+    ::unlink(temp.c_str());
+}
+
+std::optional<PlistValue> UserDefaults::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool UserDefaults::boolValue(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return false;
+    if (auto b = std::get_if<bool>(&v->value)) return *b;
+    if (auto i = std::get_if<std::int64_t>(&v->value)) return *i != 0;
+    if (auto d = std::get_if<double>(&v->value)) return *d != 0;
+    return false;
+}
+
+std::int64_t UserDefaults::integer(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return 0;
+    if (auto i = std::get_if<std::int64_t>(&v->value)) return *i;
+    if (auto d = std::get_if<double>(&v->value)) return *d >= -9.2e18 && *d <= 9.2e18 ? static_cast<std::int64_t>(*d) : 0;
+    if (auto b = std::get_if<bool>(&v->value)) return *b ? 1 : 0;
+    return 0;
+}
+
+double UserDefaults::doubleValue(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return 0;
+    if (auto d = std::get_if<double>(&v->value)) return *d;
+    if (auto i = std::get_if<std::int64_t>(&v->value)) return static_cast<double>(*i);
+    if (auto b = std::get_if<bool>(&v->value)) return *b ? 1 : 0;
+    return 0;
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->str()) return std::nullopt;
+    return *v->str();
+}
+
+std::optional<PlistValue::Data> UserDefaults::data(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return std::nullopt;
+    if (auto d = std::get_if<PlistValue::Data>(&v->value)) return *d;
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& item : *v->array()) {
+        if (!item.str()) return std::nullopt;
+        out.push_back(*item.str());
+    }
+    return out;
+}
+
+std::vector<std::string> UserDefaults::keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [k, v] : values_) out.push_back(k);
+    return out;
+}
+
+void UserDefaults::set(const std::string& key, PlistValue value) {
+    std::lock_guard lock(mutex_);
+    values_[key] = std::move(value);
+    save();
+}
+
+void UserDefaults::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (values_.erase(key) > 0) save();
+}
+
+}  // namespace fundora::platform
