@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/BinaryPlistReader.h"
 
 namespace fundora::platform {
 
@@ -55,83 +56,6 @@ bool xmlNestingWithinLimit(const char* bytes, std::size_t size) {
         if (end && end > p && end[-1] == '/') continue;
         depth += closing ? -1 : 1;
         if (depth > kMaxDepth) return false;
-    }
-    return true;
-}
-
-std::uint64_t readBigEndian(const unsigned char* p, std::size_t n) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v = v << 8 | p[i];
-    return v;
-}
-
-// libplist accepts binary dictionaries whose keys are not strings and then aborts the
-// process when they are read. Check the object table first: every reference in range,
-// and every dictionary key a string object.
-bool binaryStructureIsSound(const char* bytes, std::size_t size) {
-    constexpr std::size_t kHeader = 8, kTrailer = 32;
-    if (size < kHeader + kTrailer) return false;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* trailer = data + size - kTrailer;
-    const std::size_t offsetSize = trailer[6], refSize = trailer[7];
-    const std::uint64_t objects = readBigEndian(trailer + 8, 8);
-    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return false;
-    if (tableOffset < kHeader || tableOffset >= size - kTrailer) return false;
-    if (objects == 0 || objects > (size - kTrailer - tableOffset) / offsetSize) return false;
-
-    auto objectAt = [&](std::uint64_t index, std::uint64_t& offset) {
-        if (index >= objects) return false;
-        offset = readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
-        return offset >= kHeader && offset < tableOffset;
-    };
-    // The element count of a string, array or dictionary: in the marker, or as an
-    // integer object after it. Sets `body` to where the elements start.
-    auto countOf = [&](std::uint64_t offset, std::uint64_t& count, std::uint64_t& body) {
-        count = data[offset] & 0x0F;
-        body = offset + 1;
-        if (count != 0x0F) return true;
-        if (body >= tableOffset || (data[body] >> 4) != 0x1) return false;
-        const std::size_t intSize = std::size_t{1} << (data[body] & 0x0F);
-        if (intSize > 8 || body + 1 + intSize > tableOffset) return false;
-        count = readBigEndian(data + body + 1, intSize);
-        body += 1 + intSize;
-        return true;
-    };
-    for (std::uint64_t i = 0; i < objects; ++i) {
-        std::uint64_t offset = 0;
-        if (!objectAt(i, offset)) return false;
-        const unsigned char kind = data[offset] >> 4;
-        std::uint64_t count = 0, refs = 0;
-        if (kind == 0x5 || kind == 0x6) {
-            // Strings: within the object area, and UTF-16 ones well formed (libplist
-            // mishandles broken surrogates).
-            if (!countOf(offset, count, refs)) return false;
-            const std::uint64_t unit = kind == 0x6 ? 2 : 1;
-            if (count > (tableOffset - refs) / unit) return false;
-            if (kind == 0x6) {
-                for (std::uint64_t k = 0; k < count; ++k) {
-                    const auto u = readBigEndian(data + refs + 2 * k, 2);
-                    if (u >= 0xDC00 && u <= 0xDFFF) return false;  // a low surrogate alone
-                    if (u >= 0xD800 && u <= 0xDBFF) {
-                        if (k + 1 >= count) return false;
-                        const auto next = readBigEndian(data + refs + 2 * (k + 1), 2);
-                        if (next < 0xDC00 || next > 0xDFFF) return false;
-                        ++k;
-                    }
-                }
-            }
-            continue;
-        }
-        if (kind != 0xD) continue;  // of the containers, only dictionaries need checking
-        if (!countOf(offset, count, refs)) return false;
-        if (count > (tableOffset - refs) / (2 * refSize)) return false;
-        for (std::uint64_t k = 0; k < 2 * count; ++k) {
-            std::uint64_t target = 0;
-            if (!objectAt(readBigEndian(data + refs + k * refSize, refSize), target)) return false;
-            const unsigned char keyKind = data[target] >> 4;
-            if (k < count && keyKind != 0x5 && keyKind != 0x6) return false;  // keys: ASCII or UTF-16 strings
-        }
     }
     return true;
 }
@@ -237,8 +161,8 @@ plist_t build(const PlistValue& value) {
 
 std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
     if (!bytes || size == 0 || size > kMaxBytes) return std::nullopt;
-    if (isBinary(bytes, size) ? !binaryStructureIsSound(bytes, size) : !xmlNestingWithinLimit(bytes, size))
-        return std::nullopt;
+    if (isBinary(bytes, size)) return readBinaryPlist(reinterpret_cast<const unsigned char*>(bytes), size, kMaxDepth);
+    if (!xmlNestingWithinLimit(bytes, size)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes, static_cast<uint32_t>(size), &root);
     Owned owned(root);

@@ -1,7 +1,8 @@
 #pragma once
-// Property lists (XML and binary) as plain values, read and written through libplist.
-// This adapter is the only place that calls libplist; its API changes between
-// versions and it trusts its input more than a scanner of arbitrary disks may.
+// Property lists (XML and binary) as plain values. XML is read and both formats are
+// written through libplist; this adapter is the only place that calls it (its API
+// changes between versions). Binary files are read by our own checked reader, since
+// libplist's aborts the process on some crafted files.
 //
 // Contract: parsing never throws and never crashes on hostile input. Inputs larger
 // than kMaxBytes or nested deeper than kMaxDepth are refused. Thread-safe: no state.

@@ -48,8 +48,8 @@ TEST(PropertyList, HostileInputGivesNothing) {
     EXPECT_FALSE(plist::readFile(dir.path() + "/huge").has_value());
 }
 
-TEST(PropertyList, BinaryDictionaryWithANonStringKeyIsRefused) {
-    // Found by the fuzzer: libplist aborts the process when it reads such a key.
+TEST(PropertyList, CraftedBinaryFilesAreReadWithoutAborting) {
+    // Found by the fuzzer: libplist's binary reader aborts the process on this file.
     static const char bytes[] =
         "\x62\x70\x6c\x69\x73\x74\x30\x30\xd6\x05\x02\x03\x04\x05\x06\x07\x0d\x0e\x0f\x10\x11\x51\x41\x51"
         "\x42\x5f\x10\x10\x43\x46\x42\x75\x92\x9b\x93\x99\x49\x63\x6f\x6e\x46\x69\x6c\x65\x5f\x10\x12\x43"
@@ -59,5 +59,49 @@ TEST(PropertyList, BinaryDictionaryWithANonStringKeyIsRefused) {
         "\x00\x10\x07\x08\x15\x17\x3a\x19\x2c\x41\x43\x45\x49\x4c\x4e\x51\x53\x55\x56\x5e\x70\x79\x00\x00"
         "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
         "\x00\x00\x00\x00\x00\x7b";
-    EXPECT_FALSE(plist::parse(bytes, sizeof bytes - 1).has_value());
+    auto value = plist::parse(bytes, sizeof bytes - 1);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_NE(value->dict(), nullptr);
+}
+
+namespace {
+// A binary property list of `levels` arrays, each naming the next one twice.
+std::string fanOutBomb(int levels) {
+    std::string out = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (int i = 0; i < levels; ++i) {
+        offsets.push_back(out.size());
+        out += '\xA2';
+        out += static_cast<char>(i + 1);
+        out += static_cast<char>(i + 1);
+    }
+    offsets.push_back(out.size());
+    out += '\x09';  // true
+    const std::uint64_t table = out.size();
+    for (auto o : offsets) { out += static_cast<char>(o >> 8); out += static_cast<char>(o & 0xFF); }
+    std::string trailer(32, '\0');
+    trailer[6] = 2;
+    trailer[7] = 1;
+    trailer[15] = static_cast<char>(offsets.size());
+    trailer[30] = static_cast<char>(table >> 8);
+    trailer[31] = static_cast<char>(table & 0xFF);
+    return out + trailer;
+}
+}  // namespace
+
+TEST(PropertyList, SharedObjectsThatFanOutAreRefused) {
+    const std::string small = fanOutBomb(3);
+    auto ok = plist::parse(small.data(), small.size());
+    ASSERT_TRUE(ok.has_value());  // 2^3 leaves: fine
+    const std::string bomb = fanOutBomb(100);  // 2^100 leaves
+    EXPECT_FALSE(plist::parse(bomb.data(), bomb.size()).has_value());
+
+    // An array that contains itself.
+    std::string cycle = "bplist00" + std::string("\xA1\x00", 2);
+    const std::string trailer = std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x01" +
+                                std::string(16, '\0');
+    cycle += '\x08';                            // offset table: object 0 at 8
+    std::string withTrailer = cycle + trailer;
+    withTrailer[withTrailer.size() - 1] = 10;    // table offset
+    EXPECT_FALSE(plist::parse(withTrailer.data(), withTrailer.size()).has_value());
 }
