@@ -55,7 +55,12 @@ private:
 }  // namespace
 
 Url Path::append(const std::vector<std::string>& components, const Url& base) {
+    // The spelling given usually exists as written: one lstat settles all components.
     Url url = base;
+    for (const auto& component : components) url = url.appending(component, true);
+    struct stat st {};
+    if (components.empty() || lstatAt(url.path, st)) return url;
+    url = base;
     for (const auto& component : components) {
         url = url.appending(platform::resolveChildName(url.path, component), true);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fundora/platform/MainQueue.h"
+#include "fundora/platform/Timers.h"
 
 using fundora::platform::RunLoopQueue;
 
@@ -33,4 +34,19 @@ TEST(MainQueue, RunUntilGivesUpAfterTheTimeout) {
     queue.post([&] { ++ran; });
     EXPECT_EQ(queue.drain(), 2);
     EXPECT_EQ(ran, 2);
+}
+
+TEST(Timers, RepeatingTicksRunOnTheMainQueueUntilInvalidated) {
+    auto queue = std::make_shared<RunLoopQueue>();
+    fundora::platform::installMainQueue(queue);
+    int ticks = 0;
+    std::shared_ptr<fundora::platform::ITimer> timer;
+    timer = fundora::platform::timerSource()->scheduleRepeating(0.001, [&] {
+        if (++ticks == 3) timer->invalidate();  // invalidating from a tick is allowed
+    });
+    EXPECT_TRUE(queue->runUntil([&] { return ticks >= 3; }, std::chrono::seconds(30)));
+    timer.reset();  // joins the timer's thread
+    queue->drain();
+    EXPECT_EQ(ticks, 3);  // ticks already queued when it was invalidated do not run
+    fundora::platform::installMainQueue(std::make_shared<RunLoopQueue>());
 }

@@ -99,6 +99,11 @@ TEST(SecureFolders, GrantsAreRestoredAfterARestartUnlessStale) {
     SecureFolders::restore("Applications");
     EXPECT_TRUE(SecureFolders::isAccessed(apps));
 
+    // Data that is not a bookmark of ours leaves the grant inactive.
+    UserDefaults::standard()->set("Forged", PlistValue(PlistValue::Data{'R', 'L', 'K', 'B', 'M', 1, 0}));
+    SecureFolders::restore("Forged");
+    EXPECT_EQ(SecureFolders::accessedUrls().size(), 2u);
+
     SecureFolders::store(Url(dir.path() + "/never-existed", true), "Nothing");
     EXPECT_FALSE(UserDefaults::standard()->data("Nothing").has_value());
 
