@@ -2,7 +2,7 @@
 
 #include <syslog.h>
 
-#include <mutex>
+#include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
 namespace {
@@ -15,23 +15,15 @@ public:
     }
 };
 
-std::mutex chooserMutex;
-std::shared_ptr<IFolderChooser>& slot() {
-    static std::shared_ptr<IFolderChooser> chooser = std::make_shared<NoChooser>();
+ServiceSlot<IFolderChooser>& slot() {
+    static ServiceSlot<IFolderChooser> chooser([] { return std::make_shared<NoChooser>(); });
     return chooser;
 }
 
 }  // namespace
 
-std::shared_ptr<IFolderChooser> folderChooser() {
-    std::lock_guard lock(chooserMutex);
-    return slot();
-}
-
-void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) {
-    std::lock_guard lock(chooserMutex);
-    slot() = chooser ? std::move(chooser) : std::make_shared<NoChooser>();
-}
+std::shared_ptr<IFolderChooser> folderChooser() { return slot().get(); }
+void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { slot().install(std::move(chooser)); }
 
 void systemLog(const std::string& message) { ::syslog(LOG_ERR, "%s", message.c_str()); }
 

@@ -1,5 +1,7 @@
 #include "fundora/platform/MainQueue.h"
 
+#include "fundora/platform/ServiceSlot.h"
+
 namespace fundora::platform {
 
 void RunLoopQueue::post(std::function<void()> block) {
@@ -42,22 +44,14 @@ int RunLoopQueue::drain() {
 }
 
 namespace {
-std::mutex queueMutex;
-std::shared_ptr<IMainQueue>& queueSlot() {
-    static std::shared_ptr<IMainQueue> queue = std::make_shared<RunLoopQueue>();
+ServiceSlot<IMainQueue>& queueSlot() {
+    static ServiceSlot<IMainQueue> queue([] { return std::make_shared<RunLoopQueue>(); });
     return queue;
 }
 }  // namespace
 
-std::shared_ptr<IMainQueue> mainQueue() {
-    std::lock_guard lock(queueMutex);
-    return queueSlot();
-}
-
-void installMainQueue(std::shared_ptr<IMainQueue> queue) {
-    std::lock_guard lock(queueMutex);
-    queueSlot() = std::move(queue);
-}
+std::shared_ptr<IMainQueue> mainQueue() { return queueSlot().get(); }
+void installMainQueue(std::shared_ptr<IMainQueue> queue) { queueSlot().install(std::move(queue)); }
 
 void postToMain(std::function<void()> block) { mainQueue()->post(std::move(block)); }
 

@@ -37,7 +37,8 @@ private:
     std::deque<std::function<void()>> blocks_;
 };
 
-// The queue in force; a RunLoopQueue until something else is installed.
+// The queue in force; a RunLoopQueue until something else is installed (nullptr
+// installs a fresh RunLoopQueue).
 std::shared_ptr<IMainQueue> mainQueue();
 void installMainQueue(std::shared_ptr<IMainQueue> queue);
 // Posts to the queue in force.

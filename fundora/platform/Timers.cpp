@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fundora/platform/MainQueue.h"
+#include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
 namespace {
@@ -46,22 +47,14 @@ public:
     }
 };
 
-std::mutex sourceMutex;
-std::shared_ptr<ITimerSource>& slot() {
-    static std::shared_ptr<ITimerSource> source = std::make_shared<ThreadTimerSource>();
+ServiceSlot<ITimerSource>& slot() {
+    static ServiceSlot<ITimerSource> source([] { return std::make_shared<ThreadTimerSource>(); });
     return source;
 }
 
 }  // namespace
 
-std::shared_ptr<ITimerSource> timerSource() {
-    std::lock_guard lock(sourceMutex);
-    return slot();
-}
-
-void installTimerSource(std::shared_ptr<ITimerSource> source) {
-    std::lock_guard lock(sourceMutex);
-    slot() = source ? std::move(source) : std::make_shared<ThreadTimerSource>();
-}
+std::shared_ptr<ITimerSource> timerSource() { return slot().get(); }
+void installTimerSource(std::shared_ptr<ITimerSource> source) { slot().install(std::move(source)); }
 
 }  // namespace fundora::platform

@@ -30,22 +30,9 @@ CleanerItem::CleanerItem(std::string name, const std::vector<Url>& urls, std::op
 
 std::string CleanerItem::detail() const { return fundora::IO::sizeString(size()); }
 
-long CleanerItem::count() const {
-    if (details.empty()) return 1;
-    long total = 0;
-    for (const auto& d : details) total += d->count();
-    return total;
-}
+long CleanerItem::count() const { return details.empty() ? 1 : sumOfCounts(details); }
 
-CleanerSeverity CleanerItem::severity() const {
-    if (customSeverity) return *customSeverity;
-    if (details.empty()) return CleanerSeverity::low;
-    // The first of the most severe details: a stable "most severe first" order's head.
-    auto most = std::max_element(details.begin(), details.end(), [](const auto& a, const auto& b) {
-        return rawValue(a->severity()) < rawValue(b->severity());
-    });
-    return (*most)->severity();
-}
+CleanerSeverity CleanerItem::severity() const { return customSeverity ? *customSeverity : mostSevere(details); }
 
 std::uint64_t CleanerItem::size() const {
     std::uint64_t total = url ? url->size : 0;

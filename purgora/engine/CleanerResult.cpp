@@ -16,20 +16,9 @@ CleanerResult::CleanerResult(std::string name, std::optional<Image> icon, std::o
       name_(std::move(name)),
       icon_(std::move(icon)) {}
 
-long CleanerResult::count() const {
-    long total = 0;
-    for (const auto& item : items) total += item->count();
-    return total;
-}
+long CleanerResult::count() const { return sumOfCounts(items); }
 
-CleanerSeverity CleanerResult::severity() const {
-    if (customSeverity) return *customSeverity;
-    if (items.empty()) return CleanerSeverity::low;
-    auto most = std::max_element(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return rawValue(a->severity()) < rawValue(b->severity());
-    });
-    return (*most)->severity();
-}
+CleanerSeverity CleanerResult::severity() const { return customSeverity ? *customSeverity : mostSevere(items); }
 
 void CleanerResult::add(const Url& url) { items.push_back(std::make_shared<CleanerItem>(url)); }
 

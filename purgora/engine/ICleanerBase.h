@@ -21,4 +21,21 @@ public:
     virtual CleanerSeverity severity() const = 0;
 };
 
+// The severity of the most severe element (the first of equals), low for none.
+template <typename Range>
+CleanerSeverity mostSevere(const Range& elements) {
+    CleanerSeverity most = CleanerSeverity::low;
+    for (const auto& e : elements)
+        if (rawValue(e->severity()) > rawValue(most)) most = e->severity();
+    return most;
+}
+
+// The sum of the elements' counts.
+template <typename Range>
+long sumOfCounts(const Range& elements) {
+    long total = 0;
+    for (const auto& e : elements) total += e->count();
+    return total;
+}
+
 }  // namespace purgora
