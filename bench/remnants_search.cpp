@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/apps/Apps.h"
 #include "fundora/fs/FolderSize.h"
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
         for (const auto& r : remnants) fundora::fs::folderSize(r);
     });
     const double tCatalogue = bench::medianSeconds(runs, [] { fundora::Apps::installed(true); });
+    const double tListing = bench::medianSeconds(runs, [] {
+        fundora::Path::containerFolders(true);
+        fundora::Path::contents(fundora::Directory::url(fundora::Directory::caches), true, 7);
+    });
+    const double tDirect = bench::medianSeconds(runs, [] {
+        purgora::RemnantsFinder direct;
+        direct.search();
+    });
     const double tDu = bench::medianSeconds(runs, [&] { bench::quiet(duCommand); });
     std::printf("volume: %s, %zu remnants reported\n", volume.root().c_str(), remnants.size());
     std::printf("%-44s %8.3f s\n", "remnants search (catalogue, listing, sizes)", tSearch);
@@ -77,6 +86,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %8.3f s\n", "  the same, one folder after another", tWalkSequential);
     std::printf("%-44s %8.3f s\n", "du -s --apparent-size of the same folders", tDu);
     std::printf("%-44s %8.3f s\n", "  of the search: the application catalogue", tCatalogue);
+    std::printf("%-44s %8.3f s\n", "  of the search: listing both folders", tListing);
+    std::printf("%-44s %8.3f s\n", "  the finder alone, without the engine", tDirect);
     std::printf("search / walk = %.2f, search / du = %.2f\n", tSearch / tWalk, tSearch / tDu);
     return 0;
 }

@@ -43,6 +43,21 @@ private:
     std::string root_;
 };
 
+// The visible subfolders of a folder.
+std::vector<Url> listQuietly(const Url& folder) { return Path::contents(folder, true, kFoldersOnly); }
+
+// The subfolder called `name`: exactly so if present, else matching as on a Mac volume.
+std::optional<Url> findFolder(const std::vector<Url>& folders, const std::string& name) {
+    const std::string key = platform::Unicode::foldedKey(name);
+    std::optional<Url> match;
+    for (const auto& f : folders) {
+        const std::string n = f.lastPathComponent();
+        if (n == name) return f;
+        if (platform::Unicode::foldedKey(n) == key && (!match || n < match->lastPathComponent())) match = f;
+    }
+    return match;
+}
+
 }  // namespace
 
 std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren, bool excludingSystem) {
@@ -62,17 +77,19 @@ std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren
 }
 
 std::vector<std::shared_ptr<App>> Apps::children(const Url& bundle, bool excludingSystem) {
-    static const std::vector<std::vector<std::string>> folders = {
-        {"Contents", "Library"},
-        {"Contents", "PlugIns"},
-        {"Contents", "Library", "LoginItems"},
-        {"Contents", "XPCServices"},
-    };
+    // One listing of Contents answers for three of the four folders (most bundles have
+    // none of them), named as a Mac volume would match them.
+    const Url contents = Path::append({"Contents"}, bundle);
+    const std::vector<Url> inContents = Path::isDirectory(contents.path) ? listQuietly(contents) : std::vector<Url>{};
+    const std::optional<Url> library = findFolder(inContents, "Library");
+    const std::optional<Url> loginItems =
+        library ? findFolder(listQuietly(*library), "LoginItems") : std::optional<Url>{};
+    const std::optional<Url> folders[] = {library, findFolder(inContents, "PlugIns"), loginItems,
+                                          findFolder(inContents, "XPCServices")};
     std::vector<std::shared_ptr<App>> out;
-    for (const auto& components : folders) {
-        const Url folder = Path::append(components, bundle);
-        if (!Path::isDirectory(folder.path)) continue;
-        for (const auto& entry : Path::contents(folder, true, kFoldersOnly)) {
+    for (const auto& folder : folders) {
+        if (!folder) continue;
+        for (const auto& entry : Path::contents(*folder, true, kFoldersOnly)) {
             const std::string ext = entry.pathExtension();
             if (ext != "app" && ext != "appex" && ext != "xpc") continue;
             if (auto child = application(entry, false, excludingSystem)) out.push_back(std::move(child));

@@ -35,6 +35,12 @@ std::string canonical(std::string_view text) {
 }
 
 std::string foldedKey(std::string_view text) {
+    if (isAscii(text)) {  // ASCII folds to lower case and is its own canonical form
+        std::string key(text);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    }
     return mapped(text, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
 }
 
