@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fundora/fs/TreeWalk.h"
@@ -79,7 +80,8 @@ public:
     }
 
     bool shouldEnter(const WalkContext&, int, const char*) override {
-        ++folders;
+        // The first thread's walk calls for helpers once the folder proves large.
+        if (++folders == kFoldersBeforeHelpers && startHelpers) std::exchange(startHelpers, nullptr)();
         return true;
     }
 
@@ -98,6 +100,7 @@ public:
 
     std::uint64_t total = 0;
     int folders = 0;
+    std::function<void()> startHelpers;
 
 private:
     SharedWork* shared_;
@@ -117,40 +120,18 @@ std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
 
     SharedWork shared(threads);
     std::vector<SizeVisitor> visitors(threads, SizeVisitor(&shared));
-    std::atomic<bool> helpersStarted{false};
     std::vector<std::jthread> helpers;
-
     auto work = [&shared](SizeVisitor& visitor) {
         while (UniqueFd folder = shared.take()) walkTree(std::move(folder), visitor);
     };
-
-    // The calling thread walks first; helpers are started once it has seen enough
-    // folders to make threads worth their cost.
-    class FirstVisitor final : public WalkVisitor {
-    public:
-        FirstVisitor(SizeVisitor& v, std::function<void()> start) : v_(v), start_(std::move(start)) {}
-        void entry(const WalkContext& c, int fd, const char* n, unsigned char t) override { v_.entry(c, fd, n, t); }
-        bool shouldEnter(const WalkContext& c, int fd, const char* n) override {
-            if (!started_ && v_.folders >= kFoldersBeforeHelpers) {
-                started_ = true;
-                start_();
-            }
-            return v_.shouldEnter(c, fd, n);
-        }
-        bool wantsToShare() override { return v_.wantsToShare(); }
-        void share(const WalkContext& c, int fd, const char* n) override { v_.share(c, fd, n); }
-
-    private:
-        SizeVisitor& v_;
-        std::function<void()> start_;
-        bool started_ = false;
-    };
-
-    FirstVisitor first(visitors[0], [&] {
+    // The calling thread walks alone at first: most folders are small, and threads
+    // are only worth their cost in large ones.
+    bool helpersStarted = false;
+    visitors[0].startHelpers = [&] {
         helpersStarted = true;
         for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&, i] { work(visitors[i]); });
-    });
-    walkTree(std::move(root), first);
+    };
+    walkTree(std::move(root), visitors[0]);
     if (helpersStarted) {
         work(visitors[0]);
         helpers.clear();  // joins
