@@ -8,8 +8,10 @@
 // our deletion and with `rm -rf`. Our size is checked against the find oracle.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "fundora/fs/FolderSize.h"
@@ -61,21 +63,27 @@ int main(int argc, char** argv) {
     }
     std::printf("size ratio: ours / du = %.2f\n", tOurs / tDu);
 
-    // Deletion: alternate our deletion and rm -rf on fresh copies of the tree.
-    double tRemove = 0, tRm = 0;
-    const int removeRuns = std::max(1, runs / 2);
+    // Deletion: fresh copies of the tree, written back to disk first (sync) so that
+    // neither side pays for the copy; the order alternates between rounds.
+    std::vector<double> oursTimes, rmTimes;
+    const int removeRuns = std::max(3, runs / 2);
     for (int i = 0; i < removeRuns; ++i) {
         const std::string a = dir.path() + "/copy-ours", b = dir.path() + "/copy-rm";
-        bench::quiet("cp -a " + tree + " " + a);
-        bench::quiet("cp -a " + tree + " " + b);
-        bench::quiet("du -s " + a + " " + b);  // warm both copies alike
-        tRemove += bench::medianSeconds(1, [&] {
-            if (!fundora::fs::removeTree(a).gone) std::printf("our deletion left something behind\n");
-        });
-        tRm += bench::medianSeconds(1, [&] { bench::quiet("rm -rf " + b); });
+        bench::quiet("cp -a " + tree + " " + a + " && cp -a " + tree + " " + b + " && sync && du -s " + a + " " + b);
+        auto runOurs = [&] {
+            oursTimes.push_back(bench::medianSeconds(1, [&] {
+                if (!fundora::fs::removeTree(a).gone) std::printf("our deletion left something behind\n");
+            }));
+        };
+        auto runRm = [&] { rmTimes.push_back(bench::medianSeconds(1, [&] { bench::quiet("rm -rf " + b); })); };
+        if (i % 2 == 0) { runOurs(); runRm(); } else { runRm(); runOurs(); }
+        bench::quiet("sync");
     }
-    std::printf("delete %-27s %8.3f s\n", "relikto removeTree", tRemove / removeRuns);
-    std::printf("delete %-27s %8.3f s\n", "rm -rf", tRm / removeRuns);
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(rmTimes.begin(), rmTimes.end());
+    const double tRemove = oursTimes[oursTimes.size() / 2], tRm = rmTimes[rmTimes.size() / 2];
+    std::printf("delete %-27s %8.3f s  (median of %d)\n", "relikto removeTree", tRemove, removeRuns);
+    std::printf("delete %-27s %8.3f s\n", "rm -rf", tRm);
     std::printf("delete ratio: ours / rm -rf = %.2f\n", tRemove / tRm);
     return 0;
 }
