@@ -122,6 +122,15 @@ void DiskCleaner::search() {
     notify([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
 }
 
+// Announces, deletes and remembers a failure; true when nothing is left at the URL.
+bool DiskCleaner::remove(const fundora::Url& url) {
+    notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
+    fundora::fs::RemoveReport report = fundora::Path::removeReporting(url);
+    if (!report.gone)
+        failures_.push_back({url, report.failures.empty() ? "could not be deleted" : report.failures.front()});
+    return report.gone;
+}
+
 void DiskCleaner::clean() {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
@@ -129,14 +138,6 @@ void DiskCleaner::clean() {
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
     std::size_t k = 0;
-
-    auto remove = [this](const fundora::Url& url) {
-        notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
-        fundora::fs::RemoveReport report = fundora::Path::removeReporting(url);
-        if (!report.gone)
-            failures_.push_back({url, report.failures.empty() ? "could not be deleted" : report.failures.front()});
-        return report.gone;
-    };
 
     std::vector<std::string> emptiedNames;
     for (const auto& category : categories_) {
@@ -189,11 +190,7 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     failures_.clear();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
-        const fundora::Url& url = urls[k - 1];
-        notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
-        fundora::fs::RemoveReport report = fundora::Path::removeReporting(url);
-        if (!report.gone)
-            failures_.push_back({url, report.failures.empty() ? "could not be deleted" : report.failures.front()});
+        remove(urls[k - 1]);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }

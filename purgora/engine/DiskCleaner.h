@@ -78,6 +78,7 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
+    bool remove(const fundora::Url& url);
     template <typename Fn>
     void notify(Fn fn);
 
