@@ -1,20 +1,19 @@
 #include "fundora/platform/ProcessContext.h"
 
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <vector>
 
 #include "fundora/platform/PropertyList.h"
+#include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
 namespace {
 
-std::mutex contextMutex;
-std::shared_ptr<const ProcessContext>& slot() {
-    static std::shared_ptr<const ProcessContext> context =
-        std::make_shared<const ProcessContext>(ProcessContext::fromEnvironment());
+ServiceSlot<const ProcessContext>& slot() {
+    static ServiceSlot<const ProcessContext> context(
+        [] { return std::make_shared<const ProcessContext>(ProcessContext::fromEnvironment()); });
     return context;
 }
 
@@ -83,15 +82,8 @@ std::string ProcessContext::hostPath(const std::string& volumePath) const {
     return root + volumePath;
 }
 
-std::shared_ptr<const ProcessContext> current() {
-    std::lock_guard lock(contextMutex);
-    return slot();
-}
+std::shared_ptr<const ProcessContext> current() { return slot().get(); }
 
-void install(ProcessContext context) {
-    auto fresh = std::make_shared<const ProcessContext>(std::move(context));
-    std::lock_guard lock(contextMutex);
-    slot() = std::move(fresh);
-}
+void install(ProcessContext context) { slot().install(std::make_shared<const ProcessContext>(std::move(context))); }
 
 }  // namespace fundora::platform
