@@ -58,6 +58,15 @@ TEST(Path, ContentsListsVisibleSubfoldersOrFiles) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not list"), std::string::npos);
 }
 
+TEST(Path, AwkwardNamesAreListedAsTheyAre) {
+    MacVolume v;
+    const std::vector<std::string> awkward = {"-leading-dash", "new\nline", std::string(255, 'n'), "bad\xff\xfe"};
+    for (const auto& name : awkward) v.folder("/w/" + name);
+    auto expected = awkward;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(Path::contents(Url(v.host("/w"), true), true, 7)), expected);
+}
+
 TEST(Path, ContainerFoldersLeaveOutAppleFoldersByExactPrefix) {
     MacVolume v;
     for (auto name : {"com.apple.Safari", "com.apple", "Com.apple.x", "com.example.App", ".hidden"})
