@@ -61,9 +61,8 @@ std::optional<Url> findFolder(const std::vector<Url>& folders, const std::string
 }  // namespace
 
 std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren, bool excludingSystem) {
-    const Url plist = Path::append({"Contents", "Info.plist"}, bundle);
-    if (!Path::exists(plist)) return nullptr;
-    auto info = platform::PropertyList::readFile(plist.path);
+    // A missing file, a folder in its place or unreadable bytes all read as nothing.
+    auto info = platform::PropertyList::readFile(Path::append({"Contents", "Info.plist"}, bundle).path);
     if (!info || !info->dict()) return nullptr;
     auto identifier = info->string("CFBundleIdentifier");
     if (!identifier || identifier->empty()) return nullptr;  // an empty identifier names nothing
