@@ -16,8 +16,7 @@ PredefinedFinder::PredefinedFinder(std::optional<Image> icon, std::string_view n
 
 std::vector<std::shared_ptr<FileUrl>> PredefinedFinder::measured(const std::vector<Url>& entries) const {
     if (entries.empty() || stopRequested()) return {};
-    // Stop hook: the token is handed to the size walks once Path::itemSizes takes one.
-    const auto sizes = fundora::Path::itemSizes(entries);
+    const auto sizes = fundora::Path::itemSizes(entries, stopToken());
     if (stopRequested()) return {};
     std::vector<std::shared_ptr<FileUrl>> out;
     out.reserve(entries.size());
