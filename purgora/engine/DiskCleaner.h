@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "fundora/fs/ItemIdentity.h"
 #include "purgora/engine/IDiskCleaner.h"
 
 namespace purgora {
@@ -66,9 +67,11 @@ public:
     void startSearch() override;
     // Deletes every selected item's url and suburls; drops the items with nothing left
     // (an item whose url is gone but some suburls remain stays, without its url) and the
-    // categories left with no items.
+    // categories left with no items. An entry that is no longer the object the search
+    // found (replaced, swapped for a link) is left in place and reported as a failure
+    // with the reason "changed since the scan".
     void startCleaning() override;
-    // Deletes exactly these entries; results are not changed.
+    // Deletes exactly these entries, whatever they are now; results are not changed.
     void startCleaning(const std::vector<fundora::Url>& urls) override;
     void resetResults() override;
 
@@ -93,7 +96,7 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    bool remove(const fundora::Url& url);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     template <typename Fn>
     void notify(Fn fn);
     // Posts the run's last event; the run ends on the main thread when it is delivered.
