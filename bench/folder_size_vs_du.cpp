@@ -1,7 +1,8 @@
 // Folder size and deletion against the standard tools, on one generated tree.
 //
-//   build/default/bench/bench_folder_size [entries] [runs]
+//   build/default/bench/bench_folder_size [entries] [runs] [parts]
 //
+// `parts` picks what to run, comma-separated: size,delete,cold,flat (all by default).
 // Builds a tree of about `entries` entries (200,000 by default) in a temporary folder,
 // warms the cache, then prints the median time of our folder size, `du -s
 // --apparent-size` and `gdu` (when installed), and of deleting a copy of the tree with
@@ -83,6 +84,8 @@ double medianCpu(int runs, const std::function<void()>& fn) {
 int main(int argc, char** argv) {
     const long entries = argc > 1 ? std::atol(argv[1]) : 200000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string parts = argc > 3 ? argv[3] : "size,delete,cold,flat";
+    auto want = [&](const char* part) { return parts.find(part) != std::string::npos; };
     testsupport::TempDir dir;
     const std::string tree = dir.path() + "/tree";
     buildTree(tree, entries);
@@ -95,33 +98,36 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double tOurs = bench::medianSeconds(runs, [&] { fundora::fs::folderSize(tree); });
-    const double tOne = bench::medianSeconds(runs, [&] { fundora::fs::folderSize(tree, 1); });
-    const double tDu = bench::medianSeconds(runs, [&] { bench::quiet("du -s --apparent-size " + tree); });
-    std::printf("size  %-28s %8.3f s\n", "relikto folderSize", tOurs);
-    std::printf("size  %-28s %8.3f s  (%.2f x du)\n", "relikto, one thread", tOne, tOne / tDu);
-    std::printf("size  %-28s %8.3f s\n", "du -s --apparent-size", tDu);
-    if (bench::haveCommand("gdu")) {
-        const double tGdu = bench::medianSeconds(runs, [&] { bench::quiet("gdu -n -s -a -p -c " + tree); });
-        std::printf("size  %-28s %8.3f s  (ours = %.2f x gdu)\n", "gdu -n -s -a", tGdu, tOurs / tGdu);
+    if (want("size")) {
+        const double tOurs = bench::medianSeconds(runs, [&] { fundora::fs::folderSize(tree); });
+        const double tOne = bench::medianSeconds(runs, [&] { fundora::fs::folderSize(tree, 1); });
+        const double tDu = bench::medianSeconds(runs, [&] { bench::quiet("du -s --apparent-size " + tree); });
+        std::printf("size  %-28s %8.3f s\n", "relikto folderSize", tOurs);
+        std::printf("size  %-28s %8.3f s  (%.2f x du)\n", "relikto, one thread", tOne, tOne / tDu);
+        std::printf("size  %-28s %8.3f s\n", "du -s --apparent-size", tDu);
+        if (bench::haveCommand("gdu")) {
+            const double tGdu = bench::medianSeconds(runs, [&] { bench::quiet("gdu -n -s -a -p -c " + tree); });
+            std::printf("size  %-28s %8.3f s  (ours = %.2f x gdu)\n", "gdu -n -s -a", tGdu, tOurs / tGdu);
     }
     std::printf("size ratio: ours / du = %.2f\n", tOurs / tDu);
+    }
 
     // Deletion: fresh copies of the tree, written back to disk first (sync) so that
     // neither side pays for the copy; the order alternates between rounds.
-    std::vector<double> oursTimes, rmTimes;
-    const int removeRuns = std::max(3, runs / 2);
-    for (int i = 0; i < removeRuns; ++i) {
-        const std::string a = dir.path() + "/copy-ours", b = dir.path() + "/copy-rm";
-        bench::quiet("cp -a " + tree + " " + a + " && cp -a " + tree + " " + b + " && sync && du -s " + a + " " + b);
-        auto runOurs = [&] {
-            oursTimes.push_back(bench::medianSeconds(1, [&] {
-                if (!fundora::fs::removeTree(a).gone) std::printf("our deletion left something behind\n");
-            }));
-        };
-        auto runRm = [&] { rmTimes.push_back(bench::medianSeconds(1, [&] { bench::quiet("rm -rf " + b); })); };
-        if (i % 2 == 0) { runOurs(); runRm(); } else { runRm(); runOurs(); }
-        bench::quiet("sync");
+    if (want("delete")) {
+        std::vector<double> oursTimes, rmTimes;
+        const int removeRuns = std::max(3, runs / 2);
+        for (int i = 0; i < removeRuns; ++i) {
+            const std::string a = dir.path() + "/copy-ours", b = dir.path() + "/copy-rm";
+            bench::quiet("cp -a " + tree + " " + a + " && cp -a " + tree + " " + b + " && sync && du -s " + a + " " + b);
+            auto runOurs = [&] {
+                oursTimes.push_back(bench::medianSeconds(1, [&] {
+                    if (!fundora::fs::removeTree(a).gone) std::printf("our deletion left something behind\n");
+                }));
+            };
+            auto runRm = [&] { rmTimes.push_back(bench::medianSeconds(1, [&] { bench::quiet("rm -rf " + b); })); };
+            if (i % 2 == 0) { runOurs(); runRm(); } else { runRm(); runOurs(); }
+            bench::quiet("sync");
     }
     std::sort(oursTimes.begin(), oursTimes.end());
     std::sort(rmTimes.begin(), rmTimes.end());
@@ -129,9 +135,10 @@ int main(int argc, char** argv) {
     std::printf("delete %-27s %8.3f s  (median of %d)\n", "relikto removeTree", tRemove, removeRuns);
     std::printf("delete %-27s %8.3f s\n", "rm -rf", tRm);
     std::printf("delete ratio: ours / rm -rf = %.2f\n", tRemove / tRm);
+    }
 
     // Cold cache: every run starts from the disk; the order alternates between rounds.
-    if (dropCaches()) {
+    if (want("cold") && dropCaches()) {
         std::vector<double> oursCold, duCold;
         for (int i = 0; i < runs; ++i) {
             auto runOurs = [&] {
@@ -150,11 +157,12 @@ int main(int argc, char** argv) {
         std::printf("cold  %-28s %8.3f s\n", "relikto folderSize", c);
         std::printf("cold  %-28s %8.3f s\n", "du -s --apparent-size", d);
         std::printf("cold size ratio: ours / du = %.2f\n", c / d);
-    } else {
+    } else if (want("cold")) {
         std::printf("cold cache: not measured (this process may not write /proc/sys/vm/drop_caches)\n");
     }
 
     // Many small subfolders: sharing must not cost CPU where it cannot pay off.
+    if (!want("flat")) return 0;
     const std::string flat = dir.path() + "/flat";
     testsupport::makeFolders(flat);
     buildFlatTree(flat, 100000);
