@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <mutex>
 
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/Strings.h"
-#include "purgora/privacy/VolumeFiles.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace purgora {
 namespace {
@@ -75,15 +76,17 @@ sqlite3* openConnection(const std::string& uri) {
     return db;
 }
 
-// Whether the connection can read its schema; SQLITE_CANTOPEN when a WAL database
-// would need a -shm file that does not exist (we never create one).
-int schemaStatus(sqlite3* db) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &raw, nullptr);
-    Statement statement(raw);
-    if (rc != SQLITE_OK) return sqlite3_errcode(db) & 0xff;
-    rc = sqlite3_step(statement.get());
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : (rc & 0xff);
+bool regularFileAt(int folder, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file header's read and write versions are 2 in WAL mode.
+bool isWalDatabase(int folder, const std::string& name) {
+    fundora::fs::UniqueFd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    unsigned char header[20] = {};
+    return file && ::pread(file.get(), header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+           std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
 }
 
 std::string quotedIdentifier(const std::string& name) {
@@ -113,20 +116,18 @@ sqlite3* Database::Connection::get() const { return state_ ? state_->db : nullpt
 
 Database::Connection Database::open(const fundora::Url& databaseUrl) {
     Connection connection;
-    VolumeFolder parent = openParentFolder(databaseUrl.path);
+    fundora::platform::OpenedParent parent = fundora::platform::openParentInVolume(databaseUrl.path);
     if (!parent.folder || parent.name.empty()) return connection;
     // Only an existing regular file: SQLite must never create one.
-    struct stat st {};
-    if (::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-        return connection;
+    if (!regularFileAt(parent.folder.get(), parent.name)) return connection;
     const std::string path = "/proc/self/fd/" + std::to_string(parent.folder.get()) + "/" + parent.name;
-    sqlite3* db = openConnection("file:" + uriPath(path) + "?readonly_shm=1");
-    if (db && schemaStatus(db) == SQLITE_CANTOPEN) {
-        // A WAL database whose -shm file is gone (its application is not running):
-        // read the main file as it stands, without locks, rather than create a -shm.
-        sqlite3_close_v2(db);
-        db = openConnection("file:" + uriPath(path) + "?immutable=1");
-    }
+    // A WAL database is read as it stands (immutable, no locks) when its -wal or -shm
+    // file is missing: SQLite would otherwise make them, even on a read-only connection.
+    // Both are there while its application runs, and then it is read with the usual locks.
+    const bool whole = isWalDatabase(parent.folder.get(), parent.name) &&
+                       !(regularFileAt(parent.folder.get(), parent.name + "-wal") &&
+                         regularFileAt(parent.folder.get(), parent.name + "-shm"));
+    sqlite3* db = openConnection("file:" + uriPath(path) + (whole ? "?immutable=1" : "?readonly_shm=1"));
     if (!db) return connection;
     connection.state_ = std::make_unique<Connection::State>();
     connection.state_->folder = std::move(parent.folder);
