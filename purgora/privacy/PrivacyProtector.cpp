@@ -119,11 +119,17 @@ void PrivacyProtector::search() {
 }
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
-bool PrivacyProtector::remove(const fundora::Url& url) {
+// With `scanned`, only the object the search listed is deleted (a replacement stays).
+bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
-    fundora::fs::RemoveReport report = fundora::Path::removeReporting(url);
-    if (!report.gone)
-        failures_.push_back({url, report.failures.empty() ? "could not be deleted" : report.failures.front()});
+    fundora::fs::RemoveReport report =
+        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
+    if (!report.gone) {
+        std::string reason = report.changedSinceScan ? fundora::fs::kChangedSinceScan
+                             : report.failures.empty() ? "could not be deleted"
+                                                       : report.failures.front();
+        failures_.push_back({url, std::move(reason)});
+    }
     return report.gone;
 }
 
@@ -144,9 +150,9 @@ void PrivacyProtector::clean() {
             if (stopping_) break;
             if (item->selected) {
                 // The companions (journals, -wal files, grouped lists) go first, then the file itself.
-                std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url); });
+                std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url, &sub->identity); });
                 if (item->url) {
-                    if (remove(item->url->url)) drop.push_back(item.get());
+                    if (remove(item->url->url, &item->url->identity)) drop.push_back(item.get());
                 } else if (item->suburls.empty()) {
                     drop.push_back(item.get());
                 }
@@ -179,7 +185,7 @@ void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     failures_.clear();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
-        remove(urls[k - 1]);
+        remove(urls[k - 1], nullptr);
         const float progress = static_cast<float>(k) / n;
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });
     }

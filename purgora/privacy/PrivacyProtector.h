@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "fundora/fs/ItemIdentity.h"
 #include "purgora/privacy/IPrivacyProtector.h"
 
 namespace purgora {
@@ -82,7 +83,7 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    bool remove(const fundora::Url& url);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     void finishCleaning();
     template <typename Fn>
     void notify(Fn fn);

@@ -199,6 +199,7 @@ TEST_F(DatabaseTest, ReadsStayInsideTheVolume) {
 
 TEST_F(DatabaseTest, EveryCountOpensAndClosesItsOwnConnection) {
     testsupport::traceDatabase(history, TraceDb::chromiumHistory, {{"urls", 3}, {"visits", 4}});
+    Database::rowCount(Url(history), "urls");  // the volume root's descriptor is opened once and kept
     const int before = openDescriptors();
     CleanerItem item("HISTORY", std::nullopt, std::nullopt, Url(history));
     Database::addRowCountDetail(Url(history), "urls", "ADDRESSES", "doc.text.image", item, CleanerSeverity::high);

@@ -197,6 +197,21 @@ TEST_F(PrivacyProtectorTest, CleaningRemovesExactlyTheSelectedFilesSuburlsFirst)
     EXPECT_EQ(e->categories().size(), 3u);
 }
 
+TEST_F(PrivacyProtectorTest, AFileReplacedSinceTheSearchStaysAndIsReported) {
+    const std::string db = volume.file("/t/History", "old");
+    auto e = engine({{"Browser", [&](CleanerResult& r) { r.add(Url(db)); }}});
+    search(*e);
+    e->categories()[0]->result()->items[0]->selected = true;
+    ::unlink(db.c_str());
+    testsupport::writeFile(db, "a new database the user has not seen");
+    clean(*e);
+    EXPECT_TRUE(exists(db));
+    ASSERT_EQ(e->lastCleaningFailures().size(), 1u);
+    EXPECT_EQ(e->lastCleaningFailures()[0].url.path, db);
+    ASSERT_EQ(e->categories().size(), 1u);
+    EXPECT_EQ(e->categories()[0]->result()->items.size(), 1u);
+}
+
 TEST_F(PrivacyProtectorTest, ProgressOfManyQuickDeletionsIsThrottled) {
     std::vector<std::string> names;
     for (int i = 0; i < 1000; ++i) names.push_back("f" + std::to_string(i));
