@@ -95,8 +95,10 @@ std::int64_t RemnantsFinder::now() const {
 
 void RemnantsFinder::search() {
     const Owners owners(fundora::Apps::installedAnywhere(true));
+    if (stopRequested()) return;
     const auto containers = Path::containerFolders(true);
     const auto caches = cacheFolders();
+    if (stopRequested()) return;
 
     std::vector<Remnant> remnants;
     for (const auto& folder : containers) {
@@ -117,16 +119,28 @@ void RemnantsFinder::search() {
     }
 
     // Measuring is where a search spends its time: many small folders are measured
-    // side by side rather than one after another.
+    // side by side rather than one after another, their newest change noted on the way.
+    // A stop ends the walks early; folders measured only in part are not reported.
     std::vector<Url> urls;
     for (const auto& r : remnants) urls.push_back(r.folder);
-    const auto sizes = Path::itemSizes(urls);
+    const auto stats = Path::itemStats(urls, stopToken());
+    if (stopRequested()) return;
+    const std::int64_t clock = now();
     for (std::size_t i = 0; i < remnants.size(); ++i) {
-        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], sizes[i]));
+        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size));
         item->identifier = remnants[i].identifier;
         item->reason = format(L(StringTable::library, "REMNANT_REASON"), {remnants[i].identifier});
+        item->lastModified = stats[i].newestModification;
+        std::vector<std::string> cautions;
         if (remnants[i].lookalike)
-            item->caution = format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*remnants[i].lookalike});
+            cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*remnants[i].lookalike}));
+        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
+        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
+            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
+        if (!cautions.empty()) {
+            item->caution = cautions[0];
+            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
+        }
         result_->add(std::move(item));
     }
 }
