@@ -230,3 +230,12 @@ int runClean(const CleanOptions& options) {
 }
 
 }  // namespace relikto::cli
+
+namespace relikto::cli {
+
+// The helpers above, for the commands in other files.
+bool prepareVolume(const VolumeOptions& options) { return useVolume(options); }
+bool progressOnTerminal() { return progressWanted(); }
+std::string absoluteArgumentPath(const std::string& path) { return absolutePath(path); }
+
+}  // namespace relikto::cli

@@ -25,6 +25,13 @@ struct CleanOptions {
     std::vector<std::string> targets;  // folder names or full paths
 };
 
+// Shared by the subcommands: installs the process context of the volume (false, with a
+// message, when the root is unusable); whether progress is drawn (standard error is a
+// terminal); a path argument made absolute and normalised lexically.
+bool prepareVolume(const VolumeOptions& options);
+bool progressOnTerminal();
+std::string absoluteArgumentPath(const std::string& path);
+
 int runScan(const ScanOptions& options);
 int runClean(const CleanOptions& options);
 
