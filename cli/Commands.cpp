@@ -229,13 +229,8 @@ int runClean(const CleanOptions& options) {
     return leftLines.empty() ? 0 : 1;
 }
 
-}  // namespace relikto::cli
-
-namespace relikto::cli {
-
-// The helpers above, for the commands in other files.
-bool prepareVolume(const VolumeOptions& options) { return useVolume(options); }
+bool openVolume(const VolumeOptions& options) { return useVolume(options); }
+std::string absoluteTargetPath(const std::string& path) { return absolutePath(path); }
 bool progressOnTerminal() { return progressWanted(); }
-std::string absoluteArgumentPath(const std::string& path) { return absolutePath(path); }
 
 }  // namespace relikto::cli

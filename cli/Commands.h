@@ -25,14 +25,14 @@ struct CleanOptions {
     std::vector<std::string> targets;  // folder names or full paths
 };
 
-// Shared by the subcommands: installs the process context of the volume (false, with a
-// message, when the root is unusable); whether progress is drawn (standard error is a
-// terminal); a path argument made absolute and normalised lexically.
-bool prepareVolume(const VolumeOptions& options);
-bool progressOnTerminal();
-std::string absoluteArgumentPath(const std::string& path);
-
 int runScan(const ScanOptions& options);
 int runClean(const CleanOptions& options);
+
+// Shared by the subcommands. openVolume sets the process context for the volume (false,
+// with a message, when it is unusable); absoluteTargetPath makes a path given on the
+// command line lexically absolute; progressOnTerminal tells whether progress is drawn.
+bool openVolume(const VolumeOptions& options);
+std::string absoluteTargetPath(const std::string& path);
+bool progressOnTerminal();
 
 }  // namespace relikto::cli

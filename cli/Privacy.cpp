@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "CleanReport.h"
 #include "Text.h"
 #include "fundora/Directory.h"
 #include "fundora/IO.h"
@@ -79,14 +80,6 @@ std::shared_ptr<PrivacySession> makeSession() {
     return session;
 }
 
-// Every file of an item: its suburls, then its own file (the order of deletion).
-std::vector<fundora::Url> filesOf(const purgora::CleanerItem& item) {
-    std::vector<fundora::Url> out;
-    for (const auto& s : item.suburls) out.push_back(s->url);
-    if (item.url) out.push_back(item.url->url);
-    return out;
-}
-
 json itemJson(const purgora::CleanerItem& item) {
     json suburls = json::array();
     for (const auto& s : item.suburls) suburls.push_back(escapeInvalidUtf8(s->url.path));
@@ -124,7 +117,7 @@ bool matchesCategory(const Category& c, const std::string& wanted) {
 }  // namespace
 
 int runPrivacy(const PrivacyOptions& options) {
-    if (!prepareVolume(options.volume)) return 2;
+    if (!openVolume(options.volume)) return 2;
     auto session = makeSession();
     const auto& categories = session->search();
     if (options.json) {
@@ -155,7 +148,7 @@ int runPrivacy(const PrivacyOptions& options) {
 }
 
 int runPrivacyClean(const PrivacyCleanOptions& options) {
-    if (!prepareVolume(options.volume)) return 2;
+    if (!openVolume(options.volume)) return 2;
     if (options.category.empty() || options.items.empty()) {
         std::cerr << "relikto-cli privacy clean: name a category and the items to delete\n";
         return 2;
@@ -173,7 +166,7 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
     } else {
         for (const auto& wanted : options.items) {
             const bool byPath = wanted.find('/') != std::string::npos;
-            const std::string path = byPath ? absoluteArgumentPath(wanted) : "";
+            const std::string path = byPath ? absoluteTargetPath(wanted) : "";
             bool matched = false;
             for (const auto& item : (*category)->result()->items) {
                 if (byPath ? !(item->url && item->url->url.path == path) : item->name() != wanted) continue;
@@ -190,18 +183,18 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
         return 2;
     }
 
-    std::vector<std::pair<fundora::Url, std::uint64_t>> files;
+    std::vector<DeletionTarget> files;
     for (const auto& item : chosen) {
-        for (const auto& s : item->suburls) files.emplace_back(s->url, s->size);
-        if (item->url) files.emplace_back(item->url->url, item->url->size);
+        for (const auto& s : item->suburls) files.push_back({s->url, s->size});
+        if (item->url) files.push_back({item->url->url, item->url->size});
     }
     std::uint64_t total = 0;
-    for (const auto& f : files) total += f.second;
+    for (const auto& f : files) total += f.sizeBefore;
 
     if (options.dryRun) {
         if (options.json) {
             json paths = json::array();
-            for (const auto& f : files) paths.push_back(escapeInvalidUtf8(f.first.path));
+            for (const auto& f : files) paths.push_back(escapeInvalidUtf8(f.url.path));
             std::cout << json{{"dryRun", true}, {"wouldDelete", paths}, {"totalSize", total}}.dump(2) << std::endl;
         } else {
             std::printf("Would delete:\n");
@@ -214,41 +207,25 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
     for (const auto& item : chosen) item->selected = true;
     const auto failures = session->clean();
 
-    // What is gone now, measured, and what is still there.
-    std::uint64_t freed = 0;
-    json deleted = json::array(), failed = json::array();
-    std::vector<std::string> leftLines;
-    for (const auto& [url, size] : files) {
-        const std::uint64_t now = fundora::Path::itemSize(url);
-        freed += size > now ? size - now : 0;
-        if (!fundora::Path::exists(url)) {
-            deleted.push_back(escapeInvalidUtf8(url.path));
-            continue;
-        }
-        std::string reason = "still present";
-        for (const auto& f : failures)
-            if (f.url.path == url.path) reason = f.reason;
-        failed.push_back({{"path", escapeInvalidUtf8(url.path)}, {"reason", escapeInvalidUtf8(reason)}});
-        leftLines.push_back(printable(url.path) + ": " + printable(reason));
-    }
+    const DeletionReport report = measureDeletion(files, failures);
     std::size_t remaining = 0;
     for (const auto& c : session->search()) remaining += c->result()->items.size();
 
     if (options.json) {
-        std::cout << json{{"deleted", deleted},
-                          {"failed", failed},
-                          {"freed", freed},
-                          {"freedText", fundora::IO::sizeString(freed)},
+        std::cout << json{{"deleted", report.deletedJson()},
+                          {"failed", report.failedJson()},
+                          {"freed", report.freed},
+                          {"freedText", fundora::IO::sizeString(report.freed)},
                           {"remainingTraces", remaining}}
                          .dump(2)
                   << std::endl;
     } else {
-        std::printf("Deleted %zu of %zu file%s, freed %s.\n", deleted.size(), files.size(), files.size() == 1 ? "" : "s",
-                    fundora::IO::sizeString(freed).c_str());
-        for (const auto& line : leftLines) std::printf("Could not delete %s\n", line.c_str());
+        std::printf("Deleted %zu of %zu file%s, freed %s.\n", report.deleted.size(), files.size(),
+                    files.size() == 1 ? "" : "s", fundora::IO::sizeString(report.freed).c_str());
+        for (const auto& line : report.leftLines()) std::printf("Could not delete %s\n", line.c_str());
         std::printf("%zu trace%s remain.\n", remaining, remaining == 1 ? "" : "s");
     }
-    return leftLines.empty() ? 0 : 1;
+    return report.left.empty() ? 0 : 1;
 }
 
 }  // namespace relikto::cli
