@@ -9,14 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <string_view>
 
 #include "fundora/Directory.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/NameLookup.h"
 #include "fundora/platform/Workspace.h"
@@ -89,7 +88,7 @@ std::uint64_t Path::fileSize(const Url& url) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::uint64_t Path::directorySize(const Url& url) { return fs::folderSize(url.path); }
+std::uint64_t Path::directorySize(const Url& url, std::stop_token stop) { return fs::folderSize(url.path, stop); }
 
 std::uint64_t Path::itemSize(const Url& url) {
     switch (pathType(url.path)) {
@@ -100,18 +99,21 @@ std::uint64_t Path::itemSize(const Url& url) {
     return 0;
 }
 
-std::vector<std::uint64_t> Path::itemSizes(const std::vector<Url>& urls) {
-    std::vector<std::uint64_t> sizes(urls.size(), 0);
-    const std::size_t threads = std::min<std::size_t>(urls.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < urls.size(); i = next++) sizes[i] = itemSize(urls[i]);
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-        work();
-    }  // joins
+std::vector<ItemStats> Path::itemStats(const std::vector<Url>& urls, std::stop_token stop) {
+    std::vector<std::string> paths;
+    paths.reserve(urls.size());
+    for (const auto& url : urls) paths.push_back(url.path);
+    const std::vector<fs::TreeStats> measured = fs::measureItems(paths, std::move(stop));
+    std::vector<ItemStats> stats;
+    stats.reserve(measured.size());
+    for (const auto& m : measured) stats.push_back({m.size, m.newestModification});
+    return stats;
+}
+
+std::vector<std::uint64_t> Path::itemSizes(const std::vector<Url>& urls, std::stop_token stop) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(urls.size());
+    for (const auto& s : itemStats(urls, std::move(stop))) sizes.push_back(s.size);
     return sizes;
 }
 
@@ -139,13 +141,15 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
     return out;
 }
 
-std::vector<Url> Path::files(const Url& folder) { return files(folder, ""); }
+std::vector<Url> Path::files(const Url& folder, std::stop_token stop) { return files(folder, "", std::move(stop)); }
 
-std::vector<Url> Path::files(const Url& folder, const std::string& suffix) {
+std::vector<Url> Path::files(const Url& folder, const std::string& suffix, std::stop_token stop) {
     fs::UniqueFd root = fs::openFolderAt(AT_FDCWD, folder.path.c_str());
     if (!root) return {};
     FilesVisitor visitor(folder.path, suffix);
-    fs::walkTree(std::move(root), visitor);
+    fs::WalkOptions options;
+    options.stop = std::move(stop);
+    fs::walkTree(std::move(root), visitor, options);
     return std::move(visitor.found);
 }
 
@@ -158,13 +162,27 @@ std::vector<Url> Path::containerFolders(bool excludingSystem) {
     return folders;
 }
 
-fs::RemoveReport Path::removeReporting(const Url& url) {
-    fs::RemoveReport report = fs::removeTree(url.path);
+namespace {
+
+fs::RemoveReport printed(fs::RemoveReport report) {
     for (const auto& failure : report.failures) platform::diagnostic("Could not delete " + failure);
     if (report.failureCount > report.failures.size())
         platform::diagnostic("... and " + std::to_string(report.failureCount - report.failures.size()) +
                              " more entries could not be deleted");
     return report;
+}
+
+}  // namespace
+
+fs::RemoveReport Path::removeReporting(const Url& url) { return printed(fs::removeTree(url.path)); }
+
+fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned) {
+    return printed(fs::removeScanned(url.path, scanned));
+}
+
+fs::ItemIdentity Path::identity(const Url& url) {
+    if (url.path.empty()) return {};
+    return fs::identityOf(platform::openInVolume(url.path, O_PATH | O_NOFOLLOW).get());
 }
 
 bool Path::remove(const Url& url) { return removeReporting(url).gone; }

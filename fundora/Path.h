@@ -4,11 +4,13 @@
 // PathType::invalid), and listing and deletion failures print a diagnostic on
 // standard output. Links are never followed: a link is an item of its own.
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "fundora/PathType.h"
 #include "fundora/Url.h"
+#include "fundora/fs/ItemIdentity.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/platform/Image.h"
 
@@ -21,7 +23,16 @@ enum ListingOptions : unsigned {
     skipsHiddenFiles = 4,
 };
 
+// What a measurement found for one item: its size by the item size rule, and the newest
+// modification time (seconds since 1970) of the item or anything below it; 0 when missing.
+struct ItemStats {
+    std::uint64_t size = 0;
+    std::int64_t newestModification = 0;
+};
+
 struct Path {
+    using ItemStats = fundora::ItemStats;
+
     // Appends each component in turn. A component names an existing entry the way a
     // Mac volume would: case-insensitively when the exact spelling is absent.
     static Url append(const std::vector<std::string>& components, const Url& base);
@@ -31,18 +42,23 @@ struct Path {
     static PathType pathType(const std::string& path);
 
     static std::uint64_t fileSize(const Url& url);       // st_size; 0 when unreadable
-    static std::uint64_t directorySize(const Url& url);  // recursive; see fs/FolderSize.h
+    // Recursive; see fs/FolderSize.h. A stop ends the walk early with what it counted.
+    static std::uint64_t directorySize(const Url& url, std::stop_token stop = {});
     // The item size rule: a file's size, a folder's recursive size, 0 when missing.
     static std::uint64_t itemSize(const Url& url);
-    // itemSize of each URL, in order, measured on several threads at once.
-    static std::vector<std::uint64_t> itemSizes(const std::vector<Url>& urls);
+    // itemSize of each URL, in order, measured by one pool of threads for the whole list.
+    // A stop leaves the items not yet measured at 0.
+    static std::vector<std::uint64_t> itemSizes(const std::vector<Url>& urls, std::stop_token stop = {});
+    // As itemSizes, with each item's newest modification time from the same walk.
+    static std::vector<ItemStats> itemStats(const std::vector<Url>& urls, std::stop_token stop = {});
 
     // Direct children: only folders when `directories`, else only non-folders, judged by
     // each child's directory flag. Options: hidden entries skipped with skipsHiddenFiles.
     static std::vector<Url> contents(const Url& folder, bool directories, unsigned options);
-    // Every non-folder below the folder, hidden items and package contents skipped.
-    static std::vector<Url> files(const Url& folder);
-    static std::vector<Url> files(const Url& folder, const std::string& suffix);
+    // Every non-folder below the folder, hidden items and package contents skipped. A stop
+    // ends the listing early with what it found.
+    static std::vector<Url> files(const Url& folder, std::stop_token stop = {});
+    static std::vector<Url> files(const Url& folder, const std::string& suffix, std::stop_token stop = {});
     // The folders directly inside the user's Library/Containers; without those named
     // "com.apple.*" when `excludingSystem`.
     static std::vector<Url> containerFolders(bool excludingSystem);
@@ -52,6 +68,12 @@ struct Path {
     static bool remove(const Url& url);
     // As remove(), with the details of what could not be deleted.
     static fs::RemoveReport removeReporting(const Url& url);
+    // As removeReporting(), but only while the item is still the object a scan listed
+    // (see fs::removeScanned): a replacement is left in place, "changed since the scan".
+    static fs::RemoveReport removeScanned(const Url& url, const fs::ItemIdentity& scanned);
+    // The identity of the item now at the URL (the link itself for a link); unknown
+    // when nothing is there.
+    static fs::ItemIdentity identity(const Url& url);
 
     // Whether the user may delete the item: it exists and its folder is writable.
     static bool isDeletable(const Url& url);

@@ -72,11 +72,17 @@ public:
     explicit SizeVisitor(SharedWork* shared) : shared_(shared) {}
 
     void entry(const WalkContext&, int dirfd, const char* name, unsigned char) override {
-        // Only the size is asked for, and never a sync with a remote server.
+        // Only size and time are asked for, and never a sync with a remote server.
         struct statx sx {};
-        if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE, &sx) == 0 &&
-            !S_ISDIR(sx.stx_mode))
-            total += sx.stx_size;
+        if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE | STATX_MTIME,
+                    &sx) != 0)
+            return;
+        newest = std::max<std::int64_t>(newest, sx.stx_mtime.tv_sec);
+        if (!S_ISDIR(sx.stx_mode)) total += sx.stx_size;
+    }
+
+    void enteredFolder(const WalkContext&, const struct stat& folder) override {
+        newest = std::max<std::int64_t>(newest, folder.st_mtim.tv_sec);
     }
 
     bool shouldEnter(const WalkContext&, int, const char*) override {
@@ -99,6 +105,7 @@ public:
     }
 
     std::uint64_t total = 0;
+    std::int64_t newest = 0;
     int folders = 0;
     std::function<void()> startHelpers;
 
@@ -108,21 +115,30 @@ private:
 
 }  // namespace
 
-std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
-    UniqueFd root(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!root) return 0;
+namespace {
+
+unsigned defaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+UniqueFd openFolder(const std::string& hostPath) {
+    return UniqueFd(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+}
+
+TreeStats walkFolder(UniqueFd root, unsigned threads, std::stop_token stop) {
+    if (!root) return {};
+    WalkOptions options;
+    options.stop = stop;
     threads = std::max(1u, threads);
     if (threads == 1) {
         SizeVisitor visitor(nullptr);
-        walkTree(std::move(root), visitor);
-        return visitor.total;
+        walkTree(std::move(root), visitor, options);
+        return {visitor.total, visitor.newest};
     }
 
     SharedWork shared(threads);
     std::vector<SizeVisitor> visitors(threads, SizeVisitor(&shared));
     std::vector<std::jthread> helpers;
-    auto work = [&shared](SizeVisitor& visitor) {
-        while (UniqueFd folder = shared.take()) walkTree(std::move(folder), visitor);
+    auto work = [&shared, &options](SizeVisitor& visitor) {
+        while (UniqueFd folder = shared.take()) walkTree(std::move(folder), visitor, options);
     };
     // The calling thread walks alone at first: most folders are small, and threads
     // are only worth their cost in large ones.
@@ -131,19 +147,50 @@ std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
         helpersStarted = true;
         for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&, i] { work(visitors[i]); });
     };
-    walkTree(std::move(root), visitors[0]);
+    walkTree(std::move(root), visitors[0], options);
     if (helpersStarted) {
         work(visitors[0]);
         helpers.clear();  // joins
     }
-    std::uint64_t total = 0;
-    for (const auto& v : visitors) total += v.total;
-    return total;
+    TreeStats stats;
+    for (const auto& v : visitors) {
+        stats.size += v.total;
+        stats.newestModification = std::max(stats.newestModification, v.newest);
+    }
+    return stats;
 }
 
-std::uint64_t folderSize(const std::string& hostPath) {
-    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    return folderSize(hostPath, cores);
+TreeStats measureItem(const std::string& hostPath, unsigned threads, std::stop_token stop) {
+    struct stat st {};
+    if (hostPath.empty() || ::lstat(hostPath.c_str(), &st) != 0) return {};
+    if (!S_ISDIR(st.st_mode)) return {st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0, st.st_mtim.tv_sec};
+    return walkFolder(openFolder(hostPath), threads, stop);
+}
+
+}  // namespace
+
+std::uint64_t folderSize(const std::string& hostPath, unsigned threads) {
+    return walkFolder(openFolder(hostPath), threads, {}).size;
+}
+
+std::uint64_t folderSize(const std::string& hostPath, std::stop_token stop) {
+    return walkFolder(openFolder(hostPath), defaultThreads(), stop).size;
+}
+
+std::vector<TreeStats> measureItems(const std::vector<std::string>& hostPaths, std::stop_token stop) {
+    std::vector<TreeStats> stats(hostPaths.size());
+    const std::size_t threads = std::min<std::size_t>(hostPaths.size(), defaultThreads());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < hostPaths.size() && !stop.stop_requested(); i = next++)
+            stats[i] = measureItem(hostPaths[i], defaultThreads(), stop);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }  // joins
+    return stats;
 }
 
 }  // namespace fundora::fs

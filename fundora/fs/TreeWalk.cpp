@@ -67,9 +67,11 @@ public:
         frame.ino = st.st_ino;
         stack_.push_back(std::move(frame));
         open_ = 1;
+        visitor_.enteredFolder(*this, st);
         read(stack_.back());
 
         while (!stack_.empty()) {
+            if (stopRequested()) return false;
             if (visitor_.wantsToShare()) shareShallowest();
             Frame& top = stack_.back();
             if (top.next < top.subfolders.bytes.size()) {
@@ -87,6 +89,7 @@ private:
     void read(Frame& frame) {
         const int fd = frame.fd.get();
         for (;;) {
+            if (stopRequested()) break;
             long n = ::syscall(SYS_getdents64, fd, buffer_.get(), kBufferSize);
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -132,6 +135,8 @@ private:
         }
     }
 
+    bool stopRequested() const { return options_.stop.stop_requested(); }
+
     static unsigned char typeOf(int dirfd, const char* name) {
         struct stat st {};
         if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
@@ -169,6 +174,7 @@ private:
             ++lowestOpen_;
             --open_;
         }
+        visitor_.enteredFolder(*this, st);
         read(stack_.back());
     }
 

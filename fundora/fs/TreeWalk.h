@@ -11,8 +11,10 @@
 // system than the root are reported, not entered.
 //
 // Thread rules: one walk runs on one thread; separate walks may run in parallel.
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <stop_token>
 #include <string>
 
 #include "fundora/fs/UniqueFd.h"
@@ -34,6 +36,8 @@ public:
     // A non-folder entry (file, link, device...). `type` is a DT_* value, DT_UNKNOWN
     // when the entry changed kind since it was listed.
     virtual void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char type) = 0;
+    // A folder has been opened and is about to be read (the walk's root included).
+    virtual void enteredFolder(const WalkContext&, const struct stat& /*folder*/) {}
     // Whether to walk into this subfolder; false skips it (a visitor may take it over).
     virtual bool shouldEnter(const WalkContext&, int /*dirfd*/, const char* /*name*/) { return true; }
     // A subfolder has been walked through and closed; `parentfd` is open.
@@ -54,10 +58,13 @@ struct WalkOptions {
     // deleted: some file systems skip names when a folder changes while it is read).
     bool listBeforeVisiting = false;
     int maxOpenDescriptors = 32;
+    // Checked between folders and between directory reads: once a stop is requested the
+    // walk returns false without visiting more.
+    std::stop_token stop;
 };
 
 // Walks everything below the folder open as `root` (root itself is not reported).
-// Returns false when the walk had to stop early because the tree moved under it.
+// Returns false when the walk stopped early: the tree moved under it, or a stop was requested.
 bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).
