@@ -17,7 +17,8 @@ public:
     explicit Session(bool showProgress);
     ~Session();
 
-    // Runs a search and returns the remnants found.
+    // Runs a search and returns the remnants found that may be deleted; those that may
+    // not (CleanerItem::isDeletable) are named on standard error.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
     // Deletes the selected remnants of the last scan; returns what could not be deleted.
     std::vector<purgora::CleaningFailure> clean();
