@@ -2,6 +2,7 @@
 // script or on a Mac volume mounted on another system.
 #include <CLI/CLI.hpp>
 
+#include "Categories.h"
 #include "Commands.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,30 @@ int main(int argc, char** argv) {
         cmd->add_option("--home", v.home,
                         "The user's home on that volume, e.g. /Users/ann (default: this process's home)");
     };
+
+    CategoriesOptions categories;
+    auto* categoriesCmd = app.add_subcommand(
+        "categories",
+        "List what the library's twenty cleanup categories find (caches and data of common applications, old "
+        "application versions, the Trash, crash reports, saved application states, Xcode's build data): each "
+        "category that found something, with its items and sizes");
+    addVolume(categoriesCmd, categories.volume);
+    categoriesCmd->add_flag("--json", categories.json,
+                            "Print one JSON object: root, home, categories [{name, description, itemCount, "
+                            "totalSize, items [{name, path (null for a group), suburls, size, selected}]}]");
+    CategoriesCleanOptions categoriesClean;
+    auto* categoriesCleanCmd = categoriesCmd->add_subcommand(
+        "clean",
+        "Delete items of one category, named by item name or full path (CATEGORY ITEM...), or every item of a "
+        "category (--all-in CATEGORY). What a fresh search does not report is refused and nothing is deleted. "
+        "Afterwards what was freed is reported, with every entry that could not be deleted and why");
+    addVolume(categoriesCleanCmd, categoriesClean.volume);
+    categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
+    categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
+    categoriesCleanCmd->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name)")
+        ->type_name("CATEGORY");
+    categoriesCleanCmd->add_option("arguments", categoriesClean.arguments,
+                                   "The category's name as listed, then the names or full paths of its items");
 
     ScanOptions scan;
     auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
@@ -54,6 +79,8 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (categoriesCleanCmd->parsed()) return runCategoriesClean(categoriesClean);
+    if (categoriesCmd->parsed()) return runCategories(categories);
     if (scanCmd->parsed()) return runScan(scan);
     return runClean(clean);
 }
