@@ -2,24 +2,29 @@
 // changed between the scan and the deletion, refused arguments, escaped names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "CliRun.h"
 #include "Commands.h"
+#include "cli/CliRun.h"
 #include "Text.h"
 #include "support/MacVolume.h"
 
-using clitest::cli;
-using clitest::CliRun;
-using clitest::exists;
 using nlohmann::json;
+using testsupport::cli;
+using testsupport::CliRun;
 using testsupport::MacVolume;
 
 namespace {
+
+bool exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
 
 class CleanSafety : public testing::Test {
 protected:

@@ -1,12 +1,11 @@
 #pragma once
-// Runs the relikto-cli executable from a test and collects what it printed.
-#include <sys/stat.h>
+// Runs the built relikto-cli (RELIKTO_CLI) in a shell, for the command-line tests.
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
-namespace clitest {
+namespace testsupport {
 
 struct CliRun {
     int status = -1;
@@ -14,7 +13,6 @@ struct CliRun {
 };
 
 // Runs relikto-cli with a shell-quoted argument string; standard error is discarded.
-// `prefix` goes before the command (a wrapper, or "cd DIR &&").
 inline CliRun cli(const std::string& args, const std::string& prefix = "") {
     CliRun r;
     FILE* pipe = ::popen((prefix + " " RELIKTO_CLI " " + args + " 2>/dev/null").c_str(), "r");
@@ -25,9 +23,4 @@ inline CliRun cli(const std::string& args, const std::string& prefix = "") {
     return r;
 }
 
-inline bool exists(const std::string& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
-}
-
-}  // namespace clitest
+}  // namespace testsupport

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "CliRun.h"
+#include "cli/CliRun.h"
 #include "support/MacVolume.h"
 
+using testsupport::cli;
+using testsupport::CliRun;
 using testsupport::MacVolume;
 
 namespace {
 
-using clitest::cli;
-using clitest::CliRun;
-using clitest::exists;
+bool exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
 
 class CliTest : public testing::Test {
 protected:
