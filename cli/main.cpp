@@ -4,6 +4,7 @@
 
 #include "Categories.h"
 #include "Commands.h"
+#include "Privacy.h"
 
 int main(int argc, char** argv) {
     using namespace relikto::cli;
@@ -69,6 +70,27 @@ int main(int argc, char** argv) {
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
 
+    PrivacyOptions privacy;
+    auto* privacyCmd = app.add_subcommand(
+        "privacy",
+        "List privacy traces (browser histories, cookies, form data, recent items, messenger archives) with what "
+        "they hold and their severity (low, medium, high, critical)");
+    addVolume(privacyCmd, privacy.volume);
+    privacyCmd->add_flag("--json", privacy.json,
+                         "Print one JSON object: root, home, categories [{name, severity, items [{name, path, suburls, "
+                         "size, severity, details [{name, value, text, severity}]}]}]");
+    PrivacyCleanOptions privacyClean;
+    auto* privacyCleanCmd = privacyCmd->add_subcommand(
+        "clean",
+        "Delete the files of chosen traces: a category, then item names or full paths. Anything the fresh search "
+        "does not report is refused and nothing is deleted");
+    addVolume(privacyCleanCmd, privacyClean.volume);
+    privacyCleanCmd->add_flag("--dry-run", privacyClean.dryRun, "Print what would be deleted; delete nothing");
+    privacyCleanCmd->add_flag("--json", privacyClean.json, "Report as JSON");
+    privacyCleanCmd->add_option("category", privacyClean.category, "Category name, e.g. \"Google Chrome\"")
+        ->required();
+    privacyCleanCmd->add_option("items", privacyClean.items, "Item names (e.g. History) or full paths")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -78,5 +100,12 @@ int main(int argc, char** argv) {
     if (categoriesCleanCmd->parsed()) return runCategoriesClean(categoriesClean);
     if (categoriesCmd->parsed()) return runCategories(categories);
     if (scanCmd->parsed()) return runScan(scan);
+    if (privacyCleanCmd->parsed()) {
+        // --root and --home may also stand before "clean".
+        if (privacyClean.volume.root == "/") privacyClean.volume.root = privacy.volume.root;
+        if (privacyClean.volume.home.empty()) privacyClean.volume.home = privacy.volume.home;
+        return runPrivacyClean(privacyClean);
+    }
+    if (privacyCmd->parsed()) return runPrivacy(privacy);
     return runClean(clean);
 }
