@@ -1,12 +1,16 @@
 #include "Commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "Plan.h"
 #include "Session.h"
 #include "Text.h"
 #include "fundora/Directory.h"
@@ -30,10 +34,21 @@ std::string trimSlashes(std::string path) {
     return path;
 }
 
+// Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
+std::string absolutePath(const std::string& path);
+
 // Sets the process context for the volume; false (with a message) when unusable.
 bool useVolume(const VolumeOptions& options) {
-    const std::string root = trimSlashes(options.root.empty() ? "/" : options.root);
-    if (!fundora::Path::isDirectory(root)) {
+    // Absolute, so that the paths a scan prints are accepted back as they stand.
+    const std::string root = absolutePath(options.root.empty() ? "/" : options.root);
+    struct stat st {};
+    // The root is the user's own choice on this machine: a link to it is fine.
+    if (::stat(root.c_str(), &st) != 0) {
+        std::cerr << "relikto-cli: the volume root " << printable(root) << " cannot be used: " << std::strerror(errno)
+                  << '\n';
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         std::cerr << "relikto-cli: the volume root " << printable(root) << " is not a folder\n";
         return false;
     }
@@ -69,12 +84,17 @@ std::uint64_t total(const std::vector<Item>& items) {
     return sum;
 }
 
+std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
+std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
+std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
+
 json itemJson(const Item& item) {
     return {{"name", escapeInvalidUtf8(item->name())},
-            {"path", escapeInvalidUtf8(item->url->url.path)},
+            {"path", shownPath(*item)},
             {"size", item->size()},
             {"sizeText", fundora::IO::sizeString(item->size())},
-            {"kind", kindName(*item)}};
+            {"kind", kindName(*item)},
+            {"identity", identityJson(item->url->identity)}};
 }
 
 void printTable(const std::vector<Item>& items) {
@@ -90,7 +110,6 @@ void printTable(const std::vector<Item>& items) {
                 fundora::IO::sizeString(total(items)).c_str());
 }
 
-// Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
 std::string absolutePath(const std::string& path) {
     std::string base = path;
     if (base.empty() || base.front() != '/') {
@@ -125,8 +144,8 @@ int runScan(const ScanOptions& options) {
     if (options.json) {
         json rows = json::array();
         for (const auto& i : items) rows.push_back(itemJson(i));
-        json out = {{"root", escapeInvalidUtf8(fundora::platform::current()->volumeRoot)},
-                    {"home", escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user))},
+        json out = {{"root", shownRoot()},
+                    {"home", shownHome()},
                     {"remnants", rows},
                     {"totalSize", total(items)}};
         std::cout << out.dump(2) << std::endl;
@@ -136,17 +155,47 @@ int runScan(const ScanOptions& options) {
     return 0;
 }
 
+// The plan of `clean --plan`, when it is well formed and made for this volume.
+std::optional<Plan> planFor(const std::string& file) {
+    std::string error;
+    std::optional<Plan> plan = readPlan(file, error);
+    if (!plan) {
+        std::cerr << "relikto-cli clean: the plan " << printable(file) << " is malformed: " << printable(error) << '\n';
+    } else if (plan->root != shownRoot() || plan->home != shownHome()) {
+        std::cerr << "relikto-cli clean: the plan was made for root " << printable(plan->root) << " and home "
+                  << printable(plan->home) << ", not for root " << printable(shownRoot()) << " and home "
+                  << printable(shownHome()) << '\n';
+        plan.reset();
+    }
+    return plan;
+}
+
 int runClean(const CleanOptions& options) {
+    const int choices = (options.all ? 1 : 0) + (options.targets.empty() ? 0 : 1) + (options.plan.empty() ? 0 : 1);
+    if (choices != 1) {
+        std::cerr << "relikto-cli clean: name the remnants to delete, or pass --all, or --plan FILE (only one of "
+                     "these)\n";
+        return 2;
+    }
     if (!useVolume(options.volume)) return 2;
-    if (options.all == !options.targets.empty()) {
-        std::cerr << "relikto-cli clean: name the remnants to delete, or pass --all\n";
+    std::optional<Plan> plan;
+    if (!options.plan.empty() && !(plan = planFor(options.plan))) {
+        std::cerr << "relikto-cli clean: nothing was deleted\n";
         return 2;
     }
     Session session(progressWanted());
     auto items = session.scan();
 
     std::vector<Item> chosen;
-    if (options.all) {
+    if (plan) {
+        std::vector<std::string> refused;
+        chosen = confirmPlan(*plan, items, shownPath, refused);
+        if (!refused.empty()) {
+            for (const auto& r : refused) std::cerr << "relikto-cli clean: refused " << printable(r) << '\n';
+            std::cerr << "relikto-cli clean: nothing was deleted\n";
+            return 2;
+        }
+    } else if (options.all) {
         chosen = items;
     } else {
         std::vector<std::string> refused;
@@ -187,6 +236,7 @@ int runClean(const CleanOptions& options) {
         i->selected = true;
         before.emplace_back(i, i->size());
     }
+    if (options.beforeDeleting) options.beforeDeleting();
     const auto failures = session.clean();
 
     // What was freed, as measured now, and what is still there.
