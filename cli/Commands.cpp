@@ -230,14 +230,13 @@ int runClean(const CleanOptions& options) {
         return 0;
     }
 
-    std::vector<DeletionTarget> before;
+    std::vector<DeletionTarget> targets;
     for (const auto& i : chosen) {
         i->selected = true;
-        before.push_back({i->url->url, i->size()});
+        targets.push_back({i->url->url, i->size()});
     }
     if (options.beforeDeleting) options.beforeDeleting();
-    const auto failures = session.clean();
-    const DeletionReport report = measureDeletion(before, failures);
+    const DeletionReport report = measureDeletion(targets, session.clean());
     const auto remaining = session.scan();
 
     if (options.json) {
