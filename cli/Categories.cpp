@@ -8,10 +8,8 @@
 #include "CleanReport.h"
 #include "Session.h"
 #include "Text.h"
-#include "fundora/Directory.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
-#include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Unicode.h"
 
 namespace relikto::cli {
@@ -93,9 +91,6 @@ void printCategory(const purgora::CleanerResult& result, const std::vector<Item>
     printItems(items);
     std::printf("\n");
 }
-
-std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
-std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 Category findCategory(const purgora::CategoryList& categories, const std::string& name) {
     for (const auto& c : categories)

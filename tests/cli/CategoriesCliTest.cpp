@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CliRun.h"
 #include "fundora/Path.h"
 #include "support/CleanupFolders.h"
-#include "support/CliRun.h"
 #include "support/MacVolume.h"
 
 using testsupport::CleanupFolder;
@@ -19,7 +19,7 @@ protected:
     void SetUp() override { testsupport::writeCleanupVolume(v); }
 
     testsupport::CliRun cli(const std::string& args) const {
-        return testsupport::runCommand(RELIKTO_CLI " " + args + " --root '" + v.root() + "' --home /Users/ann");
+        return testsupport::cli(args + " --root '" + v.root() + "' --home /Users/ann");
     }
     bool exists(const std::string& homeRelative) const {
         return fundora::Path::exists(fundora::Url(v.hostHome(homeRelative)));
