@@ -40,6 +40,24 @@ bool deletable(const purgora::CleanerItem& item) {
     });
 }
 
+// Categories may list a folder and things inside it (Firefox lists both; User Caches
+// lists Caches/Google, Chrome what is inside it). Only the outermost entries count, so
+// that what is freed is not counted twice.
+std::vector<DeletionTarget> outermost(std::vector<DeletionTarget> targets) {
+    auto inside = [](const std::string& path, const std::string& folder) {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    };
+    std::vector<DeletionTarget> out;
+    for (const auto& t : targets) {
+        const bool nested = std::any_of(targets.begin(), targets.end(), [&](const DeletionTarget& other) {
+            return inside(t.url.path, other.url.path);
+        });
+        const bool repeated = std::any_of(out.begin(), out.end(), [&](const DeletionTarget& o) { return o.url == t.url; });
+        if (!nested && !repeated) out.push_back(t);
+    }
+    return out;
+}
+
 json itemJson(const purgora::CleanerItem& item) {
     json suburls = json::array();
     for (const auto& sub : item.suburls) suburls.push_back(escapeInvalidUtf8(sub->url.path));
@@ -228,6 +246,7 @@ int runCategoriesClean(const CategoriesCleanOptions& options) {
             item->selected = true;
             for (const auto* entry : entriesOf(*item)) targets.push_back({entry->url, entry->size});
         }
+    targets = outermost(std::move(targets));
     const auto failures = session.clean();
     const DeletionReport report = measureDeletion(targets, failures);
 
