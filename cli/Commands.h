@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of relikto-cli. Each returns the process exit status:
 // 0 success, 1 something could not be deleted, 2 usage error or refused input.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,22 @@ struct CleanOptions {
     bool all = false;
     bool json = false;
     std::vector<std::string> targets;  // folder names or full paths
+    std::string plan;                  // a file written by scan --json (see Plan.h)
+    // Runs between the scan that confirms the choice and the deletion (for tests).
+    std::function<void()> beforeDeleting;
 };
 
 int runScan(const ScanOptions& options);
 int runClean(const CleanOptions& options);
+
+// Shared by the subcommands. openVolume sets the process context for the volume (false,
+// with a message, when it is unusable); absoluteTargetPath makes a path given on the
+// command line lexically absolute; progressOnTerminal tells whether progress is drawn;
+// shownRoot and shownHome are the volume root and the home as the JSON outputs write them.
+bool openVolume(const VolumeOptions& options);
+std::string absoluteTargetPath(const std::string& path);
+bool progressOnTerminal();
+std::string shownRoot();
+std::string shownHome();
 
 }  // namespace relikto::cli

@@ -37,11 +37,12 @@ private:
     std::string last_;
 };
 
-Session::Session(bool showProgress)
+Session::Session(bool showProgress, Categories categories)
     : loop_(std::make_shared<fundora::platform::RunLoopQueue>()),
       progress_(std::make_shared<Progress>(showProgress)),
       finder_(std::make_shared<purgora::RemnantsFinder>()),
-      engine_(std::make_unique<purgora::DiskCleaner>(finder_)) {
+      engine_(categories == Categories::predefined ? std::make_unique<purgora::DiskCleaner>()
+                                                   : std::make_unique<purgora::DiskCleaner>(finder_)) {
     fundora::platform::installMainQueue(loop_);
     engine_->setDelegate(progress_);
 }
@@ -56,7 +57,25 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     const int before = progress_->searches;
     engine_->startSearch();
     loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
-    return finder_->result()->items;
+    // Only what the library says may be deleted is offered (never an application
+    // bundle, whatever folder it stands in); the rest is named, not hidden.
+    std::vector<std::shared_ptr<purgora::CleanerItem>> offered;
+    for (const auto& item : finder_->result()->items) {
+        if (item->url && item->isDeletable()) {
+            offered.push_back(item);
+        } else if (item->url) {
+            std::fprintf(stderr, "relikto-cli: not offered, cannot be deleted: %s\n",
+                         printable(item->url->url.path).c_str());
+        }
+    }
+    return offered;
+}
+
+const purgora::CategoryList& Session::searchCategories() {
+    const int before = progress_->searches;
+    engine_->startSearch();
+    loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
+    return engine_->categories();
 }
 
 std::vector<purgora::CleaningFailure> Session::clean() {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fundora/fs/TreeWalk.h"
-#include "fundora/fs/VolumeStandIn.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora::fs {
 namespace {
