@@ -145,9 +145,6 @@ TEST(RemoveTree, NeverEntersAnotherFileSystemMountedInside) {
         if (::unshare(CLONE_NEWNS) != 0) return 77;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
         if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) return 77;
-        // The volume root's descriptor, cached by earlier tests, belongs to the old mount
-        // namespace: a fresh context opens it here.
-        testsupport::ContextGuard fresh(*fundora::platform::current());
         testsupport::writeFile(mountPoint + "/inside", "keep");
         // The volume root descriptor a test before this one opened belongs to the old
         // mount namespace, which does not see the mount: open it afresh here.
