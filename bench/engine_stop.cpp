@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     testsupport::MacVolume volume("bench");
     testsupport::writeBenchVolume(volume, {30, 20, entries});
+    volume.folder(volume.home() + "/Applications");
     auto guard = volume.install();
     bench::EngineRunner runner;
 
