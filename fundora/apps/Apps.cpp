@@ -8,6 +8,7 @@
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/PropertyList.h"
 #include "fundora/platform/Unicode.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora {
 namespace {
@@ -62,7 +63,7 @@ std::optional<Url> findFolder(const std::vector<Url>& folders, const std::string
 
 std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren, bool excludingSystem) {
     // A missing file, a folder in its place or unreadable bytes all read as nothing.
-    auto info = platform::PropertyList::readFile(Path::append({"Contents", "Info.plist"}, bundle).path);
+    auto info = platform::PropertyList::readVolumeFile(Path::append({"Contents", "Info.plist"}, bundle).path);
     if (!info || !info->dict()) return nullptr;
     auto identifier = info->string("CFBundleIdentifier");
     if (!identifier || identifier->empty()) return nullptr;  // an empty identifier names nothing
@@ -112,7 +113,7 @@ std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) {
 
 std::optional<std::pair<std::string, platform::Image>> Apps::builtProduct(const Url& folder) {
     const Url products = Path::append({"Products"}, folder);
-    fs::UniqueFd root = fs::openFolderAt(AT_FDCWD, products.path.c_str());
+    fs::UniqueFd root = platform::openInVolume(products.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK);
     if (!root) return std::nullopt;
     FirstAppVisitor visitor(products.path);
     fs::walkTree(std::move(root), visitor);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora::fs {
 namespace {
@@ -99,8 +100,7 @@ public:
             if (errno == ELOOP || errno == ENOTDIR) entry(ctx, dirfd, name, DT_UNKNOWN);  // now a link or file
             return;
         }
-        struct stat st {};
-        if (::fstat(folder.get(), &st) != 0 || st.st_dev != ctx.rootDevice()) return;
+        if (ctx.leavesRootMount(folder.get())) return;
         shared_->give(std::move(folder));
     }
 
@@ -120,7 +120,7 @@ namespace {
 unsigned defaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 UniqueFd openFolder(const std::string& hostPath) {
-    return UniqueFd(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    return platform::openInVolume(hostPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK);
 }
 
 TreeStats walkFolder(UniqueFd root, unsigned threads, std::stop_token stop) {
@@ -162,7 +162,7 @@ TreeStats walkFolder(UniqueFd root, unsigned threads, std::stop_token stop) {
 
 TreeStats measureItem(const std::string& hostPath, unsigned threads, std::stop_token stop) {
     struct stat st {};
-    if (hostPath.empty() || ::lstat(hostPath.c_str(), &st) != 0) return {};
+    if (!platform::lstatInVolume(hostPath, st)) return {};
     if (!S_ISDIR(st.st_mode)) return {st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0, st.st_mtim.tv_sec};
     return walkFolder(openFolder(hostPath), threads, stop);
 }
