@@ -15,6 +15,7 @@
 #include "fundora/Directory.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/fs/VolumeStandIn.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/NameLookup.h"
 #include "fundora/platform/VolumePath.h"
@@ -163,13 +164,27 @@ std::vector<Url> Path::containerFolders(bool excludingSystem) {
     return folders;
 }
 
-fs::RemoveReport Path::removeReporting(const Url& url) {
-    fs::RemoveReport report = fs::removeTree(url.path);
+namespace {
+
+fs::RemoveReport printed(fs::RemoveReport report) {
     for (const auto& failure : report.failures) platform::diagnostic("Could not delete " + failure);
     if (report.failureCount > report.failures.size())
         platform::diagnostic("... and " + std::to_string(report.failureCount - report.failures.size()) +
                              " more entries could not be deleted");
     return report;
+}
+
+}  // namespace
+
+fs::RemoveReport Path::removeReporting(const Url& url) { return printed(fs::removeTree(url.path)); }
+
+fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned) {
+    return printed(fs::removeScanned(url.path, scanned));
+}
+
+fs::ItemIdentity Path::identity(const Url& url) {
+    if (url.path.empty()) return {};
+    return fs::identityOf(platform::openInVolume(url.path, O_PATH | O_NOFOLLOW).get());
 }
 
 bool Path::remove(const Url& url) { return removeReporting(url).gone; }

@@ -10,6 +10,7 @@
 
 #include "fundora/PathType.h"
 #include "fundora/Url.h"
+#include "fundora/fs/ItemIdentity.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/platform/Image.h"
 
@@ -67,6 +68,12 @@ struct Path {
     static bool remove(const Url& url);
     // As remove(), with the details of what could not be deleted.
     static fs::RemoveReport removeReporting(const Url& url);
+    // As removeReporting(), but only while the item is still the object a scan listed
+    // (see fs::removeScanned): a replacement is left in place, "changed since the scan".
+    static fs::RemoveReport removeScanned(const Url& url, const fs::ItemIdentity& scanned);
+    // The identity of the item now at the URL (the link itself for a link); unknown
+    // when nothing is there.
+    static fs::ItemIdentity identity(const Url& url);
 
     // Whether the user may delete the item: it exists and its folder is writable.
     static bool isDeletable(const Url& url);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/fs/VolumeStandIn.h"
 
 namespace fundora::fs {
 namespace {
@@ -52,58 +53,122 @@ private:
     std::string root_;
 };
 
-bool nothingAt(const std::string& path) {
+bool nothingAt(int dirfd, const char* name) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return ::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
-}  // namespace
+bool sameObject(const ItemIdentity& a, const ItemIdentity& b) { return a.device == b.device && a.inode == b.inode; }
 
-RemoveReport removeTree(const std::string& path) {
-    RemoveReport report;
-    // "dir/" would make lstat follow a link named dir; the item itself is meant.
-    std::string hostPath = path;
-    while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
-    const std::string last = hostPath.substr(hostPath.rfind('/') + 1);
-    if (hostPath == "/" || last == "." || last == "..") {
-        report.failureCount = 1;
-        report.failures.push_back(path + ": refusing to delete a volume root or a relative folder name");
-        return report;
-    }
+// Deletes the entry `name` of the open folder `dirfd`. With `scanned`, only while the
+// entry is still that object.
+void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, const char* name,
+                 const ItemIdentity* scanned) {
     auto failWith = [&](const std::string& reason) {
         ++report.failureCount;
         report.failures.push_back(hostPath + ": " + reason);
     };
-    struct stat st {};
-    if (hostPath.empty() || ::lstat(hostPath.c_str(), &st) != 0) {
-        failWith(std::strerror(hostPath.empty() ? ENOENT : errno));
-        report.gone = nothingAt(hostPath);
-        return report;
+    auto leaveChanged = [&] {
+        report.changedSinceScan = true;
+        failWith(std::string(kChangedSinceScan) + "; left in place");
+    };
+
+    const ItemIdentity found = identityAt(dirfd, name);
+    if (!found.known()) {
+        const int error = errno;
+        failWith(std::strerror(error));
+        report.gone = nothingAt(dirfd, name);
+        return;
     }
-    if (!S_ISDIR(st.st_mode)) {
-        if (::unlink(hostPath.c_str()) != 0) failWith(std::strerror(errno));
-        report.gone = nothingAt(hostPath);
-        return report;
+    if (scanned && found != *scanned) return leaveChanged();
+
+    if (found.type != S_IFDIR) {
+        // Files and links go by name; a link is removed as a link.
+        if (::unlinkat(dirfd, name, 0) != 0) failWith(std::strerror(errno));
+        report.gone = nothingAt(dirfd, name);
+        return;
     }
-    UniqueFd root = openFolderAt(AT_FDCWD, hostPath.c_str());
-    if (!root) {
-        // Swapped for a link or a file after the check: remove that, not what it points to.
-        if ((errno == ELOOP || errno == ENOTDIR) && ::unlink(hostPath.c_str()) == 0) {
-            report.gone = nothingAt(hostPath);
-            return report;
+
+    UniqueFd folder = openFolderAt(dirfd, name);
+    if (!folder) {
+        const int error = errno;
+        // Swapped for a link or a file since it was looked at.
+        if (error == ELOOP || error == ENOTDIR) {
+            if (scanned) return leaveChanged();
+            if (::unlinkat(dirfd, name, 0) == 0) {
+                report.gone = nothingAt(dirfd, name);
+                return;
+            }
         }
-        failWith(std::strerror(errno));
-        report.gone = nothingAt(hostPath);
-        return report;
+        failWith(std::strerror(error));
+        report.gone = nothingAt(dirfd, name);
+        return;
     }
+    // The folder about to be emptied must be the one that was checked.
+    const ItemIdentity opened = identityOf(folder.get());
+    if (!sameObject(opened, found)) {
+        if (scanned) return leaveChanged();
+        failWith("replaced while it was being opened; left in place");
+        return;
+    }
+
     RemoveVisitor visitor(report, hostPath);
     WalkOptions options;
     options.listBeforeVisiting = true;
-    walkTree(std::move(root), visitor, options);
-    if (::rmdir(hostPath.c_str()) != 0 && !(errno == ENOTEMPTY && report.failureCount > 0))
+    walkTree(std::move(folder), visitor, options);
+    // The name may have been given to something else while the tree went.
+    if (!sameObject(identityAt(dirfd, name), opened)) {
+        if (nothingAt(dirfd, name)) {
+            report.gone = true;
+            return;
+        }
+        if (scanned) report.changedSinceScan = true;
+        failWith("replaced during deletion; left in place");
+        return;
+    }
+    if (::unlinkat(dirfd, name, AT_REMOVEDIR) != 0 && !(errno == ENOTEMPTY && report.failureCount > 0))
         visitor.fail(".", errno);
-    report.gone = nothingAt(hostPath);
+    report.gone = nothingAt(dirfd, name);
+}
+
+RemoveReport removeAt(const std::string& path, const ItemIdentity* scanned) {
+    RemoveReport report;
+    if (auto why = refusalReason(path)) {
+        report.failureCount = 1;
+        report.failures.push_back(path + ": " + *why);
+        return report;
+    }
+    // "dir/" names the entry dir itself, never what a link of that name points to.
+    std::string hostPath = path;
+    while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
+    platform::OpenedParent parent = platform::openParentInVolume(hostPath);
+    if (!parent.folder) {
+        const int error = errno;
+        ++report.failureCount;
+        report.failures.push_back(hostPath + ": " + std::strerror(error));
+        report.gone = error == ENOENT;
+        return report;
+    }
+    removeEntry(report, hostPath, parent.folder.get(), parent.name.c_str(), scanned);
     return report;
+}
+
+}  // namespace
+
+std::optional<std::string> refusalReason(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty()) return std::string(std::strerror(ENOENT));
+    const std::string last = trimmed.substr(trimmed.rfind('/') + 1);
+    if (trimmed == "/" || last.empty() || last == "." || last == "..")
+        return std::string("refusing to delete a volume root or a relative folder name");
+    return std::nullopt;
+}
+
+RemoveReport removeTree(const std::string& hostPath) { return removeAt(hostPath, nullptr); }
+
+RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned) {
+    return removeAt(hostPath, &scanned);
 }
 
 }  // namespace fundora::fs

@@ -1,26 +1,48 @@
 #pragma once
 // Deletes a file, a link or a whole folder tree, safely:
+// - the item is reached through its parent folder, opened inside the volume, and is
+//   itself opened relative to that folder without following a link;
 // - a link is removed as a link and its target never touched, wherever it stands;
 // - every folder is opened relative to its parent without following links, so a
 //   folder swapped for a link during the deletion cannot redirect it elsewhere;
 // - another file system mounted inside the tree is not entered (reported instead);
 // - deep trees work with a bounded number of open descriptors;
 // - a failure does not stop the deletion: the rest of the tree still goes.
+// removeScanned() deletes an item only while it is still the object a scan listed.
 // Thread-safe: no shared state.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fundora/fs/ItemIdentity.h"
+
 namespace fundora::fs {
+
+// The reason given for an item left in place because it is not what was scanned.
+inline constexpr const char* kChangedSinceScan = "changed since the scan";
 
 struct RemoveReport {
     bool gone = false;                  // nothing exists at the path afterwards
+    bool changedSinceScan = false;      // left in place: not the object the scan listed
     std::uint64_t failureCount = 0;     // entries that could not be deleted
     std::vector<std::string> failures;  // the first few, as "path: reason"
 
     static constexpr std::size_t kKeptFailures = 8;
 };
 
+// Why a path must never be deleted at all (a volume root, "." or ".." as its last
+// name, an empty path); nothing when it may be tried. Pure: looks at the text only.
+std::optional<std::string> refusalReason(const std::string& hostPath);
+
+// Deletes whatever is at the path.
 RemoveReport removeTree(const std::string& hostPath);
+
+// Deletes the item only when it is still the object described by `scanned`: the same
+// device, inode, kind and birth time. Anything else there — a replacement with the
+// same name, a link, another kind of file — is left in place and reported with
+// changedSinceScan and the reason kChangedSinceScan. An unknown `scanned` identity
+// (nothing was there at the scan) deletes nothing.
+RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned);
 
 }  // namespace fundora::fs

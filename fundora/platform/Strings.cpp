@@ -66,7 +66,37 @@ const Table& english(StringTable table) {
         {"USER_CACHE_FINDER_DESC", "Cache folders of your applications, which they fill again when needed."},
         {"CACHE", "Cache"},
     };
-    static const Table app = {};
+    static const Table app = {
+        {"TITLE", "Relikto"},
+        {"HEADER", "Finds what removed applications left behind, and removes it."},
+        {"SEARCHING", "Looking for leftovers of removed applications…"},
+        {"CLEANING", "Deleting…"},
+        {"SELECTED_FILES", "%d selected, %@"},
+        {"SELECT_ALL", "Select All"},
+        {"UNSELECT_ALL", "Unselect All"},
+        {"REFRESH", "Refresh"},
+        {"DELETE_FILES", "Delete"},
+        {"SHOW_IN_FINDER", "Show in Finder"},
+        {"NO_RESULTS", "Nothing left behind"},
+        {"NO_FILTER_RESULTS", "No leftovers match the filter"},
+        {"SIZE", "Size"},
+        {"NAME", "Name"},
+        {"PROMPT", "Grant Access"},
+        {"WRONG_DIRECTORY_CHOSEN", "Wrong folder"},
+        {"WRONG_DIRECTORY_CHOSEN_INFO",
+         "Please choose exactly the folder the panel opens at, not a folder above or inside it."},
+        {"LIBRARY", "Library"},
+        {"LIBRARY_INFO", "Your Library folder holds the containers and caches of applications."},
+        {"USER", "Home Folder"},
+        {"USER_INFO", "Your home folder, where the Library folder lives."},
+        {"APPLICATIONS", "Applications"},
+        {"APPLICATIONS_INFO", "Relikto reads which applications are installed, so that their data is never offered."},
+        {"FULL_DISK_ACCESS", "Full Disk Access"},
+        {"FULL_DISK_ACCESS_INFO", "Needed on macOS 14 and later to look into the containers of other applications."},
+        {"FULL_DISK_ACCESS_RESTART",
+         "Turn on Relikto in the list, then quit and open Relikto again: the access counts from the next start."},
+        {"GRANT_PERMISSION", "Grant"},
+    };
     switch (table) {
         case StringTable::foundation: return foundation;
         case StringTable::library: return library;

@@ -81,6 +81,15 @@ UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) { 
 void UserDefaults::load() {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) return;  // nothing stored yet
+    // A file we may not open is someone's settings, not a broken file: leave it alone.
+    fs::UniqueFd probe(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!probe) {
+        writable_ = false;
+        diagnostic("Settings file " + path_ + " could not be opened (" + std::strerror(errno) +
+                   "); it is left as it is and the settings start from their defaults");
+        return;
+    }
+    probe.reset();
     auto parsed = PropertyList::readFile(path_);
     if (parsed && parsed->dict()) {
         values_ = *parsed->dict();
@@ -88,27 +97,40 @@ void UserDefaults::load() {
     }
     // Keep what cannot be read for a person to look at; never write over it.
     const std::string aside = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
-    if (::rename(path_.c_str(), aside.c_str()) == 0)
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
         diagnostic("Settings file " + path_ + " could not be read; moved to " + aside + " and starting empty");
-    else
+    } else {
+        writable_ = false;
         diagnostic("Settings file " + path_ + " could not be read: " + std::strerror(errno));
+    }
 }
 
-void UserDefaults::save() {
+bool UserDefaults::save() {
+    if (!writable_) {
+        diagnostic("Settings not saved: " + path_ + " is kept as it was found");
+        return false;
+    }
     const std::string folder = path_.substr(0, path_.rfind('/'));
     makeFolders(folder);
     const std::string bytes = PropertyList::serialize(PlistValue(values_), PropertyList::Format::xml);
     std::string temp = path_ + ".tmp-XXXXXX";
     fs::UniqueFd fd(::mkstemp(temp.data()));
     bool ok = fd && !bytes.empty() && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    const int error = errno;
     fd.reset();
     if (ok && ::rename(temp.c_str(), path_.c_str()) == 0) {
         fs::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir) ::fsync(dir.get());
-        return;
+        return true;
     }
-    diagnostic("Could not save settings to " + path_ + ": " + std::strerror(errno));
+    diagnostic("Could not save settings to " + path_ + ": " + std::strerror(ok ? errno : error));
     ::unlink(temp.c_str());
+    return false;
+}
+
+bool UserDefaults::isWritable() const {
+    std::lock_guard lock(mutex_);
+    return writable_;
 }
 
 std::optional<PlistValue> UserDefaults::object(const std::string& key) const {
@@ -176,15 +198,16 @@ std::vector<std::string> UserDefaults::keys() const {
     return out;
 }
 
-void UserDefaults::set(const std::string& key, PlistValue value) {
+bool UserDefaults::set(const std::string& key, PlistValue value) {
     std::lock_guard lock(mutex_);
     values_[key] = std::move(value);
-    save();
+    return save();
 }
 
-void UserDefaults::remove(const std::string& key) {
+bool UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key) > 0) save();
+    if (values_.erase(key) == 0) return true;
+    return save();
 }
 
 }  // namespace fundora::platform

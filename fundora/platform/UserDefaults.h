@@ -5,9 +5,13 @@
 //
 // Contract: reads of absent keys or of values of another type give the neutral value
 // (false, 0, 0.0, none). Every write replaces the file atomically (temporary file,
-// fsync, rename), so a crash leaves the previous file whole. A file that cannot be
-// parsed is moved aside (renamed with ".corrupt-<time>"), a diagnostic is printed, and
-// the suite starts empty. Thread-safe.
+// fsync, rename), so a crash leaves the previous file whole; a write that could not be
+// saved answers false (with a diagnostic) and the value stays in memory. A file that
+// cannot be parsed is moved aside (renamed with ".corrupt-<time>"), a diagnostic is
+// printed, and the suite starts empty. A file that exists but cannot be opened (no
+// permission) is not corrupt: it is reported and left as it is, never written over;
+// the suite then works from memory (defaults) and every write answers false.
+// Thread-safe.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,18 +46,22 @@ public:
     std::optional<PlistValue> object(const std::string& key) const;
     std::vector<std::string> keys() const;
 
-    void set(const std::string& key, PlistValue value);
-    void remove(const std::string& key);
+    // True when the change reached the file.
+    bool set(const std::string& key, PlistValue value);
+    bool remove(const std::string& key);
+    // False when the file exists but could not be opened: writes stay in memory.
+    bool isWritable() const;
 
     const std::string& path() const { return path_; }
 
 private:
     void load();
-    void save();  // with mutex_ held
+    bool save();  // with mutex_ held
 
     const std::string path_;
     mutable std::mutex mutex_;
     PlistValue::Dict values_;
+    bool writable_ = true;
 };
 
 }  // namespace fundora::platform

@@ -123,11 +123,17 @@ void DiskCleaner::search() {
 }
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
-bool DiskCleaner::remove(const fundora::Url& url) {
+// A scanned entry goes only while it is still the object the scan listed.
+bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
-    fundora::fs::RemoveReport report = fundora::Path::removeReporting(url);
-    if (!report.gone)
-        failures_.push_back({url, report.failures.empty() ? "could not be deleted" : report.failures.front()});
+    fundora::fs::RemoveReport report =
+        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
+    if (!report.gone) {
+        std::string reason = report.changedSinceScan ? fundora::fs::kChangedSinceScan
+                             : report.failures.empty() ? "could not be deleted"
+                                                       : report.failures.front();
+        failures_.push_back({url, std::move(reason)});
+    }
     return report.gone;
 }
 
@@ -148,10 +154,10 @@ void DiskCleaner::clean() {
             if (stopping_) break;
             if (item->selected) {
                 bool urlGone = true;
-                if (item->url) urlGone = remove(item->url->url);
+                if (item->url) urlGone = remove(item->url->url, &item->url->identity);
                 std::vector<std::string> removed;
                 for (const auto& sub : item->suburls)
-                    if (remove(sub->url)) removed.push_back(sub->url.path);
+                    if (remove(sub->url, &sub->identity)) removed.push_back(sub->url.path);
                 for (const auto& path : removed) {
                     auto it = std::find_if(item->suburls.begin(), item->suburls.end(),
                                            [&](const auto& s) { return s->url.path == path; });
@@ -190,7 +196,7 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     failures_.clear();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
-        remove(urls[k - 1]);  // the answer does not matter here: results are left alone
+        remove(urls[k - 1], nullptr);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }

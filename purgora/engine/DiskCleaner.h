@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "fundora/fs/ItemIdentity.h"
 #include "purgora/engine/IDiskCleaner.h"
 
 namespace purgora {
@@ -58,9 +59,11 @@ public:
 
     void startSearch() override;
     // Deletes every selected item's url and suburls; drops the items that are gone and
-    // the categories left with no items.
+    // the categories left with no items. An entry that is no longer the object the search
+    // found (replaced, swapped for a link) is left in place and reported as a failure
+    // with the reason "changed since the scan".
     void startCleaning() override;
-    // Deletes exactly these entries; results are not changed.
+    // Deletes exactly these entries, whatever they are now; results are not changed.
     void startCleaning(const std::vector<fundora::Url>& urls) override;
     void resetResults() override;
 
@@ -78,7 +81,7 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    bool remove(const fundora::Url& url);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     template <typename Fn>
     void notify(Fn fn);
 

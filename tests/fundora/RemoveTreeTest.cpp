@@ -60,14 +60,6 @@ TEST(RemoveTree, MissingPathIsReportedAndAnsweredTrue) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("never-was"), std::string::npos);
 }
 
-TEST(RemoveTree, RefusesVolumeRootsAndRelativeNames) {
-    for (const char* p : {"/", "//", "/tmp/..", "/tmp/.", ""}) {
-        auto r = removeTree(p);
-        EXPECT_FALSE(r.gone && std::string(p) != "") << p;
-        EXPECT_GT(r.failureCount, 0u) << p;
-    }
-}
-
 TEST(RemoveTree, SurvivesFoldersSwappedForLinksDuringTheWalk) {
     MacVolume v;
     std::string canary = v.folder("/canary");

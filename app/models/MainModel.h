@@ -1,0 +1,144 @@
+#pragma once
+// The application's one model: decides when scanning may begin, runs the remnants
+// search and the cleaning on the engine, and keeps the rows of the last search.
+//
+// - Construction: a remnants finder, the permissions (grants restored, Full Disk
+//   Access probed once), an engine with the finder as its only category and this
+//   model as its delegate; then checkAuthentication(), and on macOS 14 and later,
+//   while Full Disk Access is missing, an observer polling every 0.5 s.
+// - checkAuthentication(): macOS 14+: Full Disk Access first; then the user,
+//   library and applications grants. Every pass starts a search.
+// - allResults holds the rows of the last search in delivery order; `results` the
+//   visible rows (filtered by name, sorted on request). A row in both is one object.
+// - Selection: a row's check mark and its item's `selected` flag change together;
+//   `selectionInfo` counts every selected item of the category, `hasSelection` looks
+//   at the visible rows only.
+//
+// Thread rules: a QObject of the GUI thread; everything runs there. Engine and
+// observer events arrive through the platform main queue (install QtMainQueue).
+// While a search or cleaning run is active, selection changes are ignored: the
+// engine's worker owns the items then.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "app/models/PermissionsModel.h"
+#include "app/models/ResultListModel.h"
+#include "app/models/SortBy.h"
+#include "fundora/Url.h"
+
+namespace fundora {
+class FullDiskAccessObserver;
+}
+namespace purgora {
+class DiskCleaner;
+class RemnantsFinder;
+}  // namespace purgora
+
+namespace relikto {
+
+class MainModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY isCleaningChanged)
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
+    // The visible rows, as a list model (the object is constant, its rows change).
+    Q_PROPERTY(relikto::ResultListModel* results READ results CONSTANT)
+    Q_PROPERTY(QString selectionInfo READ selectionInfo NOTIFY selectionInfoChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
+    // The path being deleted right now; "" when none.
+    Q_PROPERTY(QString file READ file NOTIFY fileChanged)
+    // The icon of the engine's first category as an image URL; "" when it has none.
+    Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
+    Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
+    // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
+    Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
+
+public:
+    explicit MainModel(QObject* parent = nullptr);
+    ~MainModel() override;
+
+    const std::vector<std::unique_ptr<ResultModel>>& allResults() const { return allResults_; }
+    const std::shared_ptr<purgora::RemnantsFinder>& remnantsFinder() const { return remnantsFinder_; }
+    const std::shared_ptr<purgora::DiskCleaner>& cleaner() const { return cleaner_; }
+    const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
+
+    bool isFiltering() const { return isFiltering_; }
+    bool isSearching() const { return isSearching_; }
+    bool isCleaning() const { return isCleaning_; }
+    bool isAuthenticated() const { return isAuthenticated_; }
+    ResultListModel* results() const { return results_.get(); }
+    const QString& selectionInfo() const { return selectionInfo_; }
+    bool hasSelection() const { return hasSelection_; }
+    QString file() const;
+    const std::optional<fundora::Url>& fileUrl() const { return file_; }
+    QString categoryIcon() const;
+    PermissionsModel* permissions() const { return permissions_.get(); }
+    bool isSonomaOrLater() const;
+
+    Q_INVOKABLE void checkAuthentication();
+    Q_INVOKABLE void filter(const QString& text);
+    void sortResults(SortBy by);
+    // Raw value of a sort order (0 size, 1 name); other values are ignored.
+    Q_INVOKABLE void sortResults(int by);
+    Q_INVOKABLE void updateSelection();
+    void toggleSelection(ResultModel& row);
+    Q_INVOKABLE void toggleSelection(relikto::ResultModel* row);
+    // The row at this place of the visible list.
+    Q_INVOKABLE void toggleSelectionAt(int visibleIndex);
+    Q_INVOKABLE void setAllSelected(bool selected);
+    // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
+    Q_INVOKABLE void startSearch();
+    Q_INVOKABLE void startCleaning();
+    // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
+    Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
+
+signals:
+    void isFilteringChanged();
+    void isSearchingChanged();
+    void isCleaningChanged();
+    void isAuthenticatedChanged();
+    void selectionInfoChanged();
+    void hasSelectionChanged();
+    void fileChanged();
+    void categoryIconChanged();
+    // The rows of a search are in place (after sorting).
+    void searchFinished();
+    void cleaningFinished();
+
+private:
+    class Delegates;
+    friend class Delegates;
+
+    void didStartSearch();
+    void didFinishSearch();
+    void willRemoveItem(const fundora::Url& url);
+    void didStartCleaning();
+    void didFinishCleaning();
+    void fullDiskAccessChanged();
+
+    void setFlag(bool& field, bool value, void (MainModel::*changed)());
+    void showRows(std::vector<ResultModel*> rows);
+    bool engineBusy() const;
+
+    std::vector<std::unique_ptr<ResultModel>> allResults_;
+    std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
+    std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
+    std::shared_ptr<purgora::DiskCleaner> cleaner_;
+    bool isFiltering_ = false;
+    bool isSearching_ = false;
+    bool isCleaning_ = false;
+    std::unique_ptr<PermissionsModel> permissions_;
+    bool isAuthenticated_ = false;
+    std::unique_ptr<ResultListModel> results_;
+    QString selectionInfo_;
+    bool hasSelection_ = false;
+    std::optional<fundora::Url> file_;
+    std::shared_ptr<Delegates> delegates_;
+};
+
+}  // namespace relikto

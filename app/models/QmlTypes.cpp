@@ -1,0 +1,25 @@
+#include "app/models/QmlTypes.h"
+
+#include <QQmlEngine>
+
+#include "app/models/AppStrings.h"
+#include "app/models/FolderChooserBridge.h"
+#include "app/models/MainModel.h"
+#include "app/models/SettingsModel.h"
+
+namespace relikto {
+
+void registerModelTypes() {
+    constexpr const char* uri = "Relikto.Models";
+    const QString reason = QStringLiteral("made by the application entry");
+    qmlRegisterUncreatableType<MainModel>(uri, 1, 0, "MainModel", reason);
+    qmlRegisterUncreatableType<SettingsModel>(uri, 1, 0, "SettingsModel", reason);
+    qmlRegisterUncreatableType<PermissionsModel>(uri, 1, 0, "PermissionsModel", reason);
+    qmlRegisterUncreatableType<PermissionModel>(uri, 1, 0, "PermissionModel", reason);
+    qmlRegisterUncreatableType<ResultModel>(uri, 1, 0, "ResultModel", reason);
+    qmlRegisterUncreatableType<ResultListModel>(uri, 1, 0, "ResultListModel", reason);
+    qmlRegisterUncreatableType<FolderChooserBridge>(uri, 1, 0, "FolderChooserBridge", reason);
+    qmlRegisterUncreatableType<AppStrings>(uri, 1, 0, "AppStrings", reason);
+}
+
+}  // namespace relikto

@@ -1,0 +1,57 @@
+#pragma once
+// The visible rows as a list model that QML views virtualise: rows are not copied,
+// the list holds the main model's row objects. Replacing the rows resets the model
+// in one step; a change of check marks is announced as a data change of those rows.
+//
+// Roles: row (the ResultModel object), rowId, name, path, size, sizeText,
+// isSelected, iconSource. Main thread only.
+#include <vector>
+
+#include <QAbstractListModel>
+
+#include "app/models/ResultModel.h"
+
+namespace relikto {
+
+class ResultListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        RowRole = Qt::UserRole + 1,
+        RowIdRole,
+        NameRole,
+        PathRole,
+        SizeRole,
+        SizeTextRole,
+        IsSelectedRole,
+        IconSourceRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ResultListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(rows_.size()); }
+    const std::vector<ResultModel*>& rows() const { return rows_; }
+    Q_INVOKABLE relikto::ResultModel* at(int index) const;
+
+    // Replaces every row (one model reset); rows leaving the list get visibleIndex -1.
+    void setRows(std::vector<ResultModel*> rows);
+    // Announces a changed check mark of one visible row.
+    void selectionChanged(const ResultModel& row);
+    // Announces changed check marks of every row.
+    void allSelectionsChanged();
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<ResultModel*> rows_;
+};
+
+}  // namespace relikto

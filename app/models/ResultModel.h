@@ -1,0 +1,78 @@
+#pragma once
+// One row of the results: a finding of the engine as the results screen shows it.
+// `item` is the very CleanerItem the finder's result holds (shared), so its
+// `selected` flag decides what the engine deletes; `isSelected` is the row's check
+// mark, which the main model keeps in step with it. Every row gets a fresh random
+// `id`; rows are equal exactly when their ids are.
+//
+// The texts and keys the list needs (name, folded name, sort key, size) are taken
+// once, when the row is made. Main thread only.
+#include <cstdint>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include "purgora/engine/CleanerItem.h"
+
+namespace relikto {
+
+class ResultModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSelected READ isSelected NOTIFY isSelectedChanged)
+    Q_PROPERTY(QString id READ idText CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString path READ path CONSTANT)
+    Q_PROPERTY(double size READ sizeAsDouble CONSTANT)
+    Q_PROPERTY(QString sizeText READ sizeText CONSTANT)
+    Q_PROPERTY(QString iconSource READ iconSource CONSTANT)
+
+public:
+    explicit ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent = nullptr);
+
+    const QUuid& id() const { return id_; }
+    const std::shared_ptr<purgora::CleanerItem>& item() const { return item_; }
+
+    bool isSelected() const { return isSelected_; }
+    // Sets the check mark only (the main model sets the item's flag beside it).
+    void setSelected(bool selected);
+
+    QString idText() const { return id_.toString(QUuid::WithoutBraces); }
+    const QString& name() const { return name_; }
+    // The path of the item's url on this machine; "" when it has none.
+    const QString& path() const { return path_; }
+    std::uint64_t size() const { return size_; }
+    double sizeAsDouble() const { return static_cast<double>(size_); }
+    QString sizeText() const;
+    // An image URL for the item's display icon; "" when it has none (see ImageSource.h).
+    QString iconSource() const;
+
+    // The name in lower case, for filtering.
+    const QString& lowerName() const { return lowerName_; }
+    // The name in canonical form (UTF-8), for sorting by code points.
+    const std::string& sortKey() const { return sortKey_; }
+
+    // Where the row stands in the visible list (-1 when hidden); kept by that list.
+    int visibleIndex = -1;
+
+    friend bool operator==(const ResultModel& a, const ResultModel& b) { return a.id_ == b.id_; }
+
+signals:
+    void isSelectedChanged();
+
+private:
+    bool isSelected_;
+    const QUuid id_;
+    const std::shared_ptr<purgora::CleanerItem> item_;
+    const QString name_;
+    const QString path_;
+    const QString lowerName_;
+    const std::string sortKey_;
+    const std::uint64_t size_;
+};
+
+}  // namespace relikto
+
+// Rows hash by id, as they compare.
+inline size_t qHash(const relikto::ResultModel& row, size_t seed = 0) { return qHash(row.id(), seed); }

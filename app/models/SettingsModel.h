@@ -1,0 +1,45 @@
+#pragma once
+// The one persisted setting of the application: the sort order, kept as its raw
+// integer under "SortBy" in the standard user defaults. An absent entry, or a value
+// that is no sort order, reads as size. Writing stores at once.
+//
+// Main thread only (a QObject of the GUI thread).
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include "app/models/SortBy.h"
+
+namespace relikto {
+
+namespace SettingsKeys {
+inline constexpr const char* sortBy = "SortBy";
+}
+
+class SettingsModel : public QObject {
+    Q_OBJECT
+    // The raw value of the chosen order (0 size, 1 name).
+    Q_PROPERTY(int sortBy READ sortByRaw WRITE setSortByRaw NOTIFY sortByChanged)
+    // Title of the chosen order.
+    Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY sortByChanged)
+    // One entry per order, in declaration order: {"value": raw, "title": text}.
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
+
+public:
+    explicit SettingsModel(QObject* parent = nullptr);
+
+    SortBy sortBy() const;
+    // Stores the raw value; false (with a diagnostic) when the settings could not be saved.
+    bool setSortBy(SortBy sort);
+
+    int sortByRaw() const { return rawValue(sortBy()); }
+    // Values that are no sort order are ignored.
+    void setSortByRaw(int raw);
+    QString sortTitle() const { return title(sortBy()); }
+    QVariantList sortOptions() const;
+
+signals:
+    void sortByChanged();
+};
+
+}  // namespace relikto
