@@ -15,7 +15,6 @@
 #include "fundora/Directory.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
-#include "fundora/fs/VolumeStandIn.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/NameLookup.h"
 #include "fundora/platform/VolumePath.h"
