@@ -60,7 +60,8 @@ Url Directory::url(Case c) {
         case applicationSupport: return under(home(), {"Library", "Application Support"});
         case containers: return under(home(), {"Library", "Containers"});
         case savedState: return under(home(), {"Library", "Saved Application State"});
-        case trash: return under(home(), {"Library", ".Trash"});
+        // The user's Trash is in the home itself (there is no Library/.Trash on a Mac).
+        case trash: return under(home(), {".Trash"});
         case appleMusicCache: return under(url(caches), {"com.apple.Music"});
         case safariCache: return under(url(caches), {"com.apple.safari"});
         case spotifyCache: return under(url(caches), {"com.spotify.client"});

@@ -20,6 +20,8 @@ void FolderPermissions::restore() {
     if (!userDefaults_) return;
     auto paths = userDefaults_->stringArray(key);
     if (!paths) return;
+    // The index stays as stored: folders not reopened now remain granted for later runs.
+    keys_ = *paths;
     for (const auto& path : *paths) {
         auto data = userDefaults_->data(path);
         if (!data) continue;
@@ -30,24 +32,32 @@ void FolderPermissions::restore() {
         }
         if (resolved->stale || !Bookmarks::startAccessing(resolved->url)) continue;
         if (!contains(resolved->url)) storedUrls_.push_back(resolved->url);
-        keys_.push_back(path);
     }
 }
 
-void FolderPermissions::saveKeys() {
+bool FolderPermissions::saveKeys() {
     platform::PlistValue::Array array;
     for (const auto& k : keys_) array.emplace_back(k);
-    userDefaults_->set(key, platform::PlistValue(std::move(array)));
+    return userDefaults_->set(key, platform::PlistValue(std::move(array)));
 }
 
-void FolderPermissions::add(const Url& url) {
-    if (!userDefaults_) return;
+std::optional<Url> FolderPermissions::add(const Url& url) {
+    if (!userDefaults_) return std::nullopt;
     auto data = Bookmarks::create(url);
-    if (!data || !Bookmarks::startAccessing(url)) return;
-    if (!contains(url)) storedUrls_.push_back(url);
-    userDefaults_->set(url.path, platform::PlistValue(std::move(*data)));
-    keys_.push_back(url.path);
-    saveKeys();
+    if (!data) return std::nullopt;
+    auto folder = Bookmarks::folderOf(*data);
+    if (!folder || !Bookmarks::startAccessing(*folder)) return std::nullopt;
+    const bool wasIndexed = std::find(keys_.begin(), keys_.end(), folder->path) != keys_.end();
+    if (!userDefaults_->set(folder->path, platform::PlistValue(std::move(*data)))) return std::nullopt;
+    keys_.push_back(folder->path);
+    if (!saveKeys()) {
+        // Not in the index means not granted: take back what was written.
+        keys_.pop_back();
+        if (!wasIndexed) userDefaults_->remove(folder->path);
+        return std::nullopt;
+    }
+    if (!contains(*folder)) storedUrls_.push_back(*folder);
+    return folder;
 }
 
 void FolderPermissions::remove(const std::string& path) {
@@ -72,10 +82,11 @@ void FolderPermissions::requestAccess(const void* window, const Url& directory,
                                       std::function<void(std::optional<Url>)> completion) {
     platform::folderChooser()->chooseFolder(
         {directory, platform::L(platform::StringTable::foundation, "ALLOW"), window},
-        [this, completion](std::optional<Url> chosen, std::optional<Url>) {
-            if (!chosen) return completion(std::nullopt);
-            add(*chosen);
-            completion(chosen);
+        [weakSelf = std::weak_ptr<FolderPermissions*>(self_), completion](std::optional<Url> chosen,
+                                                                           std::optional<Url>) {
+            auto self = weakSelf.lock();
+            if (!chosen || !self) return completion(std::nullopt);
+            completion((*self)->add(*chosen));
         });
 }
 

@@ -2,6 +2,12 @@
 // A list of user-granted folders for clients of the library: each folder is kept as a
 // bookmark under its path in a given user-defaults store, with the index of paths
 // under "Bookmarks"; construction reopens every stored folder that still can be.
+//
+// `keys` is the stored index; `storedUrls` the folders reopened or added in this run.
+// A folder that could not be reopened (a disk not attached at this start) stays in
+// the index and keeps its bookmark until the caller removes it. add() answers the
+// folder actually granted and stored (a link's target), none when nothing was. An open
+// panel still showing when the store is destroyed finds it gone and grants nothing.
 // Meant for the main thread; takes no locks.
 #include <functional>
 #include <memory>
@@ -20,7 +26,7 @@ public:
     virtual long count() const = 0;
     virtual const std::vector<std::string>& keys() const = 0;
     virtual const std::vector<Url>& storedUrls() const = 0;
-    virtual void add(const Url& url) = 0;
+    virtual std::optional<Url> add(const Url& url) = 0;
     virtual void remove(const std::string& path) = 0;
     virtual void remove(const Url& url) = 0;
     virtual void requestAccess(const void* window, std::function<void(std::optional<Url>)> completion) = 0;
@@ -34,13 +40,15 @@ public:
 class FolderPermissions final : public IFolderPermissions {
 public:
     explicit FolderPermissions(std::shared_ptr<platform::UserDefaults> userDefaults);
+    FolderPermissions(const FolderPermissions&) = delete;
+    FolderPermissions& operator=(const FolderPermissions&) = delete;
 
     const std::string key = "Bookmarks";
 
     long count() const override { return static_cast<long>(storedUrls_.size()); }
     const std::vector<std::string>& keys() const override { return keys_; }
     const std::vector<Url>& storedUrls() const override { return storedUrls_; }
-    void add(const Url& url) override;
+    std::optional<Url> add(const Url& url) override;
     void remove(const std::string& path) override;
     void remove(const Url& url) override;
     void requestAccess(const void* window, std::function<void(std::optional<Url>)> completion) override;
@@ -52,11 +60,13 @@ public:
 
 private:
     void restore();
-    void saveKeys();
+    bool saveKeys();
 
     std::shared_ptr<platform::UserDefaults> userDefaults_;
     std::vector<std::string> keys_;
     std::vector<Url> storedUrls_;  // a set: no URL twice
+    // What a pending open panel holds: it reaches the store only while this lives.
+    std::shared_ptr<FolderPermissions*> self_ = std::make_shared<FolderPermissions*>(this);
 };
 
 }  // namespace fundora

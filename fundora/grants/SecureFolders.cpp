@@ -25,12 +25,14 @@ void insertAccessed(const Url& url) {
 
 }  // namespace
 
-void SecureFolders::store(const Url& url, const std::string& key) {
+std::optional<Url> SecureFolders::store(const Url& url, const std::string& key) {
     auto data = Bookmarks::create(url);
-    if (!data) return;
-    if (!Bookmarks::startAccessing(url)) return;
-    insertAccessed(url);
-    platform::UserDefaults::standard()->set(key, platform::PlistValue(std::move(*data)));
+    if (!data) return std::nullopt;
+    auto folder = Bookmarks::folderOf(*data);
+    if (!folder || !Bookmarks::startAccessing(*folder)) return std::nullopt;
+    if (!platform::UserDefaults::standard()->set(key, platform::PlistValue(std::move(*data)))) return std::nullopt;
+    insertAccessed(*folder);
+    return folder;
 }
 
 void SecureFolders::restore(const std::string& key) {
@@ -75,9 +77,7 @@ void SecureFolders::requestAccess(const void* window, const Url& directory, cons
                                   const std::string& prompt, std::function<void(bool)> completion) {
     platform::folderChooser()->chooseFolder(
         {directory, prompt, window}, [key, completion](std::optional<Url> chosen, std::optional<Url>) {
-            if (!chosen) return completion(false);
-            store(*chosen, key);
-            completion(true);
+            completion(chosen && store(*chosen, key).has_value());
         });
 }
 
@@ -86,10 +86,8 @@ void SecureFolders::requestAccess(const void* window, const std::optional<Url>& 
                                   std::function<void(std::optional<Url>)> completion) {
     platform::folderChooser()->chooseFolder(
         {initialDirectory, prompt, window},
-        [key, completion](std::optional<Url> chosen, std::optional<Url> directory) {
-            if (!chosen) return completion(std::nullopt);
-            store(*chosen, key);
-            completion(directory);
+        [key, completion](std::optional<Url> chosen, std::optional<Url>) {
+            completion(chosen ? store(*chosen, key) : std::nullopt);
         });
 }
 

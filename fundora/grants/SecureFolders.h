@@ -4,8 +4,11 @@
 // reopened at every start. `isAccessed` answers from this process's set of folders
 // whose access it started — no file-system access.
 //
-// Nothing here reports errors: a grant that cannot be created, resolved (or is stale)
-// or accessed simply stays inactive. Meant for the main thread; the accessed set is
+// A grant counts only once it is stored: store() saves the bookmark first and only
+// then adds the folder to the accessed set, so a failed write never shows as granted.
+// A folder chosen through a symbolic link is granted as the folder it leads to.
+// Nothing here throws; a grant that cannot be created, resolved (or is stale),
+// accessed or saved stays inactive. Meant for the main thread; the accessed set is
 // guarded all the same.
 #include <functional>
 #include <optional>
@@ -17,7 +20,8 @@
 namespace fundora {
 
 struct SecureFolders {
-    static void store(const Url& url, const std::string& key);
+    // The folder granted and stored (the target of a link), none when nothing was.
+    static std::optional<Url> store(const Url& url, const std::string& key);
     static void restore(const std::string& key);
     static void restore(const std::vector<std::string>& keys);
     static bool isAccessed(const Url& url);
@@ -26,10 +30,11 @@ struct SecureFolders {
     static void stopAccessing(const Url& url);
     static void removeBookmarks(const std::vector<std::string>& keys);
 
-    // Open panel at `directory`; on a choice, stores it under `key` and reports true.
+    // Open panel at `directory`; on a choice, stores it under `key`. The completion
+    // answers whether a grant was stored (false on cancel and on any failure).
     static void requestAccess(const void* window, const Url& directory, const std::string& key,
                               const std::string& prompt, std::function<void(bool)> completion);
-    // As above; the completion gets the panel's last folder after a choice, none on cancel.
+    // As above; the completion gets the folder granted and stored, none on cancel or failure.
     static void requestAccess(const void* window, const std::optional<Url>& initialDirectory, const std::string& key,
                               const std::string& prompt, std::function<void(std::optional<Url>)> completion);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <system_error>
 
 #include "fundora/Path.h"
+#include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "purgora/finders/PredefinedCategories.h"
 
@@ -35,12 +37,12 @@ DiskCleaner::DiskCleaner(CategoryList categories)
     : clock(secondsSince1970), categories_(categories), ownCategories_(std::move(categories)), usePredefined_(false) {}
 
 DiskCleaner::~DiskCleaner() {
-    stopping_ = true;
+    stop_.request_stop();
     if (worker_.joinable()) worker_.join();
 }
 
 void DiskCleaner::setCategories(CategoryList categories) {
-    if (running_) return;
+    if (isRunning()) return;
     ownCategories_ = categories;
     categories_ = std::move(categories);
 }
@@ -59,7 +61,7 @@ std::uint64_t DiskCleaner::totalSize() const { return sumSizes(categories_, fals
 std::uint64_t DiskCleaner::selectedSize() const { return sumSizes(categories_, true); }
 
 void DiskCleaner::resetResults() {
-    if (running_) return;
+    if (isRunning()) return;
     for (const auto& category : categories_) category->result()->removeAllItems();
 }
 
@@ -70,12 +72,32 @@ void DiskCleaner::notify(Fn fn) {
     });
 }
 
+template <typename Fn>
+void DiskCleaner::finish(Fn fn) {
+    fundora::platform::postToMain([flags = flags_, weak = delegate(), fn = std::move(fn)] {
+        flags->busy = false;
+        flags->running = false;
+        if (auto d = weak.lock()) fn(*d);
+    });
+}
+
 // Claims the engine for a run; false when one is active.
 bool DiskCleaner::begin() {
-    if (running_.exchange(true)) return false;
-    // The previous run has posted its last event; wait for its thread to end.
+    if (flags_->running.exchange(true)) return false;
+    // The previous run's last event has been delivered: its thread has nothing left to do.
     if (worker_.joinable()) worker_.join();
     return true;
+}
+
+// Starts the run's worker; false (with a diagnostic) when the system refuses a thread.
+bool DiskCleaner::launch(std::function<void()> body) {
+    try {
+        worker_ = std::thread(std::move(body));
+        return true;
+    } catch (const std::system_error& error) {
+        fundora::platform::diagnostic(std::string("Could not start the engine's worker thread: ") + error.what());
+        return false;
+    }
 }
 
 void DiskCleaner::startSearch() {
@@ -87,24 +109,48 @@ void DiskCleaner::startSearch() {
         categories_ = ownCategories_;
         for (const auto& category : categories_) category->result()->removeAllItems();
     }
-    worker_ = std::thread([this] { search(); });
+    for (const auto& category : categories_) category->setStopToken(stop_.get_token());
+    flags_->busy = true;
+    if (launch([this] { search(); })) return;
+    // No worker: the search ends at once with the empty results.
+    notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
+    finish([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
 }
 
 void DiskCleaner::startCleaning() {
     if (!begin()) return;
-    worker_ = std::thread([this] { clean(); });
+    if (launch([this] { clean(); })) return;
+    // No worker: nothing is deleted, and every selected entry says so.
+    failures_.clear();
+    for (const auto& category : categories_)
+        for (const auto& item : category->result()->items) {
+            if (!item->selected) continue;
+            if (item->url) failures_.push_back({item->url->url, "not deleted: the cleaning could not start"});
+            for (const auto& sub : item->suburls) failures_.push_back({sub->url, "not deleted: the cleaning could not start"});
+        }
+    notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
+    finish([](DiskCleanerDelegate& d) {
+        d.didUpdateProgress(1.0f);
+        d.didFinishCleaning();
+    });
 }
 
 void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
     if (!begin()) return;
-    worker_ = std::thread([this, urls] { cleanUrls(urls); });
+    if (launch([this, urls] { cleanUrls(urls); })) return;
+    failures_.clear();
+    for (const auto& url : urls) failures_.push_back({url, "not deleted: the cleaning could not start"});
+    notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
+    finish([](DiskCleanerDelegate& d) {
+        d.didUpdateProgress(1.0f);
+        d.didFinishCleaning();
+    });
 }
 
 void DiskCleaner::search() {
-    busy_ = true;
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
     const std::size_t n = categories_.size();
-    for (std::size_t k = 1; k <= n && !stopping_; ++k) {
+    for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });
         category->search();
@@ -117,9 +163,7 @@ void DiskCleaner::search() {
             d.didUpdateProgress(progress);
         });
     }
-    busy_ = false;
-    running_ = false;
-    notify([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
+    finish([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
 }
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
@@ -145,13 +189,13 @@ void DiskCleaner::clean() {
     const float total = static_cast<float>(itemCount);
     std::size_t k = 0;
 
-    std::vector<std::string> emptiedNames;
+    std::set<const IDiskCleanerCategory*> emptied;
     for (const auto& category : categories_) {
-        if (stopping_) break;
+        if (stop_.stop_requested()) break;
         auto& items = category->result()->items;
         std::set<const CleanerItem*> drop;
         for (const auto& item : items) {
-            if (stopping_) break;
+            if (stop_.stop_requested()) break;
             if (item->selected) {
                 bool urlGone = true;
                 if (item->url) urlGone = remove(item->url->url, &item->url->identity);
@@ -163,8 +207,10 @@ void DiskCleaner::clean() {
                                            [&](const auto& s) { return s->url.path == path; });
                     if (it != item->suburls.end()) item->suburls.erase(it);
                 }
-                if (item->url && urlGone) drop.insert(item.get());
-                else if (urlGone && item->suburls.empty()) drop.insert(item.get());
+                // An item leaves only when nothing of it is left; one whose url went but
+                // some suburls stayed keeps those, so the failure stays visible.
+                if (urlGone && item->suburls.empty()) drop.insert(item.get());
+                else if (urlGone) item->url.reset();
             }
             ++k;
             // At most one progress report per 25 ms.
@@ -176,16 +222,12 @@ void DiskCleaner::clean() {
             }
         }
         std::erase_if(items, [&](const auto& item) { return drop.count(item.get()) > 0; });
-        if (items.empty()) emptiedNames.push_back(category->result()->name());
+        if (items.empty()) emptied.insert(category.get());
     }
-    // A category left without findings leaves the list until the next search.
-    for (const auto& name : emptiedNames) {
-        auto it = std::find_if(categories_.begin(), categories_.end(),
-                               [&](const auto& c) { return c->result()->name() == name; });
-        if (it != categories_.end()) categories_.erase(it);
-    }
-    running_ = false;
-    notify([](DiskCleanerDelegate& d) {
+    // A category left without findings leaves the list until the next search; the
+    // category itself, not another one that has the same name.
+    std::erase_if(categories_, [&](const auto& c) { return emptied.count(c.get()) > 0; });
+    finish([](DiskCleanerDelegate& d) {
         d.didUpdateProgress(1.0f);
         d.didFinishCleaning();
     });
@@ -195,13 +237,12 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     const float n = static_cast<float>(urls.size());
-    for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
+    for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
         remove(urls[k - 1], nullptr);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }
-    running_ = false;
-    notify([](DiskCleanerDelegate& d) {
+    finish([](DiskCleanerDelegate& d) {
         d.didUpdateProgress(1.0f);
         d.didFinishCleaning();
     });

@@ -6,15 +6,22 @@
 // Thread rules:
 // - Call every operation from the main thread (the thread that runs the main queue).
 // - One run at a time: startSearch()/startCleaning() while a run of this engine is
-//   active do nothing. A run is active from its start until it posts its last event,
-//   so a delegate may start the next run from didFinishSearch()/didFinishCleaning().
+//   active do nothing. A run is active from its start until its last event
+//   (didFinishSearch/didFinishCleaning) is delivered on the main thread: isBusy() and
+//   isRunning() are cleared there, just before the delegate hears it, so a delegate may
+//   start the next run from that event and nothing can start a run in between.
 // - Results and categories belong to the worker while a run is active; read them after
 //   the finishing event. The worker thread is owned by the engine and joined when the
-//   engine is destroyed (a run in progress stops at the next item or category).
+//   engine is destroyed: the engine then asks the running category to stop (through its
+//   stop token, see IDiskCleanerCategory) and a cleaning run to stop at the next item.
+// - When no worker thread can be started (process or thread limit), the run ends at
+//   once: a search with empty results, a cleaning run with nothing deleted and every
+//   selected entry reported in lastCleaningFailures(). Nothing throws.
 // - Delegate calls arrive on the main queue, in order; a released delegate gets none.
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -41,10 +48,10 @@ public:
     DiskCleaner& operator=(const DiskCleaner&) = delete;
 
     // True while the search thread scans (not during cleaning).
-    bool isBusy() const override { return busy_.load(); }
-    void setBusy(bool busy) override { busy_.store(busy); }
+    bool isBusy() const override { return flags_->busy.load(); }
+    void setBusy(bool busy) override { flags_->busy.store(busy); }
     // Whether a search or cleaning run is active.
-    bool isRunning() const { return running_.load(); }
+    bool isRunning() const { return flags_->running.load(); }
 
     const CategoryList& categories() const override { return categories_; }
     // Also becomes the list every later search runs.
@@ -58,8 +65,9 @@ public:
     std::uint64_t selectedSize() const override;
 
     void startSearch() override;
-    // Deletes every selected item's url and suburls; drops the items that are gone and
-    // the categories left with no items. An entry that is no longer the object the search
+    // Deletes every selected item's url and suburls; drops the items with nothing left
+    // (an item whose url is gone but some suburls remain stays, without its url) and the
+    // categories left with no items. An entry that is no longer the object the search
     // found (replaced, swapped for a link) is left in place and reported as a failure
     // with the reason "changed since the scan".
     void startCleaning() override;
@@ -77,22 +85,31 @@ public:
     std::function<double()> clock;
 
 private:
+    // Shared with the blocks a run posts, which may run after the engine is gone.
+    struct RunFlags {
+        std::atomic<bool> busy{false};
+        std::atomic<bool> running{false};
+    };
+
     bool begin();
+    bool launch(std::function<void()> body);
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
     bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     template <typename Fn>
     void notify(Fn fn);
+    // Posts the run's last event; the run ends on the main thread when it is delivered.
+    template <typename Fn>
+    void finish(Fn fn);
 
     CategoryList categories_;
     CategoryList ownCategories_;  // what every search runs when not predefined
     bool usePredefined_ = true;
     mutable std::mutex delegateMutex_;
     std::weak_ptr<DiskCleanerDelegate> delegate_;
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> running_{false};
-    std::atomic<bool> stopping_{false};
+    std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
+    std::stop_source stop_;
     std::vector<CleaningFailure> failures_;
     std::thread worker_;
 };

@@ -67,6 +67,14 @@ std::vector<Url> deepNamed(const Url& folder, const std::vector<std::string>& na
     return out;
 }
 
+std::vector<Url> files(const Url& folder, const std::string& suffix, const std::stop_token& stop) {
+    std::vector<Url> found = Path::files(folder, suffix, stop);
+    std::stable_sort(found.begin(), found.end(), [](const Url& a, const Url& b) {
+        return fundora::platform::Unicode::compare(a.path, b.path) < 0;
+    });
+    return found;
+}
+
 std::vector<Url> subfolders(const Url& folder) {
     if (!listable(folder)) return {};
     std::vector<Url> folders = Path::contents(folder, true, kTopLevel);

@@ -28,6 +28,11 @@ std::vector<fundora::Url> deep(const fundora::Url& folder, const std::stop_token
 std::vector<fundora::Url> deepNamed(const fundora::Url& folder, const std::vector<std::string>& names,
                                     const std::stop_token& stop = {});
 
+// Path::files (every visible non-folder below the folder, packages not entered, names
+// ending with `suffix`), in code-point order of the canonical paths.
+std::vector<fundora::Url> files(const fundora::Url& folder, const std::string& suffix = "",
+                                const std::stop_token& stop = {});
+
 // The visible subfolders of the folder (packages included), in name order.
 std::vector<fundora::Url> subfolders(const fundora::Url& folder);
 

@@ -2,6 +2,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/apps/FileIconManager.h"
+#include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
 
 namespace purgora {
@@ -55,6 +56,16 @@ std::string PredefinedFinder::text(std::string_view key) {
 
 Image PredefinedFinder::applicationIcon(const std::string& applicationName) {
     return fundora::FileIconManager::shared().icon(applicationName);
+}
+
+std::string PredefinedFinder::volumePath(const Url& entry) {
+    std::string root = fundora::platform::current()->volumeRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root.empty() || root == "/") return entry.path;
+    if (entry.path.size() > root.size() && entry.path.compare(0, root.size(), root) == 0 &&
+        entry.path[root.size()] == '/')
+        return entry.path.substr(root.size());
+    return entry.path;
 }
 
 }  // namespace purgora

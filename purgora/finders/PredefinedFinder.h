@@ -44,6 +44,9 @@ protected:
     static std::string text(std::string_view key);
     // The icon of an application, by its name.
     static Image applicationIcon(const std::string& applicationName);
+    // The entry's path on the Mac volume ("/Users/ann/..."), for rules about the path
+    // itself: the folder the volume is mounted at must not decide them.
+    static std::string volumePath(const Url& entry);
 
 private:
     std::optional<Image> icon_;

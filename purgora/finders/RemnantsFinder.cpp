@@ -40,8 +40,10 @@ RemnantsFinder::RemnantsFinder()
 
 void RemnantsFinder::search() {
     const auto apps = fundora::Apps::installed(true);
+    if (stopRequested()) return;
     const auto containers = Path::containerFolders(true);
     const auto caches = cacheFolders();
+    if (stopRequested()) return;
 
     // Every identifier an installed application owns, itself and its nested bundles,
     // in canonical form: a set answers exactly what a walk over the catalogue would.
@@ -63,7 +65,9 @@ void RemnantsFinder::search() {
     }
     // Measuring is where a search spends its time: many small folders are measured
     // side by side rather than one after another.
-    const auto sizes = Path::itemSizes(remnants);
+    // A stop ends the walks early; folders measured only in part are not reported.
+    const auto sizes = Path::itemSizes(remnants, stopToken());
+    if (stopRequested()) return;
     for (std::size_t i = 0; i < remnants.size(); ++i)
         result_->add(std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(remnants[i], sizes[i])));
 }

@@ -41,7 +41,7 @@ TEST(Directory, LocationsResolveBelowTheVolumeRoot) {
     const std::string home = volume.root() + "/Users/ann";
     EXPECT_EQ(Directory::path(Directory::applications), volume.root() + "/Applications");
     EXPECT_EQ(Directory::path(Directory::library), home + "/Library");
-    EXPECT_EQ(Directory::path(Directory::trash), home + "/Library/.Trash");
+    EXPECT_EQ(Directory::path(Directory::trash), home + "/.Trash");
     EXPECT_EQ(Directory::path(Directory::caches), home + "/Library/Caches");
     EXPECT_EQ(Directory::path(Directory::safariCache), home + "/Library/Caches/com.apple.safari");
     EXPECT_EQ(Directory::path(Directory::mailAttachments),

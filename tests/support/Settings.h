@@ -52,16 +52,27 @@ public:
     ManualTimers() = default;
 };
 
-// An open panel that answers with what the test queued (none = cancel).
+// An open panel that answers with what the test queued (none = cancel), at once or,
+// with `answerLater`, when the test calls answerPending().
 class ScriptedChooser : public fundora::platform::IFolderChooser {
 public:
+    using Done = std::function<void(std::optional<fundora::Url>, std::optional<fundora::Url>)>;
     std::optional<fundora::Url> answer;
     std::optional<fundora::Url> shownDirectory;
     std::vector<fundora::platform::FolderRequest> requests;
-    void chooseFolder(const fundora::platform::FolderRequest& request,
-                      std::function<void(std::optional<fundora::Url>, std::optional<fundora::Url>)> done) override {
+    bool answerLater = false;
+    std::vector<Done> pending;
+
+    void chooseFolder(const fundora::platform::FolderRequest& request, Done done) override {
         requests.push_back(request);
-        done(answer, answer ? shownDirectory : std::nullopt);
+        if (answerLater) pending.push_back(std::move(done));
+        else done(answer, answer ? shownDirectory : std::nullopt);
+    }
+    // Answers every waiting request with the current `answer`.
+    void answerPending() {
+        auto waiting = std::move(pending);
+        pending.clear();
+        for (auto& done : waiting) done(answer, answer ? shownDirectory : std::nullopt);
     }
 };
 

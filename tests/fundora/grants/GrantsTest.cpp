@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -58,14 +62,18 @@ TEST(Bookmarks, DataThatIsNotOursIsRefused) {
     longer.push_back('x');
     auto forged = good;  // same format, for a folder that does not exist
     const std::string missing = "/nonexistent-relikto-folder";
-    forged.resize(26);
-    for (int i = 0; i < 4; ++i) forged[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(missing.size() >> (8 * (3 - i)));
+    const std::size_t header = good.size() - dir.path().size();
+    forged.resize(header);
+    for (int i = 0; i < 4; ++i)
+        forged[header - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(missing.size() >> (8 * (3 - i)));
     forged.insert(forged.end(), missing.begin(), missing.end());
+    auto unknownFlags = good;
+    unknownFlags[6] = 0x80;
     std::mt19937 random(7);
     Bookmarks::Data noise(64);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
     const Bookmarks::Data cases[] = {{}, noise, Bookmarks::Data(good.begin(), good.begin() + 10),
-                                     Bookmarks::Data(good.begin(), good.end() - 1), wrongVersion, longer, forged};
+                                     Bookmarks::Data(good.begin(), good.end() - 1), wrongVersion, longer, forged, unknownFlags};
     for (const auto& c : cases) EXPECT_FALSE(Bookmarks::resolve(c).has_value()) << c.size();
 }
 
@@ -131,10 +139,16 @@ TEST(SecureFolders, OpenPanelSheetsStoreTheChoice) {
     EXPECT_TRUE(SecureFolders::isAccessed(chosen));
     EXPECT_EQ(chooser->requests.back().prompt, "Grant");
 
-    std::optional<std::optional<Url>> shown;
-    SecureFolders::requestAccess(nullptr, std::optional<Url>{}, "Home", "Grant", [&](std::optional<Url> d) { shown = d; });
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(shown->value().path, "/shown");
+    // The variant answers the folder granted, not the folder the panel showed last.
+    std::optional<std::optional<Url>> granted2;
+    SecureFolders::requestAccess(nullptr, std::optional<Url>{}, "Home", "Grant",
+                                 [&](std::optional<Url> d) { granted2 = d; });
+    ASSERT_TRUE(granted2.has_value());
+    EXPECT_EQ(*granted2, chosen);
+    chooser->answer.reset();
+    SecureFolders::requestAccess(nullptr, std::optional<Url>{}, "Home", "Grant",
+                                 [&](std::optional<Url> d) { granted2 = d; });
+    EXPECT_EQ(*granted2, std::nullopt);
     fundora::platform::installFolderChooser(nullptr);
     SecureFolders::stopAccessing(chosen);
 }
@@ -201,4 +215,190 @@ TEST(FolderPermissions, OpenPanelUsesTheAllowText) {
     EXPECT_EQ(chooser->requests.at(0).prompt, "Allow");
     ASSERT_TRUE(got.has_value());
     EXPECT_TRUE(store.contains(*got));
+}
+
+// --- grants the onboarding relies on ---------------------------------------------
+
+TEST(Bookmarks, AFolderDeletedAndMadeAgainIsAnotherFolder) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/Library";
+    testsupport::makeFolders(folder);
+    struct stat before {};
+    ::stat(folder.c_str(), &before);
+    auto data = Bookmarks::create(Url(folder, true));
+    ASSERT_TRUE(data.has_value());
+    // Delete first, then make: the file system may hand out the same inode number.
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct stat after {};
+    ::stat(folder.c_str(), &after);
+    auto resolved = Bookmarks::resolve(*data);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_TRUE(resolved->stale) << "inode reused: " << (before.st_ino == after.st_ino);
+    // A link put where the folder was is not the folder either.
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    testsupport::makeFolders(dir.path() + "/elsewhere");
+    stdfs::create_directory_symlink(dir.path() + "/elsewhere", folder);
+    EXPECT_TRUE(Bookmarks::resolve(*data)->stale);
+}
+
+TEST(Bookmarks, AFolderChosenThroughALinkIsStoredAsTheFolderItLeadsTo) {
+    testsupport::SettingsGuard settings;
+    testsupport::TempDir dir;
+    const std::string real = dir.path() + "/real/Library";
+    testsupport::makeFolders(real);
+    stdfs::create_directory_symlink(dir.path() + "/real", dir.path() + "/link");
+    const Url throughLink(dir.path() + "/link/Library", true);
+    auto data = Bookmarks::create(throughLink);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(Bookmarks::folderOf(*data)->path, real);
+    EXPECT_EQ(SecureFolders::store(throughLink, "Library"), Url(real, true));
+    EXPECT_TRUE(SecureFolders::isAccessed(Url(real, true)));
+    EXPECT_FALSE(SecureFolders::isAccessed(throughLink));
+    SecureFolders::stopAccessing(Url(real, true));
+
+    // Below another volume root, a folder whose link leads out of it is refused.
+    testsupport::MacVolume volume;
+    auto guard = volume.install();
+    EXPECT_FALSE(Bookmarks::create(Url(real, true)).has_value());
+    EXPECT_TRUE(Bookmarks::create(Url(volume.root(), true)).has_value());
+}
+
+TEST(SecureFolders, AGrantThatCouldNotBeStoredIsNotGranted) {
+    testsupport::TempDir dir, config;
+    testsupport::writeFile(config.path() + "/file");
+    UserDefaults::setConfigFolder(config.path() + "/file/below");  // no folder can be made here
+    auto chooser = std::make_shared<testsupport::ScriptedChooser>();
+    chooser->answer = Url(dir.path(), true);
+    fundora::platform::installFolderChooser(chooser);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SecureFolders::store(Url(dir.path(), true), "Home"), std::nullopt);
+    EXPECT_FALSE(SecureFolders::isAccessed(Url(dir.path(), true)));
+    std::optional<bool> ok;
+    SecureFolders::requestAccess(nullptr, Url(dir.path(), true), "Home", "Grant", [&](bool b) { ok = b; });
+    EXPECT_EQ(ok, false);
+    std::optional<std::optional<Url>> granted;
+    SecureFolders::requestAccess(nullptr, std::optional<Url>{}, "Home", "Grant",
+                                 [&](std::optional<Url> u) { granted = u; });
+    EXPECT_EQ(granted, std::optional<std::optional<Url>>(std::in_place, std::nullopt));
+
+    FolderPermissions store(UserDefaults::suite("client"));
+    EXPECT_EQ(store.add(Url(dir.path(), true)), std::nullopt);
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_TRUE(store.keys().empty());
+    std::optional<std::optional<Url>> added;
+    store.requestAccess(nullptr, Url(dir.path(), true), [&](std::optional<Url> u) { added = u; });
+    EXPECT_EQ(added, std::optional<std::optional<Url>>(std::in_place, std::nullopt));
+    testing::internal::GetCapturedStdout();
+    fundora::platform::installFolderChooser(nullptr);
+    UserDefaults::setConfigFolder("");
+    EXPECT_FALSE(SecureFolders::isAccessed(Url(dir.path(), true)));
+}
+
+TEST(FolderPermissions, AFolderMissingAtOneStartStaysStoredForTheNext) {
+    testsupport::SettingsGuard settings;
+    testsupport::TempDir dir;
+    const Url disk(dir.path() + "/disk", true), other(dir.path() + "/other", true);
+    testsupport::makeFolders(disk.path);
+    testsupport::makeFolders(other.path);
+    const std::string parked = dir.path() + "/parked";
+    {
+        FolderPermissions store(UserDefaults::suite("client"));
+        ASSERT_EQ(store.add(disk), disk);
+    }
+    // The disk is away for one start (moved off its path, as when unplugged).
+    stdfs::rename(disk.path, parked);
+    settings.restart();
+    {
+        FolderPermissions store(UserDefaults::suite("client"));
+        EXPECT_FALSE(store.contains(disk));
+        EXPECT_EQ(store.keys(), std::vector<std::string>{disk.path});
+        ASSERT_EQ(store.add(other), other);  // a write must not drop the absent folder
+    }
+    stdfs::rename(parked, disk.path);
+    settings.restart();
+    FolderPermissions store(UserDefaults::suite("client"));
+    EXPECT_TRUE(store.contains(disk));
+    EXPECT_TRUE(store.contains(other));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{disk.path, other.path}));
+}
+
+TEST(FolderPermissions, AStoreReleasedWhileThePanelIsOpenGrantsNothing) {
+    testsupport::SettingsGuard settings;
+    testsupport::TempDir dir;
+    auto chooser = std::make_shared<testsupport::ScriptedChooser>();
+    chooser->answerLater = true;
+    chooser->answer = Url(dir.path(), true);
+    fundora::platform::installFolderChooser(chooser);
+    std::optional<std::optional<Url>> late, kept;
+    {
+        auto store = std::make_unique<FolderPermissions>(UserDefaults::suite("client"));
+        store->requestAccess(nullptr, Url(dir.path(), true), [&](std::optional<Url> u) { late = u; });
+    }
+    FolderPermissions alive(UserDefaults::suite("client"));
+    alive.requestAccess(nullptr, Url(dir.path(), true), [&](std::optional<Url> u) { kept = u; });
+    ASSERT_EQ(chooser->pending.size(), 2u);
+    chooser->answerPending();  // the first store is gone: under ASan a use would be reported
+    fundora::platform::installFolderChooser(nullptr);
+    EXPECT_EQ(late, std::optional<std::optional<Url>>(std::in_place, std::nullopt));
+    EXPECT_EQ(kept, std::optional<std::optional<Url>>(Url(dir.path(), true)));
+    EXPECT_EQ(alive.keys(), std::vector<std::string>{dir.path()});
+}
+
+namespace {
+// Runs a command; its first output line, none when it failed.
+std::optional<std::string> firstLine(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    if (::pclose(pipe) != 0 || !got) return std::nullopt;
+    std::string out(line);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+}  // namespace
+
+TEST(Bookmarks, ADiskBackUnderAnotherDeviceNumberKeepsItsGrant) {
+    testsupport::TempDir dir;
+    const std::string image = dir.path() + "/disk.img", mnt = dir.path() + "/mnt";
+    testsupport::makeFolders(mnt);
+    constexpr int kSkip = 77;
+    // In a child with its own mount table: nothing is mounted in the test's namespace.
+    auto status = testsupport::runInChild([&]() -> int {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kSkip;
+        if (std::system(("truncate -s 16M " + image + " && mkfs.ext4 -q -F " + image + " >/dev/null 2>&1").c_str()) != 0)
+            return kSkip;
+        auto first = firstLine("losetup -f --show " + image);
+        if (!first) return kSkip;
+        if (::mount(first->c_str(), mnt.c_str(), "ext4", 0, nullptr) != 0) {
+            std::system(("losetup -d " + *first).c_str());
+            return kSkip;
+        }
+        const std::string folder = mnt + "/Library";
+        ::mkdir(folder.c_str(), 0755);
+        struct stat st1 {};
+        ::stat(folder.c_str(), &st1);
+        auto data = Bookmarks::create(Url(folder, true));
+        ::umount(mnt.c_str());
+        // The first device stays attached, so the disk comes back under another one.
+        auto second = firstLine("losetup -f --show " + image);
+        int result = kSkip;
+        if (second && ::mount(second->c_str(), mnt.c_str(), "ext4", 0, nullptr) == 0) {
+            struct stat st2 {};
+            ::stat(folder.c_str(), &st2);
+            auto resolved = data ? Bookmarks::resolve(*data) : std::nullopt;
+            if (st1.st_dev == st2.st_dev) result = kSkip;
+            else if (!resolved) result = 1;
+            else result = resolved->stale ? 2 : 0;
+            ::umount(mnt.c_str());
+        }
+        if (second) std::system(("losetup -d " + *second).c_str());
+        std::system(("losetup -d " + *first).c_str());
+        return result;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == kSkip) GTEST_SKIP() << "loop devices or mounting not available here";
+    EXPECT_EQ(*status, 0) << "1: not resolved, 2: reported stale";
 }

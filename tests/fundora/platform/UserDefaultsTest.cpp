@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "fundora/platform/UserDefaults.h"
+#include "support/ChildProcess.h"
 #include "support/Settings.h"
 
 using fundora::platform::PlistValue;
@@ -111,4 +113,41 @@ TEST(UserDefaults, AWriterKilledMidWriteLeavesACompleteEarlierState) {
     const auto blob = after.string("blob");
     ASSERT_TRUE(blob.has_value());
     EXPECT_TRUE(*blob == blobOf(counter) || *blob == blobOf(counter + 1));
+}
+
+TEST(UserDefaults, AFileWeMayNotOpenIsKeptAndNeverWrittenOver) {
+    testsupport::SettingsGuard settings;
+    const std::string path = settings.folder() + "/locked.plist";
+    const std::string stored =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>SortBy</key><integer>1</integer></dict></plist>";
+    testsupport::writeFile(path, stored);
+    ::chmod(path.c_str(), 0);
+    // In a child as an unprivileged user: root would open the file anyway.
+    auto status = testsupport::runUnprivileged(settings.folder(), [&] {
+        testing::internal::CaptureStdout();
+        UserDefaults d(path);
+        const bool savedWhileLocked = d.set("SortBy", PlistValue(std::int64_t{0}));
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (said.find("could not be opened") == std::string::npos) return 1;
+        if (savedWhileLocked || d.isWritable()) return 2;
+        if (d.integer("SortBy") != 0) return 3;  // carries on in memory
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(stdfs::directory_iterator(settings.folder())->path().filename(), "locked.plist");  // nothing aside
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.integer("SortBy"), 1);  // the stored value, untouched
+}
+
+TEST(UserDefaults, AWriteThatFailsIsReported) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() + "/file");
+    // The configuration folder cannot be made below a plain file.
+    UserDefaults d(dir.path() + "/file/settings/s.plist");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(d.set("k", PlistValue(true)));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not save"), std::string::npos);
+    EXPECT_TRUE(d.boolValue("k"));  // kept in memory for this run
+    EXPECT_TRUE(d.remove("absent"));  // nothing to write
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -305,4 +306,173 @@ TEST_F(DiskCleanerTest, DestroyingTheEngineMidRunJoinsItsThread) {
     loop.drain();  // blocks posted by the ended run are harmless
     EXPECT_EQ(slow->searches, 1);
     EXPECT_LE(later->searches, 1);
+}
+
+TEST_F(DiskCleanerTest, EachCategoryIsAnnouncedBeforeItsSearchBegins) {
+    auto timeline = std::make_shared<testsupport::Timeline>();
+    delegate->timeline = timeline;
+    auto a = std::make_shared<ScriptedCategory>("A");
+    auto b = std::make_shared<ScriptedCategory>("B");
+    for (auto* c : {a.get(), b.get()}) {
+        c->timeline = timeline;
+        c->waitForAnnouncement = true;
+    }
+    DiskCleaner engine(CategoryList{a, b});
+    engine.setDelegate(delegate);
+    search(engine);
+    EXPECT_EQ(timeline->events(),
+              (std::vector<std::string>{"startSearch", "category:A", "search:A", "selected:0", "progress",
+                                        "category:B", "search:B", "selected:0", "progress", "finishSearch"}));
+}
+
+TEST_F(DiskCleanerTest, TheRunEndsWhenItsLastEventIsDelivered) {
+    auto category = std::make_shared<ScriptedCategory>("A");
+    DiskCleaner engine(category);
+    engine.setDelegate(delegate);
+    // didStartSearch, willSearchCategory, sizes and progress, didFinishSearch: all posted,
+    // none delivered. The worker is done, but the run is not over until the main thread
+    // has heard it: a start now is ignored.
+    engine.startSearch();
+    ASSERT_TRUE(loop.waitForPosts(4));
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(engine.isBusy());
+    engine.startSearch();
+    engine.startCleaning();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_FALSE(engine.isBusy());
+    loop.drain();
+    EXPECT_EQ(category->searches, 1);
+    EXPECT_EQ(delegate->finishedCleanings, 0);
+    EXPECT_EQ(loop.posted(), 4);
+
+    // The same for cleaning: the finishing block clears the run, then the delegate hears it.
+    const int before = loop.posted();
+    engine.startCleaning();
+    ASSERT_TRUE(loop.waitForPosts(before + 2));  // didStartCleaning, progress + didFinishCleaning
+    EXPECT_TRUE(engine.isRunning());
+    engine.startSearch();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedCleanings == 1; }));
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(category->searches, 1);
+}
+
+TEST_F(DiskCleanerTest, DestroyingTheEngineStopsTheCategoryThatIsSearching) {
+    Gate entered;
+    std::atomic<bool> sawStop{false};
+    ScriptedCategory* self = nullptr;
+    auto endless = std::make_shared<ScriptedCategory>("Endless", [&](CleanerResult&) {
+        entered.open();
+        // Entry after entry until asked to stop (bounded, so a broken engine fails, not hangs).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!self->stopRequested() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        sawStop = self->stopRequested();
+    });
+    self = endless.get();
+    auto later = std::make_shared<ScriptedCategory>("Later");
+    {
+        DiskCleaner engine(CategoryList{endless, later});
+        engine.setDelegate(delegate);
+        engine.startSearch();
+        entered.wait();
+    }
+    EXPECT_TRUE(sawStop);
+    EXPECT_EQ(later->searches, 0);
+    loop.drain();  // the ended run's blocks are harmless
+}
+
+TEST_F(DiskCleanerTest, EmptiedCategoryLeavesByIdentityNotByName) {
+    MacVolume v;
+    v.file("/twin/second/f", "x");
+    auto first = std::make_shared<ScriptedCategory>("Twin", [&](CleanerResult& r) { r.add(Url(v.host("/twin"))); });
+    auto second =
+        std::make_shared<ScriptedCategory>("Twin", [&](CleanerResult& r) { r.add(Url(v.host("/twin/second"))); });
+    DiskCleaner engine(CategoryList{first, second});
+    engine.setDelegate(delegate);
+    search(engine);
+    second->result()->items[0]->selected = true;
+    clean(engine);
+    EXPECT_FALSE(exists(v.host("/twin/second")));
+    ASSERT_EQ(engine.categories().size(), 1u);
+    EXPECT_EQ(engine.categories()[0], first);
+}
+
+TEST_F(DiskCleanerTest, AnItemWhoseSuburlsFailedStaysWithWhatRemains) {
+    MacVolume v;
+    v.file("/free/main/inside", "x");
+    v.file("/free/s2", "2");
+    v.file("/locked/s1", "1");
+    ::chmod(v.host("/locked").c_str(), 0555);
+    const std::string root = v.root();
+    auto status = testsupport::runUnprivileged(root, [&] {
+        testsupport::MainLoop childLoop;
+        auto recorder = std::make_shared<RecordingDelegate>();
+        auto category = std::make_shared<ScriptedCategory>("L", [&](CleanerResult& r) {
+            auto item = std::make_shared<CleanerItem>(Url(root + "/free/main"));
+            item->addSuburl(Url(root + "/locked/s1"));
+            item->addSuburl(Url(root + "/free/s2"));
+            r.add(item);
+        });
+        DiskCleaner engine(category);
+        engine.setDelegate(recorder);
+        engine.startSearch();
+        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 1;
+        category->result()->items[0]->selected = true;
+        engine.startCleaning();
+        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 2;
+        const auto& items = category->result()->items;
+        if (items.size() != 1) return 3;  // the failure must stay visible
+        const auto& item = *items[0];
+        if (item.url || item.suburls.size() != 1 || item.suburls[0]->url.path != root + "/locked/s1") return 4;
+        if (item.size() != 1 || !item.selected) return 5;
+        if (engine.lastCleaningFailures().size() != 1) return 6;
+        if (engine.categories().size() != 1) return 7;
+        return 0;
+    });
+    ::chmod(v.host("/locked").c_str(), 0755);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(exists(v.host("/free/main")));
+    EXPECT_TRUE(exists(v.host("/locked/s1")));
+}
+
+TEST_F(DiskCleanerTest, WithoutAWorkerThreadRunsEndEmptyAndDeleteNothing) {
+    MacVolume v;
+    v.file("/keep/a/f", "x");
+    v.file("/keep/b", "y");
+    const std::string root = v.root();
+    // A process that may not start one more thread: the run ends at once, truthfully.
+    auto status = testsupport::runUnprivileged(root, [&] {
+        testsupport::MainLoop childLoop;
+        auto recorder = std::make_shared<RecordingDelegate>();
+        auto category = std::make_shared<ScriptedCategory>("K", [&](CleanerResult& r) { r.add(Url(root + "/keep/a")); });
+        DiskCleaner engine(category);
+        engine.setDelegate(recorder);
+        engine.startSearch();
+        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 1;
+        category->result()->items[0]->selected = true;
+
+        const struct rlimit none = {0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 2;
+        engine.startSearch();
+        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 2; })) return 3;
+        if (category->searches != 1 || !category->result()->items.empty()) return 4;
+        if (engine.isRunning() || engine.isBusy()) return 5;
+
+        category->result()->add(Url(root + "/keep/a"));
+        category->result()->items[0]->selected = true;
+        engine.startCleaning();
+        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 6;
+        if (engine.lastCleaningFailures().size() != 1 || category->result()->items.size() != 1) return 7;
+        engine.startCleaning({Url(root + "/keep/b")});
+        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 2; })) return 8;
+        if (engine.lastCleaningFailures().size() != 1) return 9;
+        const std::vector<std::string> tail(recorder->events.end() - 3, recorder->events.end());
+        if (tail != std::vector<std::string>{"startCleaning", "progress", "finishCleaning"}) return 10;
+        return 0;
+    });
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(exists(v.host("/keep/a/f")));
+    EXPECT_TRUE(exists(v.host("/keep/b")));
 }

@@ -1,11 +1,23 @@
 // Edge cases of the cleanup categories, one volume per case.
 #include <gtest/gtest.h>
 
+#include "purgora/finders/AppleAppFinders.h"
+#include "purgora/finders/ApplicationStatesFinder.h"
+#include "purgora/finders/BrowserFinders.h"
+#include "purgora/finders/CrashesFinder.h"
+#include "purgora/finders/MessagingAndMediaFinders.h"
+#include "purgora/finders/OldVersionsFinder.h"
+#include "purgora/finders/RecycleBinFinder.h"
+#include "purgora/finders/UserCacheFinder.h"
 #include "purgora/finders/WhatsAppFinder.h"
+#include "purgora/finders/XcodeFinder.h"
+#include "support/CleanupFolders.h"
 #include "support/MacVolume.h"
 
 using namespace purgora;
+using testsupport::CleanupFolder;
 using testsupport::MacVolume;
+using testsupport::put;
 
 namespace {
 
@@ -13,18 +25,27 @@ class FinderEdgeCases : public testing::Test {
 protected:
     MacVolume v{"ann"};
 
-    // Runs one search and returns "name|path below the home|size" per item.
+    // Runs `searches` searches on one finder and returns "name|path below the home|size"
+    // per item (group items: "name||size|first suburl").
     template <typename Finder>
-    std::vector<std::string> rows() {
+    std::vector<std::string> rows(int searches = 1) {
         auto guard = v.install();
         Finder finder;
-        finder.search();
+        for (int i = 0; i < searches; ++i) finder.search();
+        return rowsOf(*finder.result());
+    }
+    std::vector<std::string> rowsOf(const CleanerResult& result) const {
         std::vector<std::string> out;
         const std::string home = v.hostHome() + "/";
-        for (const auto& item : finder.result()->items) {
-            std::string path = item->url ? item->url->url.path : "";
-            if (path.rfind(home, 0) == 0) path = path.substr(home.size());
-            out.push_back(item->name() + "|" + path + "|" + std::to_string(item->size()));
+        auto shown = [&](std::string path) {
+            if (path.rfind(home, 0) == 0) return path.substr(home.size());
+            return path.substr(v.root().size());
+        };
+        for (const auto& item : result.items) {
+            std::string row = item->name() + "|" + (item->url ? shown(item->url->url.path) : "") + "|" +
+                              std::to_string(item->size());
+            if (!item->suburls.empty()) row += "|" + shown(item->suburls.front()->url.path);
+            out.push_back(row);
         }
         return out;
     }
@@ -62,4 +83,213 @@ TEST_F(FinderEdgeCases, WhatsAppWithoutItsContainerFindsNothing) {
     EXPECT_FALSE(finder.isSpecial());
     EXPECT_EQ(finder.result()->name(), "WhatsApp Cache");
     EXPECT_EQ(finder.filesAndDirectories.size(), 16u);
+}
+
+TEST_F(FinderEdgeCases, ChromeCountsANestedMatchAgain) {
+    put(v, CleanupFolder::chromeCache, "Default/Cache/Cache_Data/a", 4);
+    EXPECT_EQ(rows<ChromeFinder>(),
+              (std::vector<std::string>{"Cache|Library/Caches/Google/Chrome/Default/Cache|4"}));
+    put(v, CleanupFolder::chromeCache, "Default/Cache/Cache/b", 2);
+    put(v, CleanupFolder::chromeCache, "Default/.Cache/c", 2);
+    put(v, CleanupFolder::chromeCache, "Default/Code cache/d", 2);  // case differs
+    EXPECT_EQ(rows<ChromeFinder>(), (std::vector<std::string>{
+                                        "Cache|Library/Caches/Google/Chrome/Default/Cache|6",
+                                        "Cache|Library/Caches/Google/Chrome/Default/Cache/Cache|2",
+                                    }));
+}
+
+TEST_F(FinderEdgeCases, NamesMatchUnderCanonicalEquivalence) {
+    // A state folder written with a combining accent belongs to the application whose
+    // name is written composed, and a cache folder likewise to its identifier.
+    v.app({"/Applications/Caf\xc3\xa9.app", "com.example.caf\xc3\xa9"});
+    put(v, CleanupFolder::savedStates, "Cafe\xcc\x81.savedState/w", 1);
+    put(v, CleanupFolder::caches, "com.example.cafe\xcc\x81/c", 1);
+    ASSERT_EQ(rows<ApplicationStatesFinder>().size(), 1u);
+    EXPECT_EQ(rows<ApplicationStatesFinder>()[0].substr(0, 6), "Caf\xc3\xa9|");
+    ASSERT_EQ(rows<UserCacheFinder>().size(), 1u);
+    EXPECT_EQ(rows<UserCacheFinder>()[0].substr(0, 12), "Caf\xc3\xa9 Cache|");
+}
+
+TEST_F(FinderEdgeCases, FirefoxListsAFolderAndEachThingInside) {
+    put(v, CleanupFolder::firefoxProfiles, "p.default/cache2/x", 9);
+    put(v, CleanupFolder::firefoxProfiles, "p.default/.parentlock", 1);
+    put(v, CleanupFolder::firefoxProfiles, "p.default/Thing.app/Contents/inner", 3);  // a package: not entered
+    EXPECT_EQ(rows<FirefoxFinder>(), (std::vector<std::string>{
+                                         "p.default|Library/Caches/Firefox/Profiles/p.default|13",
+                                         "Thing.app|Library/Caches/Firefox/Profiles/p.default/Thing.app|3",
+                                         "cache2|Library/Caches/Firefox/Profiles/p.default/cache2|9",
+                                         "x|Library/Caches/Firefox/Profiles/p.default/cache2/x|9",
+                                     }));
+}
+
+TEST_F(FinderEdgeCases, SpotifyKeepsOnlyBrowserAndDataUnlessAFolderAboveIsNamedSo) {
+    put(v, CleanupFolder::spotifyCache, "Data/d", 1);
+    put(v, CleanupFolder::spotifyCache, "Browser/b", 2);
+    put(v, CleanupFolder::spotifyCache, "Storage/s", 4);
+    put(v, CleanupFolder::spotifyCache, "data/x", 4);  // case differs
+    v.file(v.home() + "/Library/Caches/com.spotify.installer", "a file, not a folder");
+    EXPECT_EQ(rows<SpotifyFinder>(), (std::vector<std::string>{
+                                         "Browser|Library/Caches/com.spotify.client/Browser|2",
+                                         "Data|Library/Caches/com.spotify.client/Data|1",
+                                     }));
+
+    // A home named Data puts "Data" in every entry's path: every entry is kept.
+    MacVolume data{"Data"};
+    put(data, CleanupFolder::spotifyCache, "Storage/s", 4);
+    put(data, CleanupFolder::spotifyInstaller, "i", 5);
+    auto guard = data.install();
+    SpotifyFinder finder;
+    finder.search();
+    ASSERT_EQ(finder.result()->items.size(), 2u);
+    EXPECT_EQ(finder.result()->items[0]->name(), "Storage");
+    EXPECT_EQ(finder.result()->items[1]->name(), "com.spotify.installer");
+}
+
+TEST_F(FinderEdgeCases, SpotifyJudgesThePathOnTheVolumeNotWhereItIsMounted) {
+    testsupport::TempDir dir;
+    const std::string root = dir.path() + "/Data";  // the volume is mounted at .../Data
+    MacVolume mounted(root, "ann");
+    put(mounted, CleanupFolder::spotifyCache, "Storage/s", 4);
+    auto guard = mounted.install();
+    SpotifyFinder finder;
+    finder.search();
+    EXPECT_TRUE(finder.result()->items.empty());
+}
+
+TEST_F(FinderEdgeCases, BraveAndThunderbirdNeedAFolder) {
+    v.file(v.home() + "/Library/Caches/BraveBrowser", "file");
+    v.file(v.home() + "/Library/Caches/Thunderbird", "file");
+    EXPECT_TRUE(rows<BraveFinder>().empty());
+    EXPECT_TRUE(rows<ThunderbirdFinder>().empty());
+}
+
+TEST_F(FinderEdgeCases, MapsListsItsContainerThenSuggestions) {
+    for (auto name : {"a", "b", "c"}) put(v, CleanupFolder::mapsContainer, std::string(name) + "/f", 1);
+    put(v, CleanupFolder::mapsContainer, ".hidden", 1);
+    v.file(v.home() + "/Library/Caches/com.apple.Maps.Suggestions", "12345");  // a file counts too
+    EXPECT_EQ(rows<AppleMapsFinder>(), (std::vector<std::string>{
+                                           "a|Library/Containers/com.apple.Maps/a|1",
+                                           "b|Library/Containers/com.apple.Maps/b|1",
+                                           "c|Library/Containers/com.apple.Maps/c|1",
+                                           "Suggestions|Library/Caches/com.apple.Maps.Suggestions|5",
+                                       }));
+}
+
+TEST_F(FinderEdgeCases, SearchingTwiceWithoutEmptyingListsTwice) {
+    put(v, CleanupFolder::tvCache, "Cache.db", 3);
+    EXPECT_EQ(rows<AppleTvFinder>(2), (std::vector<std::string>{"Cache.db|Library/Caches/com.apple.TV/Cache.db|3",
+                                                                "Cache.db|Library/Caches/com.apple.TV/Cache.db|3"}));
+}
+
+TEST_F(FinderEdgeCases, MailListsEachAttachmentFileOnce) {
+    put(v, CleanupFolder::mail, "V10/A/INBOX.mbox/Attachments/7/Attachments/inner.pdf", 5);  // nested
+    put(v, CleanupFolder::mail, "V10/A/INBOX.mbox/Attachments/7/outer.pdf", 6);
+    put(v, CleanupFolder::mail, "V10/A/INBOX.mbox/Messages/1.emlx", 7);
+    EXPECT_EQ(rows<MailAttachmentsFinder>(),
+              (std::vector<std::string>{
+                  "inner.pdf|Library/Mail/V10/A/INBOX.mbox/Attachments/7/Attachments/inner.pdf|5",
+                  "outer.pdf|Library/Mail/V10/A/INBOX.mbox/Attachments/7/outer.pdf|6",
+              }));
+}
+
+TEST_F(FinderEdgeCases, XcodeGroupsOnlyWhenNotEmptyAndOnlyWithABuiltApplication) {
+    testsupport::derivedDataProject(v, "Lib-abc", false, 5);
+    v.folder(v.home() + "/Library/Developer/Xcode/iOS DeviceSupport");
+    put(v, CleanupFolder::archives, "2024/App.xcarchive/Info.plist", 7);  // archive bundles are folders
+    EXPECT_TRUE(rows<XcodeFinder>().empty());
+
+    testsupport::derivedDataProject(v, "App-def", true, 9);
+    put(v, CleanupFolder::deviceSupport, "17.0/s", 2);
+    put(v, CleanupFolder::deviceSupport, ".hidden/s", 2);
+    EXPECT_EQ(rows<XcodeFinder>(), (std::vector<std::string>{
+                                       "Derived Data||9|Library/Developer/Xcode/DerivedData/App-def/Build",
+                                       "iOS Device Support||2|Library/Developer/Xcode/iOS DeviceSupport/17.0",
+                                   }));
+}
+
+TEST_F(FinderEdgeCases, OldVersionsSkipTheCurrentOne) {
+    testsupport::appWithVersions(v, "/Applications/Two.app", "com.example.Two", "2.0", {"1.0", "2.0"}, 3);
+    testsupport::appWithVersions(v, "/Applications/Patch.app", "com.example.Patch", "2.0.1", {"2.0"}, 4);
+    testsupport::appWithVersions(v, "/Applications/NoVersion.app", "com.example.None", "1", {"0.9"}, 5);
+    // Without a version string the application is passed over.
+    v.app({"/Applications/NoVersion.app", "com.example.None"});
+    EXPECT_EQ(rows<OldVersionsFinder>(), (std::vector<std::string>{
+                                             "2.0|/Applications/Patch.app/Contents/Versions/2.0|4",
+                                             "1.0|/Applications/Two.app/Contents/Versions/1.0|3",
+                                         }));
+}
+
+TEST_F(FinderEdgeCases, UserCachesPassOverFilesBlacklistedNamesAndSystemToolkit) {
+    v.app({"/Applications/Editor.app", "com.example.Editor"});
+    put(v, CleanupFolder::caches, "com.example.Editor/c", 3);
+    put(v, CleanupFolder::caches, "com.apple.Music.Widget/c", 3);   // begins with a blacklisted name
+    put(v, CleanupFolder::caches, "com.apple.music/c", 2);          // lower case: not blacklisted
+    put(v, CleanupFolder::caches, "Thunderbird Beta/c", 3);
+    put(v, CleanupFolder::caches, "com.vendor.systemtoolkit/c", 3);
+    put(v, CleanupFolder::caches, "plain.db", 3);
+    v.link(v.home() + "/Library/Caches/linked", v.hostHome("Library/Caches/com.example.Editor"));
+    EXPECT_EQ(rows<UserCacheFinder>(), (std::vector<std::string>{
+                                           "com.apple.music|Library/Caches/com.apple.music|2",
+                                           "Editor Cache|Library/Caches/com.example.Editor|3",
+                                       }));
+}
+
+TEST_F(FinderEdgeCases, SavedStatesNamedAfterTheirApplication) {
+    v.app({"/Applications/Editor.app", "com.example.Editor"});
+    v.app({"/Applications/Relikto.app", "com.relikto.Relikto"});
+    put(v, CleanupFolder::savedStates, "com.example.Editor.savedState/w", 1);
+    put(v, CleanupFolder::savedStates, "com.relikto.Relikto.savedState/w", 1);
+    put(v, CleanupFolder::savedStates, "Editor/w", 1);           // no ending: the whole name, matched by name
+    put(v, CleanupFolder::savedStates, "org.gone.App.savedState/w", 1);
+    const std::string base = "Library/Saved Application State/";
+    EXPECT_EQ(rows<ApplicationStatesFinder>(), (std::vector<std::string>{
+                                                   "Editor|" + base + "Editor|1",
+                                                   "Editor|" + base + "com.example.Editor.savedState|1",
+                                                   "Relikto|" + base + "com.relikto.Relikto.savedState|1",
+                                                   "org.gone.App|" + base + "org.gone.App.savedState|1",
+                                               }));
+    // The running application's own identifier matches nothing: its state keeps the derived name.
+    auto context = v.context();
+    context.bundleIdentifier = "com.relikto.Relikto";
+    testsupport::ContextGuard guard(context);
+    ApplicationStatesFinder finder;
+    finder.search();
+    EXPECT_EQ(finder.result()->items[2]->name(), "com.relikto.Relikto");
+    EXPECT_FALSE(finder.result()->items[2]->alternateIcon.has_value());
+    EXPECT_EQ(finder.result()->items[1]->name(), "Editor");
+}
+
+TEST_F(FinderEdgeCases, CrashesWithOnlyAFirefoxFolder) {
+    put(v, CleanupFolder::firefoxCrashes, "r", 4);
+    put(v, CleanupFolder::crashReporter, "a.plist", 1);
+    put(v, CleanupFolder::crashReporter, "b.plist", 2);
+    EXPECT_EQ(rows<CrashesFinder>(), (std::vector<std::string>{
+                                         "Firefox||4|Library/Application Support/Firefox/Crash Reports",
+                                         "a.plist|Library/Application Support/CrashReporter/a.plist|1",
+                                         "b.plist|Library/Application Support/CrashReporter/b.plist|2",
+                                     }));
+}
+
+TEST_F(FinderEdgeCases, TrashIsInTheHomeAndHiddenEntriesStayOut) {
+    put(v, CleanupFolder::trash, ".DS_Store", 6);
+    put(v, CleanupFolder::trash, ".hidden-folder/x", 6);
+    v.file(v.home() + "/Library/.Trash/elsewhere", "x");
+    EXPECT_TRUE(rows<RecycleBinFinder>().empty());
+    put(v, CleanupFolder::trash, "Old Report.pdf", 8);
+    EXPECT_EQ(rows<RecycleBinFinder>(), (std::vector<std::string>{"Old Report.pdf|.Trash/Old Report.pdf|8"}));
+}
+
+TEST_F(FinderEdgeCases, AStoppedSearchAppendsNothing) {
+    put(v, CleanupFolder::firefoxProfiles, "p/x", 1);
+    put(v, CleanupFolder::trash, "t", 1);
+    auto guard = v.install();
+    std::stop_source stop;
+    stop.request_stop();
+    FirefoxFinder firefox;
+    RecycleBinFinder trash;
+    for (IDiskCleanerCategory* category : std::initializer_list<IDiskCleanerCategory*>{&firefox, &trash}) {
+        category->setStopToken(stop.get_token());
+        category->search();
+        EXPECT_TRUE(category->result()->items.empty());
+    }
 }

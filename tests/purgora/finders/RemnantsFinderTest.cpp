@@ -138,3 +138,18 @@ TEST_F(RemnantsTest, NothingToReportAndMissingRoots) {
     EXPECT_TRUE(finder.result()->items.empty());
     EXPECT_NE(out.find("Could not list"), std::string::npos);
 }
+
+TEST_F(RemnantsTest, AStoppedSearchReportsNothingItCouldNotFinish) {
+    containers({"com.example.Gone"});
+    caches({"com.example.Gone"});
+    auto guard = v.install();
+    RemnantsFinder finder;
+    std::stop_source stop;
+    stop.request_stop();
+    finder.setStopToken(stop.get_token());
+    finder.search();
+    EXPECT_TRUE(finder.result()->items.empty());
+    finder.setStopToken({});
+    finder.search();
+    EXPECT_EQ(finder.result()->items.size(), 2u);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The trace databases of a Chromium-based browser (Chrome, Opera, Vivaldi, Brave):
+// below a profile root, at any depth (so every profile counts), each file whose name
+// ends with "History", "Favicons", "Login Data", "Web Data" or "Top Sites" becomes an
+// item with one detail per table that holds rows. Files without such a table are left
+// out. Items come grouped by kind, in that order. Runs on the calling thread.
+#include <memory>
+#include <vector>
+
+#include "purgora/engine/CleanerItem.h"
+
+namespace purgora {
+
+class IChromeBrowserCollector {
+public:
+    virtual ~IChromeBrowserCollector() = default;
+    virtual std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot) = 0;
+};
+
+class ChromeBrowserCollector final : public IChromeBrowserCollector {
+public:
+    std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot) override;
+};
+
+}  // namespace purgora

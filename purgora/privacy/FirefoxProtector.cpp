@@ -1,0 +1,90 @@
+#include "purgora/privacy/FirefoxProtector.h"
+
+#include "fundora/Directory.h"
+#include "fundora/Path.h"
+#include "purgora/privacy/Database.h"
+#include "purgora/privacy/TableNames.h"
+
+namespace purgora {
+namespace {
+
+using S = CleanerSeverity;
+using T = TableNames::Firefox;
+using F = Files::Firefox;
+
+struct Count {
+    std::string_view table;
+    const char* key;
+    const char* symbol;
+    CleanerSeverity severity;
+};
+
+void addCounts(const fundora::Url& database, const std::vector<Count>& counts, CleanerItem& item) {
+    for (const Count& c : counts)
+        Database::addRowCountDetail(database, std::string(c.table), c.key, c.symbol, item, c.severity);
+}
+
+std::shared_ptr<CleanerItem> databaseItem(const char* key, const char* symbol, const fundora::Url& url) {
+    return std::make_shared<CleanerItem>(privacyText(key), std::nullopt, Image::symbol(symbol), url);
+}
+
+}  // namespace
+
+FirefoxProtector::FirefoxProtector() : PrivacyCategory("Firefox", "FIREFOX", "org.mozilla.firefox") {}
+
+void FirefoxProtector::search() {
+    const fundora::Url profiles =
+        fundora::Path::append({"Firefox", "Profiles"}, fundora::Directory::url(fundora::Directory::applicationSupport));
+    if (!fundora::Path::exists(profiles)) return;
+    const unsigned options =
+        fundora::skipsSubdirectoryDescendants | fundora::skipsPackageDescendants | fundora::skipsHiddenFiles;
+    auto keep = [this](std::shared_ptr<CleanerItem> item) {
+        if (!item->details.empty()) result_->items.push_back(std::move(item));
+    };
+    for (const fundora::Url& entry : fundora::Path::contents(profiles, true, options)) {
+        const fundora::Url profile = profiles.appending(entry.lastPathComponent(), true);
+        auto file = [&](std::string_view name) { return fundora::Path::append({std::string(name)}, profile); };
+
+        if (const auto cookies = file(F::cookies); fundora::Path::exists(cookies)) {
+            auto item = databaseItem("DATABASE", "square.stack.3d.up", cookies);
+            addCounts(cookies, {{T::cookies, "COOKIES", "number", S::critical}}, *item);
+            keep(item);
+        }
+        if (const auto places = file(F::places); fundora::Path::exists(places)) {
+            auto item = databaseItem("DATA", "rectangle.stack", places);
+            addCounts(places,
+                      {{T::bookmarks, "BOOKMARKS", "bookmark", S::high},
+                       {T::historyVisits, "HISTORY_VISITS", "arrow.triangle.2.circlepath", S::medium},
+                       {T::inputHistory, "INPUT_HISTORY", "keyboard", S::high},
+                       {T::origins, "ORIGINS", "ellipsis", S::low},
+                       {T::places, "PLACES", "building.columns", S::low}},
+                      *item);
+            keep(item);
+        }
+        if (const auto favicons = file(F::favicons); fundora::Path::exists(favicons)) {
+            auto item = std::make_shared<CleanerItem>(
+                privacyText("FAV_ICONS"),
+                std::vector<fundora::Url>{favicons, profile.appending(std::string(F::faviconsShm)),
+                                          profile.appending(std::string(F::faviconsWal))},
+                S::medium, Image::symbol("photo"));
+            addCounts(favicons,
+                      {{T::icons, "FAV_ICONS", "photo", S::medium},
+                       {T::iconsToPages, "ICONS_TO_PAGES", "photo", S::medium},
+                       {T::pagesWithIcons, "ICON_HASHES", "photo", S::medium}},
+                      *item);
+            keep(item);
+        }
+        if (const auto forms = file(F::formHistory); fundora::Path::exists(forms)) {
+            auto item = databaseItem("FORMS", "doc.plaintext", forms);
+            addCounts(forms,
+                      {{T::deletedFormHistory, "DELETED_FORM_HISTORY", "delete.backward", S::low},
+                       {T::formHistory, "FORM_VALUES", "number", S::critical},
+                       {T::historyToSources, "HISTORY_TO_SOURCES", "number", S::medium},
+                       {T::sources, "SOURCES", "network", S::medium}},
+                      *item);
+            keep(item);
+        }
+    }
+}
+
+}  // namespace purgora

@@ -1,0 +1,203 @@
+#include "purgora/privacy/PrivacyProtector.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "fundora/Path.h"
+#include "fundora/platform/MainQueue.h"
+#include "fundora/platform/Unicode.h"
+#include "purgora/privacy/PrivacyCategories.h"
+
+namespace purgora {
+namespace {
+
+double secondsSince1970() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PrivacyProtector::PrivacyProtector(bool loadNow) : PrivacyProtector(predefinedPrivacyCategories, loadNow) {}
+
+PrivacyProtector::PrivacyProtector(CategoryFactory factory, bool loadNow)
+    : clock(secondsSince1970), factory_(std::move(factory)) {
+    if (loadNow) loadCategories();
+}
+
+PrivacyProtector::~PrivacyProtector() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+std::weak_ptr<PrivacyProtectorDelegate> PrivacyProtector::delegate() const {
+    std::lock_guard lock(delegateMutex_);
+    return delegate_;
+}
+
+void PrivacyProtector::setDelegate(std::weak_ptr<PrivacyProtectorDelegate> delegate) {
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = std::move(delegate);
+}
+
+long PrivacyProtector::selectedCount() const {
+    long count = 0;
+    for (const auto& category : categories_)
+        for (const auto& item : category->result()->items)
+            if (item->selected) count += (item->url ? 1 : 0) + static_cast<long>(item->suburls.size());
+    return count;
+}
+
+std::uint64_t PrivacyProtector::selectedSize() const {
+    std::uint64_t total = 0;
+    for (const auto& category : categories_)
+        for (const auto& item : category->result()->items)
+            if (item->selected) total += item->size();
+    return total;
+}
+
+void PrivacyProtector::loadCategories() {
+    if (running_) return;
+    categories_ = factory_ ? factory_() : PrivacyCategoryList{};
+}
+
+void PrivacyProtector::reset() {
+    if (running_) return;
+    for (const auto& category : categories_) category->result()->removeAllItems();
+    categories_.clear();
+}
+
+template <typename Fn>
+void PrivacyProtector::notify(Fn fn) {
+    fundora::platform::postToMain([weak = delegate(), fn = std::move(fn)] {
+        if (auto d = weak.lock()) fn(*d);
+    });
+}
+
+// Claims the engine for a run; false when one is active.
+bool PrivacyProtector::begin() {
+    if (running_.exchange(true)) return false;
+    // The previous run has posted its last event; wait for its thread to end.
+    if (worker_.joinable()) worker_.join();
+    return true;
+}
+
+void PrivacyProtector::startSearch() {
+    if (!begin()) return;
+    categories_ = factory_ ? factory_() : PrivacyCategoryList{};
+    worker_ = std::thread([this] { search(); });
+}
+
+void PrivacyProtector::startCleaning() {
+    if (!begin()) return;
+    worker_ = std::thread([this] { clean(); });
+}
+
+void PrivacyProtector::startCleaning(const std::vector<fundora::Url>& urls) {
+    if (!begin()) return;
+    worker_ = std::thread([this, urls] { cleanUrls(urls); });
+}
+
+void PrivacyProtector::search() {
+    busy_ = true;
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
+    const std::size_t n = categories_.size();
+    for (std::size_t k = 1; k <= n && !stopping_; ++k) {
+        const auto& category = categories_[k - 1];
+        notify([result = category->result()](PrivacyProtectorDelegate& d) { d.protectorWillSearchCategory(result); });
+        category->search();
+        const float progress = static_cast<float>(k) / static_cast<float>(n);
+        notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateSearchProgress(progress); });
+    }
+    std::erase_if(categories_, [](const auto& c) { return c->result()->items.empty(); });
+    std::stable_sort(categories_.begin(), categories_.end(), [](const auto& a, const auto& b) {
+        return fundora::platform::Unicode::compare(a->result()->name(), b->result()->name()) < 0;
+    });
+    busy_ = false;
+    running_ = false;
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidFinishSearch(); });
+}
+
+// Announces, deletes and remembers a failure; true when nothing is left at the URL.
+// With `scanned`, only the object the search listed is deleted (a replacement stays).
+bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
+    notify([url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
+    fundora::fs::RemoveReport report =
+        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
+    if (!report.gone) {
+        std::string reason = report.changedSinceScan ? fundora::fs::kChangedSinceScan
+                             : report.failures.empty() ? "could not be deleted"
+                                                       : report.failures.front();
+        failures_.push_back({url, std::move(reason)});
+    }
+    return report.gone;
+}
+
+void PrivacyProtector::clean() {
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
+    failures_.clear();
+    std::size_t itemCount = 0;
+    for (const auto& category : categories_) itemCount += category->result()->items.size();
+    const float total = static_cast<float>(itemCount);
+    std::size_t k = 0;
+
+    std::vector<std::shared_ptr<CleanerResult>> emptied;
+    for (const auto& category : categories_) {
+        if (stopping_) break;
+        auto result = category->result();
+        std::vector<const CleanerItem*> drop;
+        for (const auto& item : result->items) {
+            if (stopping_) break;
+            if (item->selected) {
+                // The companions (journals, -wal files, grouped lists) go first, then the file itself.
+                std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url, &sub->identity); });
+                if (item->url) {
+                    if (remove(item->url->url, &item->url->identity)) drop.push_back(item.get());
+                } else if (item->suburls.empty()) {
+                    drop.push_back(item.get());
+                }
+            }
+            ++k;
+            // At most one progress report per 25 ms; every item, selected or not, is a step.
+            const double now = clock();
+            if (now > lastUpdate + 0.025) {
+                const float progress = static_cast<float>(k) / total;
+                notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });
+                lastUpdate = now;
+            }
+        }
+        std::erase_if(result->items, [&](const auto& item) {
+            return std::find(drop.begin(), drop.end(), item.get()) != drop.end();
+        });
+        if (result->items.empty()) emptied.push_back(result);
+    }
+    // A category left without findings leaves the list until the next search.
+    for (const auto& result : emptied) {
+        auto it = std::find_if(categories_.begin(), categories_.end(),
+                               [&](const auto& c) { return c->result() == result; });
+        if (it != categories_.end()) categories_.erase(it);
+    }
+    finishCleaning();
+}
+
+void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
+    failures_.clear();
+    const float n = static_cast<float>(urls.size());
+    for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
+        remove(urls[k - 1], nullptr);
+        const float progress = static_cast<float>(k) / n;
+        notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });
+    }
+    finishCleaning();
+}
+
+void PrivacyProtector::finishCleaning() {
+    running_ = false;
+    notify([](PrivacyProtectorDelegate& d) {
+        d.protectorDidUpdateCleaningProgress(1.0f);
+        d.protectorDidFinishCleaning();
+    });
+}
+
+}  // namespace purgora

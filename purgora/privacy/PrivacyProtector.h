@@ -1,0 +1,102 @@
+#pragma once
+// The privacy engine. Every search loads fresh instances of its categories, scans
+// them one after another on a worker thread, keeps those that found traces (ordered
+// by name), and a cleaning run deletes the selected trace files on a worker thread.
+// Events reach the delegate through the main queue.
+//
+// Thread rules (as for DiskCleaner):
+// - Call every operation from the main thread (the thread that runs the main queue).
+// - One run at a time: a start while a search or cleaning run of this engine is
+//   active does nothing, and so does reset(). A run is active until it posts its last
+//   event, so a delegate may start the next run from a finishing event.
+// - Categories and results belong to the worker while a run is active; read them
+//   after the finishing event. The worker thread is owned by the engine and joined
+//   when the engine is destroyed (a run in progress stops at the next category or item).
+// - Delegate calls arrive on the main queue, in order; a released delegate gets none.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "fundora/fs/ItemIdentity.h"
+#include "purgora/privacy/IPrivacyProtector.h"
+
+namespace purgora {
+
+// A trace file a cleaning run could not delete, and why.
+struct PrivacyCleaningFailure {
+    fundora::Url url;
+    std::string reason;
+};
+
+class PrivacyProtector final : public IPrivacyProtector {
+public:
+    using CategoryFactory = std::function<PrivacyCategoryList()>;
+
+    // The ten predefined privacy categories; loaded at once when `loadNow`.
+    explicit PrivacyProtector(bool loadNow = false);
+    // Categories made by `factory` at every load (for clients and tests with their own).
+    PrivacyProtector(CategoryFactory factory, bool loadNow);
+    ~PrivacyProtector() override;
+    PrivacyProtector(const PrivacyProtector&) = delete;
+    PrivacyProtector& operator=(const PrivacyProtector&) = delete;
+
+    // True while the search thread scans (not during cleaning).
+    bool isBusy() const override { return busy_.load(); }
+    // Whether a search or cleaning run is active.
+    bool isRunning() const { return running_.load(); }
+    const PrivacyCategoryList& categories() const override { return categories_; }
+
+    std::weak_ptr<PrivacyProtectorDelegate> delegate() const override;
+    void setDelegate(std::weak_ptr<PrivacyProtectorDelegate> delegate) override;
+
+    // Over the selected items: one for the item's url, one per suburl.
+    long selectedCount() const override;
+    // Over the selected items: the sizes of the url and of every suburl.
+    std::uint64_t selectedSize() const override;
+
+    // Replaces the categories with fresh ones (ignored during a run).
+    void loadCategories();
+    // Loads the categories and searches them; afterwards only those with items remain,
+    // stably sorted by result name.
+    void startSearch() override;
+    // Deletes every selected item's suburls, then its url; drops the items whose url
+    // is gone, the groups whose suburls are all gone, and the categories left empty.
+    void startCleaning() override;
+    // Deletes exactly these entries; results are not changed.
+    void startCleaning(const std::vector<fundora::Url>& urls) override;
+    // Empties every result, then the category list.
+    void reset() override;
+
+    // What the last cleaning run could not delete (read after the finishing event).
+    const std::vector<PrivacyCleaningFailure>& lastCleaningFailures() const { return failures_; }
+
+    // Seconds since 1970 of the last cleaning progress report.
+    double lastUpdate = 0;
+    // The clock of the progress throttle (seconds since 1970); replaceable for tests.
+    // Read only on the worker thread.
+    std::function<double()> clock;
+
+private:
+    bool begin();
+    void search();
+    void clean();
+    void cleanUrls(std::vector<fundora::Url> urls);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+    void finishCleaning();
+    template <typename Fn>
+    void notify(Fn fn);
+
+    CategoryFactory factory_;
+    PrivacyCategoryList categories_;
+    mutable std::mutex delegateMutex_;
+    std::weak_ptr<PrivacyProtectorDelegate> delegate_;
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopping_{false};
+    std::vector<PrivacyCleaningFailure> failures_;
+    std::thread worker_;
+};
+
+}  // namespace purgora

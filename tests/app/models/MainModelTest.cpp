@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QSignalSpy>
+
+#include "app/models/MainModel.h"
+#include "fundora/IO.h"
+#include "fundora/platform/Strings.h"
+#include "fundora/platform/UserDefaults.h"
+#include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/RemnantsFinder.h"
+#include "support/ModelFixture.h"
+
+using fundora::platform::PlistValue;
+using fundora::platform::UserDefaults;
+using relikto::MainModel;
+using relikto::ResultModel;
+using relikto::SortBy;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<ResultModel*>& rows) {
+    std::vector<std::string> out;
+    for (const ResultModel* r : rows) out.push_back(r->name().toStdString());
+    return out;
+}
+
+std::vector<std::string> visible(const MainModel& m) { return names(m.results()->rows()); }
+
+std::vector<std::string> delivered(const MainModel& m) {
+    std::vector<std::string> out;
+    for (const auto& r : m.allResults()) out.push_back(r->name().toStdString());
+    return out;
+}
+
+ResultModel* rowNamed(const MainModel& m, const std::string& name) {
+    for (const auto& r : m.allResults())
+        if (r->name().toStdString() == name) return r.get();
+    return nullptr;
+}
+
+QString summary(long count, std::uint64_t bytes) {
+    return QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, "SELECTED_FILES"),
+        {std::int64_t{count}, fundora::IO::sizeString(bytes)}));
+}
+
+// Waits for the search the model is running (or has queued) to be delivered.
+bool searchDone(MainModel& m, QSignalSpy& finished, int before) {
+    return testsupport::waitUntil([&] { return finished.count() > before && !m.cleaner()->isRunning(); });
+}
+
+}  // namespace
+
+TEST(MainModel, TheWholeRoad) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    UserDefaults::standard()->set("SortBy", PlistValue(std::int64_t{1}));
+
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    QSignalSpy searching(&model, &MainModel::isSearchingChanged);
+    EXPECT_TRUE(model.isAuthenticated());
+    ASSERT_TRUE(model.cleaner()->isRunning());  // started at construction
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    EXPECT_EQ(searching.count(), 2);  // on, then off
+    EXPECT_FALSE(model.isSearching());
+
+    // Rows in delivery order, each wrapping the finder's own item.
+    const auto& items = model.remnantsFinder()->result()->items;
+    ASSERT_EQ(model.allResults().size(), 4u);
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(model.allResults()[i]->item(), items[i]);
+    // Sorted by the stored order (name, code points: upper case first).
+    EXPECT_EQ(visible(model), (std::vector<std::string>{"com.gone.Alpha", "com.gone.Gamma Space", "com.gone.beta",
+                                                         "com.gone.delta"}));
+    EXPECT_EQ(model.results()->rowCount(), 4);
+    EXPECT_FALSE(model.isFiltering());
+    EXPECT_EQ(model.selectionInfo(), summary(0, 0));
+    EXPECT_FALSE(model.hasSelection());
+    EXPECT_FALSE(model.categoryIcon().isEmpty());
+
+    // Filtering: case-insensitive on the name only, a single space counts, no re-sort.
+    model.filter("GAMMA");
+    EXPECT_EQ(visible(model), std::vector<std::string>{"com.gone.Gamma Space"});
+    model.filter(" ");
+    EXPECT_TRUE(model.isFiltering());
+    EXPECT_EQ(visible(model), std::vector<std::string>{"com.gone.Gamma Space"});
+    model.filter("com.gone.");
+    EXPECT_EQ(visible(model), delivered(model));  // delivery order again until the next sort
+    model.filter("Library");  // in every path, in no name
+    EXPECT_TRUE(visible(model).empty());
+    model.filter("");
+    EXPECT_FALSE(model.isFiltering());
+    EXPECT_EQ(visible(model), delivered(model));
+    model.sortResults(SortBy::size);
+    auto bySize = model.results()->rows();
+    for (std::size_t i = 1; i < bySize.size(); ++i) {
+        EXPECT_GE(bySize[i - 1]->size(), bySize[i]->size());
+        // Equal sizes keep their delivery order.
+        if (bySize[i - 1]->size() == bySize[i]->size()) {
+            auto pos = [&](const ResultModel* r) {
+                return std::find_if(model.allResults().begin(), model.allResults().end(),
+                                    [&](const auto& a) { return a.get() == r; });
+            };
+            EXPECT_LT(pos(bySize[i - 1]), pos(bySize[i]));
+        }
+    }
+
+    // Select one row; then hide it with a filter: the summary keeps counting it.
+    ResultModel* alpha = rowNamed(model, "com.gone.Alpha");
+    ResultModel* beta = rowNamed(model, "com.gone.beta");
+    model.toggleSelection(*alpha);
+    EXPECT_TRUE(alpha->isSelected());
+    EXPECT_TRUE(alpha->item()->selected);
+    EXPECT_TRUE(model.hasSelection());
+    EXPECT_EQ(model.selectionInfo(), summary(1, alpha->size()));
+    model.filter("beta");
+    EXPECT_TRUE(model.hasSelection());  // filtering does not recompute it
+
+    // Select all while filtering: only the visible row changes; the hidden one stays selected.
+    model.setAllSelected(true);
+    EXPECT_TRUE(beta->item()->selected);
+    EXPECT_FALSE(rowNamed(model, "com.gone.delta")->item()->selected);
+    EXPECT_EQ(model.selectionInfo(), summary(2, alpha->size() + beta->size()));
+    model.setAllSelected(false);
+    EXPECT_FALSE(model.hasSelection());  // from the visible rows only
+    EXPECT_TRUE(alpha->item()->selected);
+    EXPECT_EQ(model.selectionInfo(), summary(1, alpha->size()));
+    model.toggleSelectionAt(0);  // beta again, through the list's index
+    EXPECT_TRUE(beta->isSelected());
+    model.filter("");
+
+    // Clean: the selected folders go, the model follows the engine, then searches again.
+    QSignalSpy cleaning(&model, &MainModel::isCleaningChanged);
+    QSignalSpy files(&model, &MainModel::fileChanged);
+    const int searches = static_cast<int>(finished.count());
+    model.startCleaning();
+    ASSERT_TRUE(searchDone(model, finished, searches));
+    EXPECT_EQ(cleaning.count(), 2);
+    EXPECT_GE(files.count(), 3);  // two deletions shown, then cleared
+    EXPECT_TRUE(model.file().isEmpty());
+    EXPECT_FALSE(stdfs::exists(v.container("com.gone.Alpha")));
+    EXPECT_FALSE(stdfs::exists(v.container("com.gone.beta")));
+    EXPECT_TRUE(stdfs::exists(v.container("com.gone.Gamma Space")));
+    EXPECT_TRUE(stdfs::exists(v.container("com.keep.app")));
+    EXPECT_EQ(visible(model), (std::vector<std::string>{"com.gone.Gamma Space", "com.gone.delta"}));
+    EXPECT_EQ(model.selectionInfo(), summary(0, 0));
+}
+
+TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    model.setAllSelected(true);
+    model.startCleaning();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    EXPECT_TRUE(model.allResults().empty());
+    EXPECT_FALSE(model.hasSelection());
+    EXPECT_EQ(model.selectionInfo(), summary(0, 0));
+
+    v.volume.libraryFolder("Containers/com.gone.later", 10);
+    model.startSearch();  // "REFRESH"
+    ASSERT_TRUE(searchDone(model, finished, 2));
+    EXPECT_EQ(delivered(model), std::vector<std::string>{"com.gone.later"});
+    EXPECT_FALSE(model.categoryIcon().isEmpty());
+}
+
+TEST(MainModel, StoredSortOrderAfterASearch) {
+    struct Case {
+        std::optional<std::int64_t> stored;
+        SortBy expected;
+    };
+    // 7 is no sort order: the picker shows size, but the search sorts by name.
+    const Case cases[] = {{std::nullopt, SortBy::size}, {1, SortBy::name}, {7, SortBy::name}, {0, SortBy::size}};
+    for (const auto& c : cases) {
+        testsupport::ModelVolume v(13);
+        v.storeGrants();
+        if (c.stored) UserDefaults::standard()->set("SortBy", PlistValue(*c.stored));
+        MainModel model;
+        QSignalSpy finished(&model, &MainModel::searchFinished);
+        ASSERT_TRUE(searchDone(model, finished, 0));
+        const auto rows = visible(model);
+        if (c.expected == SortBy::name) {
+            EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << *c.stored;
+        } else {
+            EXPECT_EQ(model.results()->rows().back()->name(), "com.gone.delta");  // the smallest
+            EXPECT_EQ(model.results()->rows()[2]->name(), "com.gone.beta");
+        }
+    }
+}
+
+TEST(MainModel, ListModelAnnouncesRowsAndMarks) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    auto* list = model.results();
+    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+    QSignalSpy data(list, &QAbstractItemModel::dataChanged);
+    model.filter("a");
+    EXPECT_EQ(reset.count(), 1);
+    const QModelIndex first = list->index(0);
+    EXPECT_EQ(list->data(first, relikto::ResultListModel::NameRole).toString(), list->rows()[0]->name());
+    EXPECT_EQ(list->data(first, relikto::ResultListModel::RowRole).value<ResultModel*>(), list->rows()[0]);
+    EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::IsSelectedRole), "isSelected");
+    model.toggleSelectionAt(0);
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_TRUE(list->data(first, relikto::ResultListModel::IsSelectedRole).toBool());
+}
+
+TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    ResultModel* row = model.results()->rows()[0];
+    model.startSearch();
+    ASSERT_TRUE(model.cleaner()->isRunning());
+    model.toggleSelection(*row);  // the worker owns the items now
+    model.setAllSelected(true);
+    EXPECT_FALSE(row->item()->selected);
+    ASSERT_TRUE(searchDone(model, finished, 1));
+}

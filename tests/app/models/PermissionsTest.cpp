@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/models/MainModel.h"
+#include "app/models/QtTimers.h"
+#include "fundora/access/FullDiskAccessObserver.h"
+#include "fundora/platform/MainQueue.h"
+#include "fundora/platform/Strings.h"
+#include "fundora/platform/UserDefaults.h"
+#include "purgora/engine/DiskCleaner.h"
+#include "support/ModelFixture.h"
+
+using fundora::Directory;
+using fundora::Url;
+using fundora::platform::UserDefaults;
+using relikto::MainModel;
+using relikto::PermissionModel;
+
+namespace {
+
+// Installs a scripted open panel for the test's lifetime.
+struct ChooserGuard {
+    std::shared_ptr<testsupport::ScriptedChooser> chooser = std::make_shared<testsupport::ScriptedChooser>();
+    ChooserGuard() { fundora::platform::installFolderChooser(chooser); }
+    ~ChooserGuard() { fundora::platform::installFolderChooser(nullptr); }
+};
+
+// Lets a search the model started end before the model goes.
+void settle(MainModel& model) {
+    testsupport::waitUntil([&] { return !model.cleaner()->isRunning() && !model.isSearching(); });
+}
+
+}  // namespace
+
+TEST(PermissionsModel, GrantsStoredEarlierAreRestoredAtStart) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    auto* p = model.permissions();
+    EXPECT_TRUE(p->user()->isAuthenticated());
+    EXPECT_TRUE(p->library()->isAuthenticated());
+    EXPECT_TRUE(p->applications()->isAuthenticated());
+    EXPECT_EQ(p->user()->grantKey(), "tester");
+    EXPECT_EQ(p->library()->grantKey(), "Library");
+    EXPECT_EQ(p->applications()->grantKey(), "Applications");
+    EXPECT_TRUE(model.isAuthenticated());
+    settle(model);
+}
+
+TEST(PermissionsModel, AGrantThroughTheOpenPanel) {
+    testsupport::ModelVolume v(13);
+    ChooserGuard g;
+    MainModel model;
+    PermissionModel* library = model.permissions()->library();
+    ASSERT_FALSE(library->isAuthenticated());
+    QSignalSpy wrong(library, &PermissionModel::wrongFolderChosen);
+    QSignalSpy accepted(library, &PermissionModel::grantAccepted);
+
+    // Cancelled: nothing happens.
+    library->requestGrant();
+    ASSERT_EQ(g.chooser->requests.size(), 1u);
+    EXPECT_EQ(g.chooser->requests[0].directory, Directory::url(Directory::library));
+    EXPECT_EQ(g.chooser->requests[0].prompt, fundora::platform::L(fundora::platform::StringTable::app, "PROMPT"));
+    EXPECT_EQ(wrong.count() + accepted.count(), 0);
+
+    // The parent folder, and the right folder spelt in another case: the alert, nothing stored.
+    const Url expected = Directory::url(Directory::library);
+    for (const Url& answer : {Directory::url(Directory::user), Url(expected.path.substr(0, expected.path.size() - 7) + "library", true)}) {
+        g.chooser->answer = answer;
+        library->requestGrant();
+    }
+    EXPECT_EQ(wrong.count(), 2);
+    EXPECT_FALSE(library->isAuthenticated());
+    EXPECT_FALSE(UserDefaults::standard()->data("Library").has_value());
+
+    // The right folder: stored and granted; the other two stay as they were.
+    g.chooser->answer = expected;
+    library->requestGrant();
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_TRUE(library->isAuthenticated());
+    EXPECT_TRUE(UserDefaults::standard()->data("Library").has_value());
+    EXPECT_FALSE(model.permissions()->user()->isAuthenticated());
+    EXPECT_FALSE(model.permissions()->applications()->isAuthenticated());
+    EXPECT_FALSE(model.isAuthenticated());
+
+    // The last of the three grants starts the search at once (macOS 13).
+    g.chooser->answer = Directory::url(Directory::user);
+    model.permissions()->user()->requestGrant();
+    g.chooser->answer = Directory::url(Directory::applications);
+    model.permissions()->applications()->requestGrant();
+    EXPECT_TRUE(model.isAuthenticated());
+    EXPECT_TRUE(model.cleaner()->isRunning());
+    settle(model);
+    EXPECT_EQ(model.allResults().size(), 4u);
+}
+
+TEST(PermissionsModel, AnAnswerAfterTheModelIsGoneIsIgnored) {
+    testsupport::ModelVolume v(13);
+    ChooserGuard g;
+    g.chooser->answerLater = true;
+    g.chooser->answer = Directory::url(Directory::library);
+    {
+        MainModel model;
+        model.permissions()->library()->requestGrant();
+    }
+    g.chooser->answerPending();
+    EXPECT_FALSE(UserDefaults::standard()->data("Library").has_value());
+}
+
+TEST(PermissionsModel, AGrantThatCannotBeStoredDoesNotShowAsGranted) {
+    testsupport::ModelVolume v(13);
+    ChooserGuard g;
+    MainModel model;
+    testsupport::writeFile(v.settings.folder() + "/blocked");
+    UserDefaults::setConfigFolder(v.settings.folder() + "/blocked/below");
+    g.chooser->answer = Directory::url(Directory::library);
+    testing::internal::CaptureStdout();
+    model.permissions()->library()->requestGrant();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(model.permissions()->library()->isAuthenticated());
+}
+
+TEST(MainModel, AuthenticationByMacVersionAndFullDiskAccess) {
+    struct Case {
+        int mac;
+        bool fullDiskAccess;
+        bool authenticated;
+        bool observing;
+    };
+    const Case cases[] = {
+        {13, false, true, false},
+        {13, true, true, false},
+        {14, false, false, true},
+        {14, true, true, false},
+        {15, false, false, true},
+    };
+    for (const auto& c : cases) {
+        testsupport::ModelVolume v(c.mac, c.fullDiskAccess);
+        v.storeGrants();
+        MainModel model;
+        SCOPED_TRACE(testing::Message() << "macOS " << c.mac << " FDA " << c.fullDiskAccess);
+        EXPECT_EQ(model.permissions()->hasFullDiskAccess(), c.fullDiskAccess);
+        EXPECT_EQ(model.isAuthenticated(), c.authenticated);
+        EXPECT_EQ(model.cleaner()->isRunning(), c.authenticated);  // a search starts at once, or none
+        EXPECT_EQ(model.fullDiskObserver() != nullptr, c.observing);
+        settle(model);
+        EXPECT_EQ(model.allResults().size(), c.authenticated ? 4u : 0u);
+    }
+}
+
+TEST(MainModel, FullDiskAccessGrantedWhileRunningCountsFromTheNextStart) {
+    testsupport::ModelVolume v(14, false);
+    v.storeGrants();
+    auto timers = std::make_shared<testsupport::ManualTimers>();
+    fundora::platform::installTimerSource(timers);
+    {
+        MainModel model;
+        ASSERT_NE(model.fullDiskObserver(), nullptr);
+        ASSERT_EQ(timers->timers.size(), 1u);
+        EXPECT_DOUBLE_EQ(timers->timers[0]->interval, 0.5);
+        QSignalSpy auth(&model, &MainModel::isAuthenticatedChanged);
+        v.grantFullDiskAccess();
+        timers->fire();  // the probe now answers authorized: the model is told
+        EXPECT_EQ(model.fullDiskObserver()->status, fundora::FullDiskAuthStatus::authorized);
+        // The call reaches the model through the main queue: anything posted after it runs after it.
+        bool delivered = false;
+        fundora::platform::postToMain([&] { delivered = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return delivered; }));
+        EXPECT_FALSE(model.isAuthenticated());  // hasFullDiskAccess was read at start
+        EXPECT_FALSE(model.permissions()->hasFullDiskAccess());
+        EXPECT_NE(model.fullDiskObserver(), nullptr);
+        EXPECT_FALSE(model.cleaner()->isRunning());
+    }
+    fundora::platform::installTimerSource(std::make_shared<relikto::QtTimerSource>());
+    MainModel restarted;
+    EXPECT_TRUE(restarted.isAuthenticated());
+    EXPECT_EQ(restarted.fullDiskObserver(), nullptr);
+    settle(restarted);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/models/ResultModel.h"
+#include "app/models/SettingsModel.h"
+#include "fundora/platform/UserDefaults.h"
+#include "support/Settings.h"
+
+using fundora::platform::PlistValue;
+using fundora::platform::UserDefaults;
+using relikto::SettingsModel;
+using relikto::SortBy;
+
+TEST(ResultModel, EveryRowIsItsOwnAndSharesTheFinding) {
+    auto item = std::make_shared<purgora::CleanerItem>(fundora::Url("/v/Library/Caches/com.x.y", true));
+    item->selected = true;
+    relikto::ResultModel a(item), b(item);
+    EXPECT_FALSE(a == b);  // two rows for one item differ by id
+    EXPECT_TRUE(a == a);
+    EXPECT_NE(a.id(), b.id());
+    EXPECT_NE(qHash(a), qHash(b));
+    EXPECT_EQ(a.item(), item);  // the very object, not a copy
+    EXPECT_TRUE(a.isSelected());
+    EXPECT_EQ(a.name(), "com.x.y");
+    QSignalSpy changed(&a, &relikto::ResultModel::isSelectedChanged);
+    a.setSelected(false);
+    a.setSelected(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(item->selected);  // the row's mark alone; the main model keeps them in step
+}
+
+TEST(SortBy, RawValuesTitlesAndOrder) {
+    EXPECT_EQ(relikto::sortByFromRaw(0), SortBy::size);
+    EXPECT_EQ(relikto::sortByFromRaw(1), SortBy::name);
+    EXPECT_EQ(relikto::sortByFromRaw(2), std::nullopt);
+    EXPECT_EQ(relikto::sortByFromRaw(-1), std::nullopt);
+    EXPECT_EQ(relikto::allSortBy[0], SortBy::size);
+    EXPECT_EQ(relikto::title(SortBy::size), "Size");
+    EXPECT_EQ(relikto::title(SortBy::name), "Name");
+}
+
+TEST(SettingsModel, StoredSortOrderAbsentOneAndSeven) {
+    struct Case {
+        std::optional<PlistValue> stored;
+        SortBy expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, SortBy::size},
+        {PlistValue(std::int64_t{1}), SortBy::name},
+        {PlistValue(std::int64_t{7}), SortBy::size},  // not a sort order: the picker shows size
+        {PlistValue(std::int64_t{0}), SortBy::size},
+        {PlistValue("1"), SortBy::size},
+    };
+    for (const auto& c : cases) {
+        testsupport::SettingsGuard settings;
+        if (c.stored) UserDefaults::standard()->set("SortBy", *c.stored);
+        settings.restart();
+        SettingsModel model;
+        EXPECT_EQ(model.sortBy(), c.expected);
+        EXPECT_EQ(model.sortTitle(), relikto::title(c.expected));
+    }
+}
+
+TEST(SettingsModel, WritingStoresTheRawValueAtOnce) {
+    testsupport::SettingsGuard settings;
+    SettingsModel model;
+    QSignalSpy changed(&model, &SettingsModel::sortByChanged);
+    EXPECT_TRUE(model.setSortBy(SortBy::name));
+    EXPECT_EQ(changed.count(), 1);
+    settings.restart();  // as the next launch reads it
+    EXPECT_EQ(UserDefaults::standard()->integer("SortBy"), 1);
+    EXPECT_EQ(SettingsModel().sortBy(), SortBy::name);
+    model.setSortByRaw(5);  // ignored
+    EXPECT_EQ(model.sortBy(), SortBy::name);
+    model.setSortByRaw(0);
+    EXPECT_EQ(UserDefaults::standard()->integer("SortBy"), 0);
+    EXPECT_EQ(changed.count(), 2);
+    const auto options = model.sortOptions();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[1].toMap()["title"].toString(), "Name");
+}

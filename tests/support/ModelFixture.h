@@ -1,0 +1,75 @@
+#pragma once
+// For the application models' tests: a Mac volume with remnants, settings in a
+// temporary folder, grants stored as an earlier run would have left them, and a wait
+// on Qt's event loop that returns as soon as a condition holds (no fixed sleeps).
+// Header-only: only the Qt test suites include it.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "fundora/Directory.h"
+#include "fundora/grants/SecureFolders.h"
+#include "support/MacVolume.h"
+#include "support/Settings.h"
+
+namespace testsupport {
+
+// Runs Qt's event loop until `done()` holds or `timeoutMs` passes; whether it holds.
+// Blocks in the event loop between events: every check follows a delivered event.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    while (!done() && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// The remnants the volume holds, by folder name.
+struct ModelVolume {
+    MacVolume volume;
+    SettingsGuard settings;
+    std::unique_ptr<ContextGuard> context;
+
+    // `macMajor`: the macOS version the process context reports; `fullDiskAccess`: a
+    // protected file the probe can open exists.
+    explicit ModelVolume(int macMajor = 13, bool fullDiskAccess = false) {
+        auto c = volume.context();
+        c.macVersion.major = macMajor;
+        context = std::make_unique<ContextGuard>(c);
+        volume.app({.bundlePath = "/Applications/Keep.app", .identifier = "com.keep.app"});
+        volume.libraryFolder("Containers/com.keep.app", 100);
+        volume.libraryFolder("Containers/com.gone.Alpha", 3000);
+        volume.libraryFolder("Containers/com.gone.beta", 1000);
+        volume.libraryFolder("Containers/com.gone.Gamma Space", 3000);
+        volume.libraryFolder("Caches/com.gone.delta", 500);
+        if (fullDiskAccess) grantFullDiskAccess();
+    }
+    ~ModelVolume() { forgetAccess(); }
+
+    void grantFullDiskAccess() const { volume.file(volume.home() + "/Library/Safari/CloudTabs.db", "x"); }
+
+    // Stores the three grants, then forgets them for this process, as a restart would.
+    void storeGrants() const {
+        using fundora::Directory;
+        for (auto c : {Directory::user, Directory::library, Directory::applications})
+            fundora::SecureFolders::store(Directory::url(c), Directory::url(c).lastPathComponent());
+        forgetAccess();
+        settings.restart();
+    }
+    static void forgetAccess() {
+        for (const auto& url : fundora::SecureFolders::accessedUrls()) fundora::SecureFolders::stopAccessing(url);
+    }
+    std::string container(const std::string& name) const {
+        return volume.hostHome("Library/Containers/" + name);
+    }
+};
+
+}  // namespace testsupport
