@@ -229,4 +229,8 @@ int runClean(const CleanOptions& options) {
     return leftLines.empty() ? 0 : 1;
 }
 
+bool openVolume(const VolumeOptions& options) { return useVolume(options); }
+std::string absoluteTargetPath(const std::string& path) { return absolutePath(path); }
+bool progressOnTerminal() { return progressWanted(); }
+
 }  // namespace relikto::cli

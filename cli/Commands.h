@@ -28,4 +28,11 @@ struct CleanOptions {
 int runScan(const ScanOptions& options);
 int runClean(const CleanOptions& options);
 
+// Shared by the subcommands. openVolume sets the process context for the volume (false,
+// with a message, when it is unusable); absoluteTargetPath makes a path given on the
+// command line lexically absolute; progressOnTerminal tells whether progress is drawn.
+bool openVolume(const VolumeOptions& options);
+std::string absoluteTargetPath(const std::string& path);
+bool progressOnTerminal();
+
 }  // namespace relikto::cli

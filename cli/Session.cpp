@@ -37,11 +37,12 @@ private:
     std::string last_;
 };
 
-Session::Session(bool showProgress)
+Session::Session(bool showProgress, Categories categories)
     : loop_(std::make_shared<fundora::platform::RunLoopQueue>()),
       progress_(std::make_shared<Progress>(showProgress)),
       finder_(std::make_shared<purgora::RemnantsFinder>()),
-      engine_(std::make_unique<purgora::DiskCleaner>(finder_)) {
+      engine_(categories == Categories::predefined ? std::make_unique<purgora::DiskCleaner>()
+                                                   : std::make_unique<purgora::DiskCleaner>(finder_)) {
     fundora::platform::installMainQueue(loop_);
     engine_->setDelegate(progress_);
 }
@@ -57,6 +58,13 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     engine_->startSearch();
     loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
     return finder_->result()->items;
+}
+
+const purgora::CategoryList& Session::searchCategories() {
+    const int before = progress_->searches;
+    engine_->startSearch();
+    loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
+    return engine_->categories();
 }
 
 std::vector<purgora::CleaningFailure> Session::clean() {

@@ -14,11 +14,16 @@ namespace relikto::cli {
 
 class Session {
 public:
-    explicit Session(bool showProgress);
+    // What the session's engine scans: the remnants finder, or the library's predefined
+    // cleanup categories.
+    enum class Categories { remnants, predefined };
+    explicit Session(bool showProgress, Categories categories = Categories::remnants);
     ~Session();
 
     // Runs a search and returns the remnants found.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
+    // Runs a search and returns every category of the engine, in its order.
+    const purgora::CategoryList& searchCategories();
     // Deletes the selected remnants of the last scan; returns what could not be deleted.
     std::vector<purgora::CleaningFailure> clean();
 

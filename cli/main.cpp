@@ -2,7 +2,9 @@
 // script or on a Mac volume mounted on another system.
 #include <CLI/CLI.hpp>
 
+#include "Categories.h"
 #include "Commands.h"
+#include "Privacy.h"
 
 int main(int argc, char** argv) {
     using namespace relikto::cli;
@@ -19,6 +21,30 @@ int main(int argc, char** argv) {
         cmd->add_option("--home", v.home,
                         "The user's home on that volume, e.g. /Users/ann (default: this process's home)");
     };
+
+    CategoriesOptions categories;
+    auto* categoriesCmd = app.add_subcommand(
+        "categories",
+        "List what the library's twenty cleanup categories find (caches and data of common applications, old "
+        "application versions, the Trash, crash reports, saved application states, Xcode's build data): each "
+        "category that found something, with its items and sizes");
+    addVolume(categoriesCmd, categories.volume);
+    categoriesCmd->add_flag("--json", categories.json,
+                            "Print one JSON object: root, home, categories [{name, description, itemCount, "
+                            "totalSize, items [{name, path (null for a group), suburls, size, selected}]}]");
+    CategoriesCleanOptions categoriesClean;
+    auto* categoriesCleanCmd = categoriesCmd->add_subcommand(
+        "clean",
+        "Delete items of one category, named by item name or full path (CATEGORY ITEM...), or every item of a "
+        "category (--all-in CATEGORY). What a fresh search does not report is refused and nothing is deleted. "
+        "Afterwards what was freed is reported, with every entry that could not be deleted and why");
+    addVolume(categoriesCleanCmd, categoriesClean.volume);
+    categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
+    categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
+    categoriesCleanCmd->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name)")
+        ->type_name("CATEGORY");
+    categoriesCleanCmd->add_option("arguments", categoriesClean.arguments,
+                                   "The category's name as listed, then the names or full paths of its items");
 
     ScanOptions scan;
     auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
@@ -42,12 +68,42 @@ int main(int argc, char** argv) {
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
 
+    PrivacyOptions privacy;
+    auto* privacyCmd = app.add_subcommand(
+        "privacy",
+        "List privacy traces (browser histories, cookies, form data, recent items, messenger archives) with what "
+        "they hold and their severity (low, medium, high, critical)");
+    addVolume(privacyCmd, privacy.volume);
+    privacyCmd->add_flag("--json", privacy.json,
+                         "Print one JSON object: root, home, categories [{name, severity, items [{name, path, suburls, "
+                         "size, severity, details [{name, value, text, severity}]}]}]");
+    PrivacyCleanOptions privacyClean;
+    auto* privacyCleanCmd = privacyCmd->add_subcommand(
+        "clean",
+        "Delete the files of chosen traces: a category, then item names or full paths. Anything the fresh search "
+        "does not report is refused and nothing is deleted");
+    addVolume(privacyCleanCmd, privacyClean.volume);
+    privacyCleanCmd->add_flag("--dry-run", privacyClean.dryRun, "Print what would be deleted; delete nothing");
+    privacyCleanCmd->add_flag("--json", privacyClean.json, "Report as JSON");
+    privacyCleanCmd->add_option("category", privacyClean.category, "Category name, e.g. \"Google Chrome\"")
+        ->required();
+    privacyCleanCmd->add_option("items", privacyClean.items, "Item names (e.g. History) or full paths")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (categoriesCleanCmd->parsed()) return runCategoriesClean(categoriesClean);
+    if (categoriesCmd->parsed()) return runCategories(categories);
     if (scanCmd->parsed()) return runScan(scan);
+    if (privacyCleanCmd->parsed()) {
+        // --root and --home may also stand before "clean".
+        if (privacyClean.volume.root == "/") privacyClean.volume.root = privacy.volume.root;
+        if (privacyClean.volume.home.empty()) privacyClean.volume.home = privacy.volume.home;
+        return runPrivacyClean(privacyClean);
+    }
+    if (privacyCmd->parsed()) return runPrivacy(privacy);
     return runClean(clean);
 }

@@ -20,15 +20,13 @@
 #include <thread>
 
 #include "fundora/fs/ItemIdentity.h"
+#include "purgora/engine/DiskCleaner.h"
 #include "purgora/privacy/IPrivacyProtector.h"
 
 namespace purgora {
 
-// A trace file a cleaning run could not delete, and why.
-struct PrivacyCleaningFailure {
-    fundora::Url url;
-    std::string reason;
-};
+// A trace file a cleaning run could not delete, and why (as the cleaner engine reports it).
+using PrivacyCleaningFailure = CleaningFailure;
 
 class PrivacyProtector final : public IPrivacyProtector {
 public:

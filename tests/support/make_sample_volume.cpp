@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/CleanupFolders.h"
 #include "support/SampleVolumes.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[1]);
     testsupport::MacVolume volume(std::filesystem::absolute(argv[1]).string(), argc > 2 ? argv[2] : "demo");
     testsupport::writeDemoVolume(volume);
+    // Something for each cleanup category too (relikto-cli categories).
+    testsupport::writeCleanupVolume(volume);
     std::printf("%s\n", volume.root().c_str());
     return 0;
 }

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// A modal alert with a title, a message and one dismiss button.
+Dialog {
+    id: alert
+    property string message: ""
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+    topPadding: 8
+
+    background: Rectangle {
+        radius: 12
+        color: VsColors.card
+        border.color: VsColors.cardBorder
+    }
+    header: Text {
+        text: alert.title
+        topPadding: 20
+        leftPadding: 20
+        rightPadding: 20
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: VsColors.primaryText
+        wrapMode: Text.WordWrap
+    }
+    footer: Item {
+        implicitHeight: 56
+        VsProminentButtonStyle {
+            objectName: "alertDismiss"
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.top: parent.top
+            tint: VsColors.accent
+            text: strings.text("OK")
+            onClicked: alert.close()
+        }
+    }
+    contentItem: Text {
+        text: alert.message
+        font.pixelSize: 14
+        color: VsColors.secondaryText
+        wrapMode: Text.WordWrap
+    }
+}

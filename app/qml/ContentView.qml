@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// The window's root view: the toolbar band, the header, a separator and the screen the
+// main model's flags choose. White in light mode, the kit's background colour in dark.
+Rectangle {
+    id: root
+    objectName: "contentView"
+
+    enum Screen { Permissions, Searching, Cleaning, Results }
+
+    // Text of the toolbar's search field; it outlives the results screen.
+    property string searchText: ""
+    readonly property int screen: !mainModel.isAuthenticated ? ContentView.Screen.Permissions
+                                : mainModel.isSearching ? ContentView.Screen.Searching
+                                : mainModel.isCleaning ? ContentView.Screen.Cleaning
+                                : ContentView.Screen.Results
+    readonly property bool legacy: reliktoApp.macVersion < 12
+
+    color: VsColors.dark ? VsColors.background : "#ffffff"
+    onSearchTextChanged: mainModel.filter(searchText)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolbarBand {
+            Layout.fillWidth: true
+            showsResultsControls: root.screen === ContentView.Screen.Results && !root.legacy
+            searchText: root.searchText
+            onSearchEdited: text => root.searchText = text
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 20
+            spacing: 0
+
+            HeaderView {
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.margins: root.legacy ? 0 : 20
+                Layout.leftMargin: root.legacy ? 16 : 20
+                Layout.rightMargin: root.legacy ? 16 : 20
+                implicitHeight: 1
+                color: VsColors.separator
+            }
+            Loader {
+                id: screenLoader
+                objectName: "screenLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: [permissions, searching, cleaning, results][root.screen]
+            }
+        }
+    }
+
+    Component {
+        id: permissions
+        PermissionsView { viewModel: mainModel }
+    }
+    Component {
+        id: searching
+        Item {
+            SearchingView {
+                anchors.centerIn: parent
+                icon: mainModel.categoryIcon
+            }
+        }
+    }
+    Component {
+        id: cleaning
+        Item {
+            CleaningView {
+                anchors.centerIn: parent
+                file: mainModel.file
+            }
+        }
+    }
+    Component {
+        id: results
+        Loader {
+            sourceComponent: root.legacy ? legacyResults : modernResults
+        }
+    }
+    Component {
+        id: modernResults
+        ResultsView { viewModel: mainModel }
+    }
+    Component {
+        id: legacyResults
+        ResultsViewLegacy { viewModel: mainModel }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Relikto
+
+// The one window: its size limits, its colours and the folder dialog behind the
+// permission cards. Closing it ends the process.
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+
+    // Content size limits by macOS version; the ideal size is the first size.
+    readonly property size minSizeRegular: Qt.size(620, 640)
+    readonly property size minSizeSonoma: Qt.size(800, 760)
+    readonly property size idealSize: Qt.size(800, 800)
+    readonly property size minSize: reliktoApp.macVersion >= 14 ? minSizeSonoma : minSizeRegular
+
+    title: strings.text("TITLE")
+    width: idealSize.width
+    height: idealSize.height
+    minimumWidth: minSize.width
+    minimumHeight: minSize.height
+    visible: true
+    color: content.color
+
+    palette.window: VsColors.background
+    palette.windowText: VsColors.primaryText
+    palette.base: VsColors.field
+    palette.alternateBase: VsColors.card
+    palette.text: VsColors.primaryText
+    palette.button: VsColors.dark ? "#3a3a3c" : "#f6f6f7"
+    palette.buttonText: VsColors.primaryText
+    palette.highlight: VsColors.accent
+    palette.highlightedText: "#ffffff"
+    palette.placeholderText: VsColors.secondaryText
+    palette.mid: VsColors.separator
+    palette.dark: VsColors.dark ? "#111111" : "#b8b8bd"
+    palette.light: VsColors.dark ? "#4a4a4e" : "#ffffff"
+
+    Binding { target: VsColors; property: "dark"; value: appearance.dark }
+
+    ContentView {
+        id: content
+        anchors.fill: parent
+    }
+
+    FolderDialog {
+        id: folderDialog
+        objectName: "folderDialog"
+        onAccepted: folderChooser.choose(selectedFolder.toString())
+        onRejected: folderChooser.cancel()
+    }
+    Connections {
+        target: folderChooser
+        function onRequested(directory, prompt) {
+            if (directory !== "")
+                folderDialog.currentFolder = directory
+            folderDialog.acceptLabel = prompt
+            folderDialog.open()
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// One result row: selection mark, icon, name and path (and, when the scan gave them,
+// why the folder is a remnant, when it last changed and a caution), and the size as a
+// button that shows the folder in the file manager. A click on the content toggles
+// the row; the context menu offers "SHOW_IN_FINDER".
+VsHoverView {
+    id: row
+    objectName: "resultRow"
+    property var mainViewModel
+
+    required property int index
+    required property var model
+    readonly property var rowObject: model.row
+    readonly property string detail: model.detail ?? ""
+    readonly property string caution: model.caution ?? ""
+
+    padding: 8
+
+    function reveal() { mainViewModel.reveal(rowObject) }
+
+    RowLayout {
+        width: row.width - 2 * row.padding
+        spacing: 16
+
+        RowLayout {
+            id: content
+            objectName: "rowContent"
+            Layout.fillWidth: true
+            spacing: 16
+
+            Image {
+                objectName: "selectionMark"
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                sourceSize: Qt.size(36, 36)
+                source: Symbols.url(row.model.isSelected ? "checkmark.circle.fill" : "circle", VsColors.accent)
+            }
+            Image {
+                visible: row.model.iconSource !== ""
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                sourceSize: Qt.size(80, 80)
+                source: row.model.iconSource
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    spacing: 6
+                    Text {
+                        objectName: "rowName"
+                        text: row.model.name
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: VsColors.primaryText
+                        elide: Text.ElideMiddle
+                        Layout.maximumWidth: content.width - 120
+                    }
+                    Image {
+                        objectName: "cautionMark"
+                        visible: row.caution !== ""
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                        sourceSize: Qt.size(28, 28)
+                        source: Symbols.url("exclamationmark.triangle.fill", VsColors.orange)
+                        ToolTip.visible: cautionHover.hovered
+                        ToolTip.text: row.caution
+                        HoverHandler { id: cautionHover }
+                    }
+                }
+                Text {
+                    visible: row.model.path !== ""
+                    Layout.fillWidth: true
+                    text: row.model.path
+                    font.pixelSize: 12
+                    color: VsColors.secondaryText
+                    elide: Text.ElideMiddle
+                }
+                Text {
+                    objectName: "rowDetail"
+                    visible: row.detail !== "" || row.caution !== ""
+                    Layout.fillWidth: true
+                    text: row.caution !== "" ? (row.detail !== "" ? row.detail + " · " : "") + row.caution : row.detail
+                    font.pixelSize: 11
+                    color: row.caution !== "" ? VsColors.orange : VsColors.secondaryText
+                    opacity: 0.9
+                    elide: Text.ElideRight
+                }
+            }
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                onTapped: row.mainViewModel.toggleSelection(row.rowObject)
+            }
+        }
+        VsInlineButton {
+            objectName: "rowSize"
+            text: row.model.sizeText
+            fontSize: 14
+            bold: true
+            onClicked: row.reveal()
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: contextMenu.popup()
+    }
+    Menu {
+        id: contextMenu
+        MenuItem {
+            text: strings.text("SHOW_IN_FINDER")
+            onTriggered: row.reveal()
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// The selection summary and the four controls below the rows.
+RowLayout {
+    id: footer
+    property var viewModel
+    property bool legacy: false
+
+    Text {
+        objectName: "selectionInfo"
+        text: footer.viewModel.selectionInfo
+        font.pixelSize: footer.legacy ? 14 : 15
+        font.weight: footer.legacy ? Font.Normal : Font.DemiBold
+        color: VsColors.secondaryText
+    }
+    Item { Layout.fillWidth: true }
+    VsInlineButton {
+        objectName: "selectAll"
+        text: strings.text("SELECT_ALL")
+        onClicked: footer.viewModel.setAllSelected(true)
+    }
+    VsInlineButton {
+        objectName: "unselectAll"
+        text: strings.text("UNSELECT_ALL")
+        onClicked: footer.viewModel.setAllSelected(false)
+    }
+    VsInlineButton {
+        objectName: "refresh"
+        text: strings.text("REFRESH")
+        onClicked: footer.viewModel.startSearch()
+    }
+    VsProminentButtonStyle {
+        objectName: "deleteFiles"
+        visible: !footer.legacy
+        text: strings.text("DELETE_FILES")
+        enabled: footer.viewModel.hasSelection
+        onClicked: footer.viewModel.startCleaning()
+    }
+    Button {
+        objectName: "deleteFilesLegacy"
+        visible: footer.legacy
+        text: strings.text("DELETE_FILES")
+        enabled: footer.viewModel.hasSelection
+        onClicked: footer.viewModel.startCleaning()
+    }
+}

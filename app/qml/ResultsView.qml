@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// The results (macOS 12 and later): the rows and the footer, or an empty state. The
+// sort picker and the search field sit in the toolbar band (ContentView).
+ColumnLayout {
+    id: view
+    objectName: "resultsView"
+    property var viewModel
+    readonly property bool hasRows: viewModel.results.count > 0
+    spacing: 8
+
+    // Every change of the stored order, from the picker or elsewhere, re-sorts.
+    Connections {
+        target: settings
+        function onSortByChanged() { view.viewModel.sortResults(settings.sortBy) }
+    }
+
+    ResultList {
+        visible: view.hasRows
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.topMargin: 12
+        viewModel: view.viewModel
+    }
+    ResultsFooter {
+        visible: view.hasRows
+        Layout.fillWidth: true
+        spacing: 24
+        viewModel: view.viewModel
+    }
+
+    Item {
+        visible: !view.hasRows
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        VsEmptyView {
+            objectName: "noFilterResults"
+            visible: view.viewModel.isFiltering
+            anchors.centerIn: parent
+            symbol: "magnifyingglass.circle.fill"
+            text: strings.text("NO_FILTER_RESULTS")
+            imageSize: 96
+            color: VsColors.accent
+        }
+        // From macOS 14 the system's content-unavailable look: a grey symbol and a title.
+        VsEmptyView {
+            objectName: "noResults"
+            visible: !view.viewModel.isFiltering
+            anchors.centerIn: parent
+            symbol: "checkmark.circle.fill"
+            text: strings.text("NO_RESULTS")
+            imageSize: reliktoApp.macVersion >= 14 ? 64 : 96
+            color: reliktoApp.macVersion >= 14 ? VsColors.secondaryText : VsColors.green
+        }
+    }
+}

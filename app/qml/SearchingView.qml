@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Relikto
+
+// The category's icon above an indeterminate progress bar and "SEARCHING".
+Column {
+    id: view
+    objectName: "searchingView"
+    property string icon: ""
+    spacing: 16
+
+    Image {
+        visible: view.icon !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 128
+        height: 128
+        sourceSize: Qt.size(256, 256)
+        source: view.icon
+    }
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 8
+        ProgressBar {
+            id: bar
+            indeterminate: true
+            width: 384
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: VsColors.separator
+            }
+            // An accent segment sweeping across the track.
+            contentItem: Item {
+                implicitHeight: 6
+                clip: true
+                Rectangle {
+                    id: sweep
+                    width: bar.width / 3
+                    height: parent.height
+                    radius: 3
+                    color: VsColors.accent
+                    NumberAnimation on x {
+                        from: -sweep.width
+                        to: bar.width
+                        duration: 1200
+                        loops: Animation.Infinite
+                        running: bar.visible
+                    }
+                }
+            }
+        }
+        Text {
+            width: 384
+            horizontalAlignment: Text.AlignHCenter
+            text: strings.text("SEARCHING")
+            font.pixelSize: 12
+            color: VsColors.secondaryText
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// The window's toolbar band in the application's "Toolbar" colour. While the results
+// screen is shown it holds the sort picker and the search field.
+Rectangle {
+    id: band
+    property bool showsResultsControls: false
+    property string searchText: ""
+    signal searchEdited(string text)
+
+    implicitHeight: 52
+    color: VsColors.toolbar
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: VsColors.toolbarBorder
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 14
+        spacing: 10
+
+        Text {
+            text: strings.text("TITLE")
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: VsColors.primaryText
+        }
+        Item { Layout.fillWidth: true }
+
+        ComboBox {
+            id: sortPicker
+            objectName: "sortPicker"
+            visible: band.showsResultsControls
+            model: settings.sortOptions
+            textRole: "title"
+            valueRole: "value"
+            // Re-evaluated once the entries exist (count), then whenever the stored order changes.
+            currentIndex: count > 0 ? indexOfValue(settings.sortBy) : -1
+            implicitWidth: 110
+            onActivated: settings.sortBy = currentValue
+        }
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            visible: band.showsResultsControls
+            Layout.preferredWidth: 220
+            leftPadding: 30
+            text: band.searchText
+            onTextEdited: band.searchEdited(text)
+            Image {
+                anchors.left: parent.left
+                anchors.leftMargin: 9
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                sourceSize: Qt.size(28, 28)
+                source: Symbols.url("magnifyingglass", VsColors.secondaryText)
+            }
+        }
+    }
+}

@@ -1,0 +1,198 @@
+// relikto-screens: renders the application's screens offscreen to PNG files, on the
+// real models, for a Mac volume that is a scratch copy (it grants folders, writes the
+// Full Disk Access marker and deletes remnants).
+//
+//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//
+// Every screen: permissions, wrong-folder alert, searching, results (light and dark),
+// no filter results, cleaning, no results. With --only results: grants what is
+// missing and renders the results screen alone. Prints each file it writes.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/Appearance.h"
+#include "app/ReliktoApp.h"
+#include "app/VolumeOptions.h"
+#include "app/models/MainModel.h"
+#include "app/tools/WindowDriver.h"
+#include "fundora/Directory.h"
+#include "fundora/access/Permissions.h"
+#include "fundora/platform/ProcessContext.h"
+
+Q_IMPORT_QML_PLUGIN(ReliktoPlugin)
+
+namespace {
+
+using relikto::WindowDriver;
+
+class Screens {
+public:
+    explicit Screens(QString out) : out_(std::move(out)) {}
+
+    bool shoot(const WindowDriver& driver, const QString& name) {
+        const QString path = QDir(out_).filePath(name + QStringLiteral(".png"));
+        if (!driver.save(path)) {
+            std::fprintf(stderr, "relikto-screens: could not write %s\n", qPrintable(path));
+            failed_ = true;
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        std::fflush(stdout);
+        return true;
+    }
+    bool failed() const { return failed_; }
+    void fail(const char* what) {
+        std::fprintf(stderr, "relikto-screens: %s\n", what);
+        failed_ = true;
+    }
+
+private:
+    QString out_;
+    bool failed_ = false;
+};
+
+using Chooser = std::shared_ptr<relikto::ScriptedFolderChooser>;
+
+// The window on the real models, with the scripted chooser in place of the folder dialog.
+std::unique_ptr<relikto::ReliktoApp> openWindow(const Chooser& chooser) {
+    auto app = std::make_unique<relikto::ReliktoApp>();
+    fundora::platform::installFolderChooser(chooser);
+    app->appearance().force(false);
+    if (!app->load()) return nullptr;
+    return app;
+}
+
+void grantMissing(relikto::ReliktoApp& app) {
+    auto* permissions = app.mainModel().permissions();
+    for (auto* folder : {permissions->library(), permissions->user(), permissions->applications()}) {
+        if (folder->isAuthenticated()) continue;
+        folder->requestGrant();
+        WindowDriver::waitFor([folder] { return folder->isAuthenticated(); }, 5000);
+    }
+}
+
+// The permission screen before any grant, and its wrong-folder alert.
+void permissionScreens(Screens& screens, const Chooser& chooser) {
+    auto app = openWindow(chooser);
+    if (!app) return screens.fail("the window did not load");
+    WindowDriver driver(app->window());
+    screens.shoot(driver, QStringLiteral("permissions"));
+    chooser->setAnswer(relikto::ScriptedFolderChooser::parentFolder());
+    QQuickItem* card = driver.find(QStringLiteral("libraryCard"));
+    QQuickItem* button = card ? driver.find(QStringLiteral("grantButton"), card) : nullptr;
+    if (!button) return screens.fail("no grant button on the Library card");
+    driver.click(button);
+    QObject* alert = nullptr;
+    WindowDriver::waitFor([&] {
+        for (QObject* a : card->findChildren<QObject*>(QStringLiteral("wrongFolderAlert")))
+            if (a->property("opened").toBool()) alert = a;
+        return alert != nullptr;
+    }, 5000);
+    if (!alert) return screens.fail("the wrong-folder alert did not open");
+    screens.shoot(driver, QStringLiteral("wrong-folder"));
+    QMetaObject::invokeMethod(alert, "close");
+    chooser->setAnswer(relikto::ScriptedFolderChooser::sameFolder());
+}
+
+// A Mac whose user granted Full Disk Access has Safari's protected files readable.
+void markFullDiskAccess() {
+    if (fundora::Permissions::fullDiskAccessStatus() == fundora::FullDiskAuthStatus::authorized) return;
+    const auto context = fundora::platform::current();
+    const QString marker =
+        QString::fromStdString(context->hostPath(fundora::Permissions::homeDirectory() + "Library/Safari/Bookmarks.plist"));
+    QDir().mkpath(QFileInfo(marker).path());
+    QFile file(marker);
+    if (file.open(QIODevice::WriteOnly)) file.write("<plist version=\"1.0\"><dict/></plist>\n");
+}
+
+void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
+    auto app = openWindow(chooser);
+    if (!app) return screens.fail("the window did not load");
+    WindowDriver driver(app->window());
+    relikto::MainModel& model = app->mainModel();
+
+    // The searching screen exists only while the engine works: render it the moment it shows.
+    bool searchingShot = onlyResults;
+    QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
+        if (!searchingShot && model.isSearching()) searchingShot = screens.shoot(driver, QStringLiteral("searching"));
+    });
+    bool cleaningShot = onlyResults;
+    QObject::connect(&model, &relikto::MainModel::fileChanged, [&] {
+        if (!cleaningShot && !model.file().isEmpty()) cleaningShot = screens.shoot(driver, QStringLiteral("cleaning"));
+    });
+
+    int searches = 0;
+    QObject::connect(&model, &relikto::MainModel::searchFinished, [&] { ++searches; });
+    grantMissing(*app);
+    if (!WindowDriver::waitFor([&] { return searches > 0 && !model.isSearching(); }))
+        return screens.fail("the search did not finish");
+    screens.shoot(driver, QStringLiteral("results"));
+    if (onlyResults) return;
+
+    app->appearance().force(true);
+    screens.shoot(driver, QStringLiteral("results-dark"));
+    app->appearance().force(false);
+
+    QQuickItem* content = driver.find(QStringLiteral("contentView"));
+    content->setProperty("searchText", QStringLiteral("no such remnant"));
+    screens.shoot(driver, QStringLiteral("no-filter-results"));
+    content->setProperty("searchText", QString());
+
+    model.setAllSelected(true);
+    const int before = searches;
+    model.startCleaning();
+    if (!WindowDriver::waitFor([&] { return searches > before && !model.isSearching() && !model.isCleaning(); }))
+        return screens.fail("the cleaning run did not finish");
+    screens.shoot(driver, QStringLiteral("no-results"));
+    if (!searchingShot) screens.fail("the searching screen was never shown");
+    if (!cleaningShot) screens.fail("the cleaning screen was never shown");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Always offscreen, drawn by the software renderer: no display or GPU needed.
+    std::vector<char*> args(argv, argv + argc);
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    args.insert(args.begin() + 1, {platform, offscreen});
+    int count = static_cast<int>(args.size());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication application(count, args.data());
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("root"), QStringLiteral("Folder holding the Mac volume"), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.process(application);
+
+    auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
+                                         QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
+    if (!volume.context) {
+        std::fprintf(stderr, "relikto-screens: %s\n", volume.error.c_str());
+        return 2;
+    }
+    volume.context->bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+    fundora::platform::install(*volume.context);
+    const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+    QDir().mkpath(out);
+
+    Screens screens(out);
+    const bool onlyResults = parser.value(QStringLiteral("only")) == QLatin1String("results");
+    auto chooser = std::make_shared<relikto::ScriptedFolderChooser>(relikto::ScriptedFolderChooser::sameFolder());
+    if (!onlyResults) permissionScreens(screens, chooser);
+    if (fundora::platform::current()->macVersion.major >= 14) markFullDiskAccess();
+    scanScreens(screens, chooser, onlyResults);
+    return screens.failed() ? 1 : 0;
+}

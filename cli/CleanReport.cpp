@@ -1,0 +1,50 @@
+#include "CleanReport.h"
+
+#include "Text.h"
+#include "fundora/IO.h"
+#include "fundora/Path.h"
+
+namespace relikto::cli {
+
+DeletionReport measureDeletion(const std::vector<DeletionTarget>& targets,
+                               const std::vector<purgora::CleaningFailure>& failures) {
+    DeletionReport report;
+    for (const auto& [url, before] : targets) {
+        const std::uint64_t now = fundora::Path::itemSize(url);
+        report.freed += before > now ? before - now : 0;
+        if (!fundora::Path::exists(url)) {
+            report.deleted.push_back(url.path);
+            continue;
+        }
+        std::string reason = "still present";
+        for (const auto& f : failures)
+            if (f.url.path == url.path) reason = f.reason;
+        report.left.push_back({url.path, reason, now});
+    }
+    return report;
+}
+
+nlohmann::ordered_json DeletionReport::deletedJson() const {
+    auto out = nlohmann::ordered_json::array();
+    for (const auto& path : deleted) out.push_back(escapeInvalidUtf8(path));
+    return out;
+}
+
+nlohmann::ordered_json DeletionReport::failedJson() const {
+    auto out = nlohmann::ordered_json::array();
+    for (const auto& l : left)
+        out.push_back({{"path", escapeInvalidUtf8(l.path)},
+                       {"reason", escapeInvalidUtf8(l.reason)},
+                       {"remainingSize", l.remainingSize}});
+    return out;
+}
+
+std::vector<std::string> DeletionReport::leftLines() const {
+    std::vector<std::string> lines;
+    for (const auto& l : left)
+        lines.push_back(printable(l.path) + " (" + fundora::IO::sizeString(l.remainingSize) +
+                        " left): " + printable(l.reason));
+    return lines;
+}
+
+}  // namespace relikto::cli

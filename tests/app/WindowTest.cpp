@@ -1,0 +1,303 @@
+// The window on the real QML and the real models, offscreen, with a scripted folder
+// chooser in place of the folder dialog: what a person clicks, and what is on disk after.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/Appearance.h"
+#include "app/ReliktoApp.h"
+#include "app/models/MainModel.h"
+#include "app/tools/WindowDriver.h"
+#include "fundora/platform/Strings.h"
+#include "fundora/platform/UserDefaults.h"
+#include "support/MacVolume.h"
+
+Q_IMPORT_QML_PLUGIN(ReliktoPlugin)
+
+namespace {
+
+using relikto::ScriptedFolderChooser;
+using relikto::WindowDriver;
+namespace stdfs = std::filesystem;
+
+QGuiApplication& application() {
+    static int argc = 3;
+    static char name[] = "window_tests", platform[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, platform, offscreen, nullptr};
+    static QGuiApplication* app = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct Remnant {
+    const char* folder;  // below the home's Library
+    std::uint64_t bytes;
+};
+const Remnant kRemnants[] = {
+    {"Containers/com.example.OldEditor/Data/Documents", 300000},
+    {"Caches/com.hnc.Discord", 900000},
+    {"Caches/org.videolan.vlc", 50000},
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        fundora::platform::UserDefaults::setConfigFolder(settingsDir.path());
+    }
+    void TearDown() override {
+        app.reset();
+        fundora::platform::UserDefaults::setConfigFolder("");
+    }
+
+    // A volume with one installed application, its live data, and the remnants above.
+    void writeVolume(bool withRemnants = true) {
+        testsupport::AppSpec editor{"/Applications/Editor.app", "com.example.Editor", "2.0"};
+        volume.app(editor);
+        volume.libraryFolder("Containers/com.example.Editor/Data/Library", 4096);
+        volume.libraryFolder("Caches/com.example.Editor", 4096);
+        if (withRemnants)
+            for (const auto& r : kRemnants) volume.libraryFolder(r.folder, r.bytes);
+    }
+
+    // Opens the window for macOS `major`, with the scripted chooser answering.
+    void open(int major, std::shared_ptr<ScriptedFolderChooser> answering = nullptr) {
+        auto context = volume.context();
+        context.macVersion = {major, 0, 0};
+        context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        guard = std::make_unique<testsupport::ContextGuard>(context);
+        app = std::make_unique<relikto::ReliktoApp>();
+        chooser = answering ? answering : std::make_shared<ScriptedFolderChooser>(ScriptedFolderChooser::sameFolder());
+        fundora::platform::installFolderChooser(chooser);
+        app->appearance().force(false);
+        ASSERT_TRUE(app->load());
+        driver = std::make_unique<WindowDriver>(app->window());
+    }
+
+    // Grants the three folders by pressing each card's button.
+    void grantAll() {
+        for (const char* card : {"libraryCard", "userCard", "applicationsCard"}) {
+            QQuickItem* button = buttonOf(card);
+            ASSERT_NE(button, nullptr) << card;
+            driver->click(button);
+            ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf(card) == nullptr; }, 5000)) << card;
+        }
+    }
+    QQuickItem* buttonOf(const char* card) const {
+        QQuickItem* c = driver->find(QString::fromLatin1(card));
+        return c ? driver->find(QStringLiteral("grantButton"), c) : nullptr;
+    }
+    // Does `action`, then waits for the search that follows to finish and show its results.
+    bool afterResults(const std::function<void()>& action) {
+        relikto::MainModel& model = app->mainModel();
+        bool finished = false;
+        auto connection = QObject::connect(&model, &relikto::MainModel::searchFinished, [&] { finished = true; });
+        action();
+        const bool shown = WindowDriver::waitFor([&] {
+            return finished && !model.isSearching() && !model.isCleaning() &&
+                   driver->find(QStringLiteral("resultsView")) != nullptr;
+        });
+        QObject::disconnect(connection);
+        return shown;
+    }
+    bool grantAllAndSearch() {
+        return afterResults([&] { grantAll(); });
+    }
+    // Names of the visible rows, top to bottom.
+    QStringList rowNames() const {
+        QList<QQuickItem*> rows;
+        for (QQuickItem* row : driver->findAll(QStringLiteral("resultRow")))
+            if (row->isVisible() && row->parentItem()) rows.append(row);
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        QStringList names;
+        for (QQuickItem* row : rows) names << driver->find(QStringLiteral("rowName"), row)->property("text").toString();
+        return names;
+    }
+    // Whether the list shows exactly these rows, in this order, once laid out.
+    ::testing::AssertionResult showsRows(const QStringList& names) const {
+        if (WindowDriver::waitFor([&] { return rowNames() == names; }, 5000)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "rows: " << rowNames().join(QLatin1Char(',')).toStdString();
+    }
+    QQuickItem* rowNamed(const QString& name) const {
+        for (QQuickItem* label : driver->findAll(QStringLiteral("rowName")))
+            if (label->isVisible() && label->property("text").toString() == name) return label;
+        return nullptr;
+    }
+    // Whether the wrong-folder alert of this card is open.
+    bool alertOpen(const char* card) const {
+        for (QObject* alert : driver->find(QString::fromLatin1(card))->findChildren<QObject*>(QStringLiteral("wrongFolderAlert")))
+            if (alert->property("opened").toBool() || alert->property("visible").toBool()) return true;
+        return false;
+    }
+    void typeFilter(const QString& text) {
+        QQuickItem* field = driver->find(QStringLiteral("searchField"));
+        ASSERT_NE(field, nullptr);
+        driver->click(field);
+        QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app->window(), Qt::Key_Backspace);
+        for (QChar c : text) QTest::keyClick(app->window(), c.toLatin1());
+    }
+
+    testsupport::TempDir settingsDir;
+    testsupport::MacVolume volume{"ann"};
+    std::unique_ptr<testsupport::ContextGuard> guard;
+    std::shared_ptr<ScriptedFolderChooser> chooser;
+    std::unique_ptr<relikto::ReliktoApp> app;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+TEST_F(WindowTest, FromTheFirstGrantToTheLastDeletion) {
+    writeVolume();
+    open(13, std::make_shared<ScriptedFolderChooser>(ScriptedFolderChooser::parentFolder()));
+    relikto::MainModel& model = app->mainModel();
+
+    // Three cards, none granted; a wrong choice alerts on that card only.
+    for (const char* card : {"libraryCard", "userCard", "applicationsCard"}) EXPECT_NE(buttonOf(card), nullptr) << card;
+    EXPECT_EQ(driver->find(QStringLiteral("fullDiskAccessCard")), nullptr);
+    driver->click(buttonOf("userCard"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return alertOpen("userCard"); }, 5000));
+    EXPECT_FALSE(alertOpen("libraryCard"));
+    EXPECT_FALSE(alertOpen("applicationsCard"));
+    EXPECT_EQ(chooser->lastPrompt, fundora::platform::L(fundora::platform::StringTable::app, "PROMPT"));
+    EXPECT_NE(buttonOf("userCard"), nullptr) << "a wrong choice grants nothing";
+    QQuickItem* dismiss = driver->find(QStringLiteral("alertDismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    driver->click(dismiss);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !alertOpen("userCard"); }, 5000));
+
+    // The right folders: after the third, the searching screen, then the results.
+    chooser->setAnswer(ScriptedFolderChooser::sameFolder());
+    bool searchingShown = false;
+    QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
+        if (model.isSearching()) searchingShown = driver->find(QStringLiteral("searchingView")) != nullptr;
+    });
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_TRUE(searchingShown);
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+
+    // Nothing selected: "DELETE_FILES" is disabled; a click on a name selects that row.
+    QQuickItem* remove = driver->find(QStringLiteral("deleteFiles"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    driver->click(rowNamed(QStringLiteral("com.example.OldEditor")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
+
+    bool cleaningShown = false;
+    QObject::connect(&model, &relikto::MainModel::isCleaningChanged, [&] {
+        if (model.isCleaning()) cleaningShown = driver->find(QStringLiteral("cleaningView")) != nullptr;
+    });
+    ASSERT_TRUE(afterResults([&] { driver->click(remove); }));
+    EXPECT_TRUE(cleaningShown);
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("org.videolan.vlc")}));
+
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.OldEditor")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Caches/com.hnc.Discord")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Caches/org.videolan.vlc")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.Editor")));
+}
+
+TEST_F(WindowTest, FilterAndSortFromTheToolbar) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}))
+        << "largest first by default";
+
+    // A filter that hides every row: the filter's empty state, not "NO_RESULTS".
+    typeFilter(QStringLiteral("zzz"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("noFilterResults")) != nullptr; }, 5000));
+    EXPECT_EQ(driver->find(QStringLiteral("noResults")), nullptr);
+    typeFilter(QStringLiteral("ORG."));
+    ASSERT_TRUE(showsRows({QStringLiteral("org.videolan.vlc")}));
+    typeFilter(QString());
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return rowNames().size() == 3; }, 5000));
+
+    // "NAME" in the sort picker reorders at once and is stored.
+    QQuickItem* picker = driver->find(QStringLiteral("sortPicker"));
+    ASSERT_NE(picker, nullptr);
+    picker->forceActiveFocus();
+    QTest::keyClick(app->window(), Qt::Key_Down);
+    EXPECT_EQ(picker->property("currentText").toString(), QStringLiteral("Name"));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("com.hnc.Discord"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(fundora::platform::UserDefaults::standard()->integer("SortBy"), 1);
+}
+
+TEST_F(WindowTest, ASearchThatFindsNothingSaysSo) {
+    writeVolume(false);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    QQuickItem* empty = driver->find(QStringLiteral("noResults"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("emptyText"), empty)->property("text").toString(),
+              QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app, "NO_RESULTS")));
+    EXPECT_EQ(driver->find(QStringLiteral("noFilterResults")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("deleteFiles")), nullptr);
+}
+
+TEST_F(WindowTest, FullDiskAccessCardFromMacOS14) {
+    writeVolume();
+    open(14);
+    EXPECT_NE(driver->find(QStringLiteral("fullDiskAccessCard")), nullptr);
+    for (const char* card : {"libraryCard", "userCard", "applicationsCard"}) EXPECT_NE(buttonOf(card), nullptr) << card;
+    // All three folders granted, Full Disk Access missing: the permission screen stays.
+    grantAll();
+    EXPECT_FALSE(app->mainModel().isAuthenticated());
+    EXPECT_NE(driver->find(QStringLiteral("permissionsView")), nullptr);
+    EXPECT_EQ(app->window()->minimumWidth(), 800);
+    EXPECT_EQ(app->window()->minimumHeight(), 760);
+}
+
+TEST_F(WindowTest, SizeLimitsBeforeMacOS14) {
+    writeVolume();
+    open(13);
+    EXPECT_EQ(app->window()->minimumWidth(), 620);
+    EXPECT_EQ(app->window()->minimumHeight(), 640);
+}
+
+TEST_F(WindowTest, SearchingWinsOverCleaning) {
+    writeVolume();
+    open(13);
+    // The root view decides from the three flags alone: give it a model with both set.
+    QQmlComponent component(&app->engine());
+    component.setData("import QtQml\nQtObject { property bool isAuthenticated: true; property bool isSearching: true;"
+                      " property bool isCleaning: true; property string categoryIcon: \"\"; property string file: \"/x\" }",
+                      QUrl());
+    std::unique_ptr<QObject> flags(component.create());
+    ASSERT_NE(flags, nullptr) << component.errorString().toStdString();
+    app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), flags.get());
+    EXPECT_NE(driver->find(QStringLiteral("searchingView")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("cleaningView")), nullptr);
+    flags->setProperty("isSearching", false);
+    EXPECT_NE(driver->find(QStringLiteral("cleaningView")), nullptr);
+    app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), &app->mainModel());
+}
+
+TEST_F(WindowTest, DarkSchemeChangesTheBackgroundAtOnce) {
+    writeVolume();
+    open(13);
+    QQuickItem* content = driver->find(QStringLiteral("contentView"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->property("color").value<QColor>(), QColor(Qt::white));
+    app->appearance().force(true);
+    EXPECT_EQ(content->property("color").value<QColor>(), QColor(QStringLiteral("#1e1e1e")));
+    app->appearance().force(false);
+    EXPECT_EQ(content->property("color").value<QColor>(), QColor(Qt::white));
+}
+
+}  // namespace
