@@ -1,12 +1,17 @@
 #include "Commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "CleanReport.h"
+#include "Plan.h"
 #include "Session.h"
 #include "Text.h"
 #include "fundora/Directory.h"
@@ -30,10 +35,21 @@ std::string trimSlashes(std::string path) {
     return path;
 }
 
+// Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
+std::string absolutePath(const std::string& path);
+
 // Sets the process context for the volume; false (with a message) when unusable.
 bool useVolume(const VolumeOptions& options) {
-    const std::string root = trimSlashes(options.root.empty() ? "/" : options.root);
-    if (!fundora::Path::isDirectory(root)) {
+    // Absolute, so that the paths a scan prints are accepted back as they stand.
+    const std::string root = absolutePath(options.root.empty() ? "/" : options.root);
+    struct stat st {};
+    // The root is the user's own choice on this machine: a link to it is fine.
+    if (::stat(root.c_str(), &st) != 0) {
+        std::cerr << "relikto-cli: the volume root " << printable(root) << " cannot be used: " << std::strerror(errno)
+                  << '\n';
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         std::cerr << "relikto-cli: the volume root " << printable(root) << " is not a folder\n";
         return false;
     }
@@ -69,12 +85,17 @@ std::uint64_t total(const std::vector<Item>& items) {
     return sum;
 }
 
+std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
+std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
+std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
+
 json itemJson(const Item& item) {
     return {{"name", escapeInvalidUtf8(item->name())},
-            {"path", escapeInvalidUtf8(item->url->url.path)},
+            {"path", shownPath(*item)},
             {"size", item->size()},
             {"sizeText", fundora::IO::sizeString(item->size())},
-            {"kind", kindName(*item)}};
+            {"kind", kindName(*item)},
+            {"identity", identityJson(item->url->identity)}};
 }
 
 void printTable(const std::vector<Item>& items) {
@@ -90,7 +111,6 @@ void printTable(const std::vector<Item>& items) {
                 fundora::IO::sizeString(total(items)).c_str());
 }
 
-// Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
 std::string absolutePath(const std::string& path) {
     std::string base = path;
     if (base.empty() || base.front() != '/') {
@@ -125,8 +145,8 @@ int runScan(const ScanOptions& options) {
     if (options.json) {
         json rows = json::array();
         for (const auto& i : items) rows.push_back(itemJson(i));
-        json out = {{"root", escapeInvalidUtf8(fundora::platform::current()->volumeRoot)},
-                    {"home", escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user))},
+        json out = {{"root", shownRoot()},
+                    {"home", shownHome()},
                     {"remnants", rows},
                     {"totalSize", total(items)}};
         std::cout << out.dump(2) << std::endl;
@@ -136,17 +156,47 @@ int runScan(const ScanOptions& options) {
     return 0;
 }
 
+// The plan of `clean --plan`, when it is well formed and made for this volume.
+std::optional<Plan> planFor(const std::string& file) {
+    std::string error;
+    std::optional<Plan> plan = readPlan(file, error);
+    if (!plan) {
+        std::cerr << "relikto-cli clean: the plan " << printable(file) << " is malformed: " << printable(error) << '\n';
+    } else if (plan->root != shownRoot() || plan->home != shownHome()) {
+        std::cerr << "relikto-cli clean: the plan was made for root " << printable(plan->root) << " and home "
+                  << printable(plan->home) << ", not for root " << printable(shownRoot()) << " and home "
+                  << printable(shownHome()) << '\n';
+        plan.reset();
+    }
+    return plan;
+}
+
 int runClean(const CleanOptions& options) {
+    const int choices = (options.all ? 1 : 0) + (options.targets.empty() ? 0 : 1) + (options.plan.empty() ? 0 : 1);
+    if (choices != 1) {
+        std::cerr << "relikto-cli clean: name the remnants to delete, or pass --all, or --plan FILE (only one of "
+                     "these)\n";
+        return 2;
+    }
     if (!useVolume(options.volume)) return 2;
-    if (options.all == !options.targets.empty()) {
-        std::cerr << "relikto-cli clean: name the remnants to delete, or pass --all\n";
+    std::optional<Plan> plan;
+    if (!options.plan.empty() && !(plan = planFor(options.plan))) {
+        std::cerr << "relikto-cli clean: nothing was deleted\n";
         return 2;
     }
     Session session(progressWanted());
     auto items = session.scan();
 
     std::vector<Item> chosen;
-    if (options.all) {
+    if (plan) {
+        std::vector<std::string> refused;
+        chosen = confirmPlan(*plan, items, shownPath, refused);
+        if (!refused.empty()) {
+            for (const auto& r : refused) std::cerr << "relikto-cli clean: refused " << printable(r) << '\n';
+            std::cerr << "relikto-cli clean: nothing was deleted\n";
+            return 2;
+        }
+    } else if (options.all) {
         chosen = items;
     } else {
         std::vector<std::string> refused;
@@ -182,51 +232,32 @@ int runClean(const CleanOptions& options) {
         return 0;
     }
 
-    std::vector<std::pair<Item, std::uint64_t>> before;
+    std::vector<DeletionTarget> targets;
     for (const auto& i : chosen) {
         i->selected = true;
-        before.emplace_back(i, i->size());
+        targets.push_back({i->url->url, i->size()});
     }
-    const auto failures = session.clean();
-
-    // What was freed, as measured now, and what is still there.
-    std::uint64_t freed = 0;
-    json deleted = json::array(), failed = json::array();
-    std::vector<std::string> leftLines;
-    for (const auto& [item, size] : before) {
-        const fundora::Url& url = item->url->url;
-        const std::uint64_t now = fundora::Path::itemSize(url);
-        freed += size > now ? size - now : 0;
-        if (!fundora::Path::exists(url)) {
-            deleted.push_back(escapeInvalidUtf8(url.path));
-            continue;
-        }
-        std::string reason = "still present";
-        for (const auto& f : failures)
-            if (f.url.path == url.path) reason = f.reason;
-        failed.push_back({{"path", escapeInvalidUtf8(url.path)}, {"reason", escapeInvalidUtf8(reason)},
-                          {"remainingSize", now}});
-        leftLines.push_back(printable(url.path) + " (" + fundora::IO::sizeString(now) + " left): " + printable(reason));
-    }
+    if (options.beforeDeleting) options.beforeDeleting();
+    const DeletionReport report = measureDeletion(targets, session.clean());
     const auto remaining = session.scan();
 
     if (options.json) {
-        std::cout << json{{"deleted", deleted},
-                          {"failed", failed},
-                          {"freed", freed},
-                          {"freedText", fundora::IO::sizeString(freed)},
+        std::cout << json{{"deleted", report.deletedJson()},
+                          {"failed", report.failedJson()},
+                          {"freed", report.freed},
+                          {"freedText", fundora::IO::sizeString(report.freed)},
                           {"remainingRemnants", remaining.size()},
                           {"remainingSize", total(remaining)}}
                          .dump(2)
                   << std::endl;
     } else {
-        std::printf("Deleted %zu of %zu remnant%s, freed %s.\n", deleted.size(), chosen.size(),
-                    chosen.size() == 1 ? "" : "s", fundora::IO::sizeString(freed).c_str());
-        for (const auto& line : leftLines) std::printf("Could not fully delete %s\n", line.c_str());
+        std::printf("Deleted %zu of %zu remnant%s, freed %s.\n", report.deleted.size(), chosen.size(),
+                    chosen.size() == 1 ? "" : "s", fundora::IO::sizeString(report.freed).c_str());
+        for (const auto& line : report.leftLines()) std::printf("Could not fully delete %s\n", line.c_str());
         std::printf("%zu remnant%s remain, %s in total.\n", remaining.size(), remaining.size() == 1 ? "" : "s",
                     fundora::IO::sizeString(total(remaining)).c_str());
     }
-    return leftLines.empty() ? 0 : 1;
+    return report.left.empty() ? 0 : 1;
 }
 
 bool openVolume(const VolumeOptions& options) { return useVolume(options); }

@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of relikto-cli. Each returns the process exit status:
 // 0 success, 1 something could not be deleted, 2 usage error or refused input.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct CleanOptions {
     bool all = false;
     bool json = false;
     std::vector<std::string> targets;  // folder names or full paths
+    std::string plan;                  // a file written by scan --json (see Plan.h)
+    // Runs between the scan that confirms the choice and the deletion (for tests).
+    std::function<void()> beforeDeleting;
 };
 
 int runScan(const ScanOptions& options);

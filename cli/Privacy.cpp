@@ -110,6 +110,15 @@ void printItem(const purgora::CleanerItem& item) {
                     severityName(d->severity()));
 }
 
+// Whether the library would delete the item: its own file by the library's rule, and
+// every companion that exists (a listed companion may be absent: nothing to delete).
+bool deletable(const purgora::CleanerItem& item) {
+    if (item.url && !item.isDeletable()) return false;
+    return std::all_of(item.suburls.begin(), item.suburls.end(), [](const auto& sub) {
+        return !fundora::Path::exists(sub->url) || fundora::Path::isDeletable(sub->url);
+    });
+}
+
 bool matchesCategory(const Category& c, const std::string& wanted) {
     return c->result()->name() == wanted || c->bundleIdentifier() == wanted;
 }
@@ -158,7 +167,7 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
 
     // Choose the items; anything the search did not report is refused.
     std::vector<Item> chosen;
-    std::vector<std::string> refused;
+    std::vector<std::string> refused, undeletable;
     auto category = std::find_if(categories.begin(), categories.end(),
                                  [&](const Category& c) { return matchesCategory(c, options.category); });
     if (category == categories.end()) {
@@ -171,14 +180,20 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
             for (const auto& item : (*category)->result()->items) {
                 if (byPath ? !(item->url && item->url->url.path == path) : item->name() != wanted) continue;
                 matched = true;
+                if (!deletable(*item)) {
+                    undeletable.push_back(wanted);
+                    break;
+                }
                 if (std::find(chosen.begin(), chosen.end(), item) == chosen.end()) chosen.push_back(item);
             }
             if (!matched) refused.push_back(wanted);
         }
     }
-    if (!refused.empty()) {
+    if (!refused.empty() || !undeletable.empty()) {
         for (const auto& r : refused)
             std::cerr << "relikto-cli privacy clean: " << printable(r) << " is not a trace found by this search\n";
+        for (const auto& r : undeletable)
+            std::cerr << "relikto-cli privacy clean: " << printable(r) << " may not be deleted\n";
         std::cerr << "relikto-cli privacy clean: nothing was deleted\n";
         return 2;
     }

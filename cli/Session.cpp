@@ -57,7 +57,18 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     const int before = progress_->searches;
     engine_->startSearch();
     loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
-    return finder_->result()->items;
+    // Only what the library says may be deleted is offered (never an application
+    // bundle, whatever folder it stands in); the rest is named, not hidden.
+    std::vector<std::shared_ptr<purgora::CleanerItem>> offered;
+    for (const auto& item : finder_->result()->items) {
+        if (item->url && item->isDeletable()) {
+            offered.push_back(item);
+        } else if (item->url) {
+            std::fprintf(stderr, "relikto-cli: not offered, cannot be deleted: %s\n",
+                         printable(item->url->url.path).c_str());
+        }
+    }
+    return offered;
 }
 
 const purgora::CategoryList& Session::searchCategories() {

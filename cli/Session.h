@@ -20,7 +20,8 @@ public:
     explicit Session(bool showProgress, Categories categories = Categories::remnants);
     ~Session();
 
-    // Runs a search and returns the remnants found.
+    // Runs a search and returns the remnants found that may be deleted; those that may
+    // not (CleanerItem::isDeletable) are named on standard error.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
     // Runs a search and returns every category of the engine, in its order.
     const purgora::CategoryList& searchCategories();

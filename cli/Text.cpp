@@ -30,6 +30,31 @@ bool isValidUtf8(const std::string& s) {
     return true;
 }
 
+// Characters that can make a name look like another one on a terminal: they move the
+// cursor, end the line, or reorder what follows them.
+bool disguises(utf8proc_int32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9f)                       // C1 controls
+           || cp == 0x061c || cp == 0x200e || cp == 0x200f  // Arabic letter mark, LRM, RLM
+           || (cp >= 0x202a && cp <= 0x202e)                // embeddings and overrides
+           || (cp >= 0x2066 && cp <= 0x2069)                // isolates
+           || cp == 0x2028 || cp == 0x2029;                 // line and paragraph separators
+}
+
+// The escape that shows `cp` on a terminal; empty when it is shown as it is.
+std::string escapeFor(utf8proc_int32_t cp) {
+    switch (cp) {
+        case '\n': return "\\n";
+        case '\t': return "\\t";
+        case '\r': return "\\r";
+        default: break;
+    }
+    if (cp < 0x20 || cp == 0x7f) return hexByte(static_cast<unsigned char>(cp));
+    if (!disguises(cp)) return {};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
 }  // namespace
 
 std::string escapeInvalidUtf8(const std::string& bytes) {
@@ -52,15 +77,33 @@ std::string escapeInvalidUtf8(const std::string& bytes) {
 }
 
 std::string printable(const std::string& bytes) {
-    std::string escaped = escapeInvalidUtf8(bytes);
+    // Built with every backslash doubled; used only when something needed an escape.
     std::string out;
-    for (unsigned char c : escaped) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) out += hexByte(c);
-        else out += static_cast<char>(c);
+    bool escaped = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = validSequence(bytes, i);
+        if (n == 0) {
+            out += hexByte(static_cast<unsigned char>(bytes[i++]));
+            escaped = true;
+            continue;
+        }
+        utf8proc_int32_t cp = 0;
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(bytes.data() + i), static_cast<utf8proc_ssize_t>(n),
+                         &cp);
+        i += n;
+        if (cp == '\\') {
+            out += "\\\\";
+            continue;
+        }
+        const std::string escape = escapeFor(cp);
+        if (escape.empty()) {
+            out.append(bytes, i - n, n);
+        } else {
+            out += escape;
+            escaped = true;
+        }
     }
-    return out;
+    return escaped ? out : bytes;
 }
 
 }  // namespace relikto::cli

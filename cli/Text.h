@@ -9,7 +9,12 @@ namespace relikto::cli {
 // can be undone.
 std::string escapeInvalidUtf8(const std::string& bytes);
 
-// For a terminal table: as above, plus control characters shown as "\n", "\t", "\xHH".
+// For a terminal: as above, and every character that could disguise a name is shown
+// as an escape: C0 controls and DEL as "\n", "\t", "\r" or "\xHH", C1 controls,
+// bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069) and the line and paragraph separators U+2028/U+2029 as "\uHHHH".
+// A name that needs any escape also has its backslashes doubled, so the form is
+// unambiguous; a name that needs none is unchanged.
 std::string printable(const std::string& bytes);
 
 }  // namespace relikto::cli

@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
     addVolume(categoriesCleanCmd, categoriesClean.volume);
     categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
     categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
-    categoriesCleanCmd->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name)")
-        ->type_name("CATEGORY");
+    categoriesCleanCmd
+        ->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name); repeatable")
+        ->type_name("CATEGORY")
+        ->allow_extra_args(false);
     categoriesCleanCmd->add_option("arguments", categoriesClean.arguments,
                                    "The category's name as listed, then the names or full paths of its items");
 
@@ -53,20 +55,26 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"size", "name"}))
         ->capture_default_str();
     scanCmd->add_flag("--json", scan.json,
-                      "Print one JSON object: root, home, remnants [{name, path, size, sizeText, kind}], "
-                      "totalSize. Bytes that are not UTF-8 are written as \\xHH (and \\ as \\\\)");
+                      "Print one JSON object: root, home, remnants [{name, path, size, sizeText, kind, identity "
+                      "{device, inode, kind, created}}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
+                      "(and \\ as \\\\). The output can be edited and given to clean --plan");
 
     CleanOptions clean;
     auto* cleanCmd = app.add_subcommand(
         "clean",
-        "Delete remnants named by folder name or full path (or --all). Names the fresh scan does not report "
-        "are refused and nothing is deleted. Afterwards the volume is scanned again and what was freed is "
+        "Delete remnants named by folder name or full path (or --all, or --plan FILE). Names the fresh scan does "
+        "not report are refused and nothing is deleted. Afterwards the volume is scanned again and what was freed is "
         "reported, with every remnant that could not be fully deleted and why");
     addVolume(cleanCmd, clean.volume);
     cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
     cleanCmd->add_flag("--all", clean.all, "Delete every remnant found");
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
+    cleanCmd->add_option("--plan", clean.plan,
+                         "Delete exactly the remnants listed in FILE, the output of scan --json (remnants may be "
+                         "removed from it by hand), for the same --root and --home. A fresh scan must confirm each "
+                         "is still a remnant and the same object; otherwise nothing is deleted")
+        ->type_name("FILE");
 
     PrivacyOptions privacy;
     auto* privacyCmd = app.add_subcommand(

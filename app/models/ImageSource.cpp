@@ -32,7 +32,9 @@ std::optional<Image> imageFromProviderId(const QString& id) {
     const qsizetype slash = id.indexOf(u'/');
     if (slash < 0) return std::nullopt;
     const QString kind = id.left(slash);
-    const std::string value = QByteArray::fromPercentEncoding(id.mid(slash + 1).toLatin1()).toStdString();
+    // QML's image loader hands the id over in the URL's pretty form, where valid UTF-8
+    // sequences are already decoded to characters: encode those back as UTF-8.
+    const std::string value = QByteArray::fromPercentEncoding(id.mid(slash + 1).toUtf8()).toStdString();
     for (Image::Kind k : {Image::Kind::file, Image::Kind::symbol, Image::Kind::named, Image::Kind::workspaceIcon})
         if (kind == QLatin1String(kindName(k))) return Image{k, value};
     return std::nullopt;

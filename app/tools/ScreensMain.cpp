@@ -123,11 +123,15 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     // The searching screen exists only while the engine works: render it the moment it shows.
     bool searchingShot = onlyResults;
     QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
-        if (!searchingShot && model.isSearching()) searchingShot = screens.shoot(driver, QStringLiteral("searching"));
+        if (searchingShot || !model.isSearching()) return;
+        searchingShot = true;  // before rendering: rendering turns the event loop
+        screens.shoot(driver, QStringLiteral("searching"));
     });
     bool cleaningShot = onlyResults;
     QObject::connect(&model, &relikto::MainModel::fileChanged, [&] {
-        if (!cleaningShot && !model.file().isEmpty()) cleaningShot = screens.shoot(driver, QStringLiteral("cleaning"));
+        if (cleaningShot || model.file().isEmpty()) return;
+        cleaningShot = true;
+        screens.shoot(driver, QStringLiteral("cleaning"));
     });
 
     int searches = 0;
@@ -138,6 +142,8 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     screens.shoot(driver, QStringLiteral("results"));
     if (onlyResults) return;
 
+    // Dark, with the two largest rows ticked.
+    for (int row = 0; row < 2 && row < model.results()->count(); ++row) model.toggleSelectionAt(row);
     app->appearance().force(true);
     screens.shoot(driver, QStringLiteral("results-dark"));
     app->appearance().force(false);

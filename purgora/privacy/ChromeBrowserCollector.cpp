@@ -58,7 +58,9 @@ std::vector<std::shared_ptr<CleanerItem>> ChromeBrowserCollector::collectItems(c
             for (const Count& count : kind.counts)
                 Database::addRowCountDetail(file, std::string(count.table), count.key, count.symbol, *item,
                                             count.severity);
-            if (!item->details.empty()) items.push_back(std::move(item));
+            if (item->details.empty()) continue;
+            for (const auto& companion : Database::companions(file)) item->addSuburl(companion);
+            items.push_back(std::move(item));
         }
     }
     return items;

@@ -158,6 +158,16 @@ std::int64_t Database::rowCount(sqlite3* db, const std::string& table) {
     return rc == SQLITE_DONE ? rows : 0;
 }
 
+std::vector<fundora::Url> Database::companions(const fundora::Url& databaseUrl) {
+    std::vector<fundora::Url> out;
+    fundora::platform::OpenedParent parent = fundora::platform::openParentInVolume(databaseUrl.path);
+    if (!parent.folder) return out;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (regularFileAt(parent.folder.get(), parent.name + suffix))
+            out.push_back(fundora::Url(databaseUrl.path + suffix));
+    return out;
+}
+
 std::int64_t Database::rowCount(const fundora::Url& databaseUrl, const std::string& table) {
     Connection connection = open(databaseUrl);
     return rowCount(connection.get(), table);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fundora/Url.h"
 #include "purgora/engine/CleanerItem.h"
@@ -48,6 +49,11 @@ struct Database {
     static std::int64_t rowCount(sqlite3* connection, const std::string& table);
     // Opens, counts and closes.
     static std::int64_t rowCount(const fundora::Url& databaseUrl, const std::string& table);
+
+    // The companions of a database file that exist next to it ("-journal", "-wal",
+    // "-shm"), in that order. They hold recent rows and must go with the database: a
+    // journal left behind could be played back into the next database of that name.
+    static std::vector<fundora::Url> companions(const fundora::Url& databaseUrl);
 
     // When `table` of the database has rows, appends a detail to `item`: the library's
     // text for `nameKey`, the count, `severity` and the symbol `symbol`.

@@ -1,5 +1,7 @@
 #include "purgora/privacy/FirefoxProtector.h"
 
+#include <algorithm>
+
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "purgora/privacy/Database.h"
@@ -38,8 +40,15 @@ void FirefoxProtector::search() {
     if (!fundora::Path::exists(profiles)) return;
     const unsigned options =
         fundora::skipsSubdirectoryDescendants | fundora::skipsPackageDescendants | fundora::skipsHiddenFiles;
-    auto keep = [this](std::shared_ptr<CleanerItem> item) {
-        if (!item->details.empty()) result_->items.push_back(std::move(item));
+    // A database goes with its journal and WAL files (the favicons group already lists two).
+    auto keep = [this](std::shared_ptr<CleanerItem> item, const fundora::Url& database) {
+        if (item->details.empty()) return;
+        for (const auto& companion : Database::companions(database)) {
+            const bool listed = std::any_of(item->suburls.begin(), item->suburls.end(),
+                                            [&](const auto& s) { return s->url == companion; });
+            if (!listed) item->addSuburl(companion);
+        }
+        result_->items.push_back(std::move(item));
     };
     for (const fundora::Url& entry : fundora::Path::contents(profiles, true, options)) {
         const fundora::Url profile = profiles.appending(entry.lastPathComponent(), true);
@@ -48,7 +57,7 @@ void FirefoxProtector::search() {
         if (const auto cookies = file(F::cookies); fundora::Path::exists(cookies)) {
             auto item = databaseItem("DATABASE", "square.stack.3d.up", cookies);
             addCounts(cookies, {{T::cookies, "COOKIES", "number", S::critical}}, *item);
-            keep(item);
+            keep(item, cookies);
         }
         if (const auto places = file(F::places); fundora::Path::exists(places)) {
             auto item = databaseItem("DATA", "rectangle.stack", places);
@@ -59,7 +68,7 @@ void FirefoxProtector::search() {
                        {T::origins, "ORIGINS", "ellipsis", S::low},
                        {T::places, "PLACES", "building.columns", S::low}},
                       *item);
-            keep(item);
+            keep(item, places);
         }
         if (const auto favicons = file(F::favicons); fundora::Path::exists(favicons)) {
             auto item = std::make_shared<CleanerItem>(
@@ -72,7 +81,7 @@ void FirefoxProtector::search() {
                        {T::iconsToPages, "ICONS_TO_PAGES", "photo", S::medium},
                        {T::pagesWithIcons, "ICON_HASHES", "photo", S::medium}},
                       *item);
-            keep(item);
+            keep(item, favicons);
         }
         if (const auto forms = file(F::formHistory); fundora::Path::exists(forms)) {
             auto item = databaseItem("FORMS", "doc.plaintext", forms);
@@ -82,7 +91,7 @@ void FirefoxProtector::search() {
                        {T::historyToSources, "HISTORY_TO_SOURCES", "number", S::medium},
                        {T::sources, "SOURCES", "network", S::medium}},
                       *item);
-            keep(item);
+            keep(item, forms);
         }
     }
 }

@@ -31,6 +31,9 @@ using relikto::ScriptedFolderChooser;
 using relikto::WindowDriver;
 namespace stdfs = std::filesystem;
 
+}  // namespace
+
+// The one application object of the window tests, offscreen and drawn in software.
 QGuiApplication& application() {
     static int argc = 3;
     static char name[] = "window_tests", platform[] = "-platform", offscreen[] = "offscreen";
@@ -41,6 +44,8 @@ QGuiApplication& application() {
     }();
     return *app;
 }
+
+namespace {
 
 struct Remnant {
     const char* folder;  // below the home's Library

@@ -155,6 +155,18 @@ TEST_F(DatabaseTest, WalDatabasesAreReadWithoutMakingFiles) {
         browser.exec("INSERT INTO moz_places(url) VALUES('a'),('b')");
         ASSERT_TRUE(exists(places + "-wal"));
         EXPECT_EQ(Database::rowCount(Url(places), "moz_places"), 6);
+        std::vector<std::string> companions;
+        for (const auto& u : Database::companions(Url(places))) companions.push_back(u.lastPathComponent());
+        EXPECT_EQ(companions, (std::vector<std::string>{"places.sqlite-wal", "places.sqlite-shm"}));
+
+        // A copy left by a crash: the -wal without its -shm. The main file is read as it
+        // stands, and no -shm is made.
+        const std::string copy = folder + "/places.sqlite";
+        testsupport::writeFile(copy, contents(places));
+        testsupport::writeFile(copy + "-wal", contents(places + "-wal"));
+        EXPECT_EQ(Database::rowCount(Url(copy), "moz_places"), 4);
+        EXPECT_FALSE(exists(copy + "-shm"));
+        EXPECT_EQ(contents(copy + "-wal"), contents(places + "-wal"));
     }
 }
 

@@ -229,7 +229,9 @@ TEST_F(PrivacyCategoriesTest, EngineFindsAndCleansExactlyTheSelectedTraces) {
     testsupport::MainLoop loop;
     const std::string chrome = support("Google/Chrome/Default");
     testsupport::traceDatabase(chrome + "/History", TraceDb::chromiumHistory, {{"urls", 3}});
+    testsupport::writeFile(chrome + "/History-journal", "");  // a journal at rest (truncated)
     testsupport::traceDatabase(chrome + "/Favicons", TraceDb::chromiumFavicons, {{"favicons", 3}});
+    testsupport::writeFile(chrome + "/Favicons-journal", "");
     const std::string profile = support("Firefox/Profiles/p.default");
     testsupport::traceDatabase(profile + "/favicons.sqlite", TraceDb::firefoxFavicons, {{"moz_icons", 1}});
     testsupport::writeFile(profile + "/favicons.sqlite-wal", "wal");
@@ -256,10 +258,13 @@ TEST_F(PrivacyCategoriesTest, EngineFindsAndCleansExactlyTheSelectedTraces) {
     for (const auto& c : engine.categories())
         for (const auto& item : c->result()->items)
             item->selected = item->name() == "History" || (item->name() == "Favicons" && !item->url);
-    EXPECT_EQ(engine.selectedCount(), 4);
+    // Each database goes with its journal; the favicons group lists its files.
+    EXPECT_EQ(engine.selectedCount(), 5);
     engine.startCleaning();
     ASSERT_TRUE(loop.runUntil([&] { return events->cleanings == 1; }));
     EXPECT_FALSE(exists(chrome + "/History"));
+    EXPECT_FALSE(exists(chrome + "/History-journal"));
+    EXPECT_TRUE(exists(chrome + "/Favicons-journal"));
     EXPECT_FALSE(exists(profile + "/favicons.sqlite"));
     EXPECT_FALSE(exists(profile + "/favicons.sqlite-wal"));
     EXPECT_TRUE(exists(chrome + "/Favicons"));
