@@ -9,7 +9,8 @@ Dialog {
     property string message: ""
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
     width: Math.min(420, parent ? parent.width - 40 : 420)
     modal: true
     closePolicy: Popup.CloseOnEscape
@@ -29,7 +30,7 @@ Dialog {
         font.pixelSize: 15
         font.weight: Font.DemiBold
         color: VsColors.primaryText
-        wrapMode: Text.WordWrap
+        elide: Text.ElideRight
     }
     footer: Item {
         implicitHeight: 56
@@ -43,10 +44,16 @@ Dialog {
             onClicked: alert.close()
         }
     }
-    contentItem: Text {
-        text: alert.message
-        font.pixelSize: 14
-        color: VsColors.secondaryText
-        wrapMode: Text.WordWrap
+    // The message wraps to the width the dialog gives it; only its height flows back.
+    contentItem: Item {
+        implicitHeight: message.implicitHeight
+        Text {
+            id: message
+            width: parent.width
+            text: alert.message
+            font.pixelSize: 14
+            color: VsColors.secondaryText
+            wrapMode: Text.WordWrap
+        }
     }
 }
