@@ -21,6 +21,7 @@
 #include "app/models/MainModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/platform/Strings.h"
+#include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
 #include "support/MacVolume.h"
 
@@ -333,6 +334,19 @@ TEST_F(WindowTest, TheFolderDialogOpensAtTheFolderAndChoosesWhatItShows) {
     driver->click(cancel);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return !app->folderChooser().isOpen(); }, 5000));
     EXPECT_NE(buttonOf("userCard"), nullptr);
+}
+
+TEST_F(WindowTest, TheWindowsAppearanceStartsTheReviewSchedule) {
+    // There is no store here, so nothing is shown; the first appearance is recorded.
+    auto review = fundora::ReviewManager::shared().defaults;
+    ASSERT_NE(review, nullptr);
+    const std::string firstCall = std::string("init_") + relikto::ReliktoApp::kBundleIdentifier;
+    review->remove(firstCall);
+    writeVolume();
+    open(13);
+    EXPECT_GT(review->doubleValue(firstCall), 0);
+    EXPECT_FALSE(review->boolValue(relikto::ReliktoApp::kBundleIdentifier));
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "closing the window ends the process";
 }
 
 }  // namespace
