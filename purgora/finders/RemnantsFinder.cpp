@@ -40,7 +40,7 @@ bool hasThreeParts(const std::string& name) { return std::count(name.begin(), na
 // The identifier a container's metadata file names; none when the file is missing,
 // unreadable or names nothing.
 std::optional<std::string> metadataIdentifier(const Url& container) {
-    auto metadata = PropertyList::readFile(container.appending(RemnantsFinder::kContainerMetadataFile).path);
+    auto metadata = PropertyList::readVolumeFile(container.appending(RemnantsFinder::kContainerMetadataFile).path);
     if (!metadata) return std::nullopt;
     auto identifier = metadata->string("MCMMetadataIdentifier");
     if (!identifier || identifier->empty()) return std::nullopt;
