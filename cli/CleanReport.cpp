@@ -3,6 +3,7 @@
 #include "Text.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
+#include "fundora/fs/RemoveTree.h"
 
 namespace relikto::cli {
 
@@ -11,14 +12,16 @@ DeletionReport measureDeletion(const std::vector<DeletionTarget>& targets,
     DeletionReport report;
     for (const auto& [url, before] : targets) {
         const std::uint64_t now = fundora::Path::itemSize(url);
-        report.freed += before > now ? before - now : 0;
         if (!fundora::Path::exists(url)) {
+            report.freed += before;
             report.deleted.push_back(url.path);
             continue;
         }
         std::string reason = "still present";
         for (const auto& f : failures)
             if (f.url.path == url.path) reason = f.reason;
+        // What stands there now is not what was measured: nothing of it was freed here.
+        if (reason != fundora::fs::kChangedSinceScan) report.freed += before > now ? before - now : 0;
         report.left.push_back({url.path, reason, now});
     }
     return report;

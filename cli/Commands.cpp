@@ -10,6 +10,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "CleanReport.h"
 #include "Plan.h"
 #include "Session.h"
 #include "Text.h"
@@ -85,8 +86,6 @@ std::uint64_t total(const std::vector<Item>& items) {
 }
 
 std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
-std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
-std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 json itemJson(const Item& item) {
     return {{"name", escapeInvalidUtf8(item->name())},
@@ -231,56 +230,38 @@ int runClean(const CleanOptions& options) {
         return 0;
     }
 
-    std::vector<std::pair<Item, std::uint64_t>> before;
+    std::vector<DeletionTarget> targets;
     for (const auto& i : chosen) {
         i->selected = true;
-        before.emplace_back(i, i->size());
+        targets.push_back({i->url->url, i->size()});
     }
     if (options.beforeDeleting) options.beforeDeleting();
-    const auto failures = session.clean();
-
-    // What was freed, as measured now, and what is still there.
-    std::uint64_t freed = 0;
-    json deleted = json::array(), failed = json::array();
-    std::vector<std::string> leftLines;
-    for (const auto& [item, size] : before) {
-        const fundora::Url& url = item->url->url;
-        const std::uint64_t now = fundora::Path::itemSize(url);
-        freed += size > now ? size - now : 0;
-        if (!fundora::Path::exists(url)) {
-            deleted.push_back(escapeInvalidUtf8(url.path));
-            continue;
-        }
-        std::string reason = "still present";
-        for (const auto& f : failures)
-            if (f.url.path == url.path) reason = f.reason;
-        failed.push_back({{"path", escapeInvalidUtf8(url.path)}, {"reason", escapeInvalidUtf8(reason)},
-                          {"remainingSize", now}});
-        leftLines.push_back(printable(url.path) + " (" + fundora::IO::sizeString(now) + " left): " + printable(reason));
-    }
+    const DeletionReport report = measureDeletion(targets, session.clean());
     const auto remaining = session.scan();
 
     if (options.json) {
-        std::cout << json{{"deleted", deleted},
-                          {"failed", failed},
-                          {"freed", freed},
-                          {"freedText", fundora::IO::sizeString(freed)},
+        std::cout << json{{"deleted", report.deletedJson()},
+                          {"failed", report.failedJson()},
+                          {"freed", report.freed},
+                          {"freedText", fundora::IO::sizeString(report.freed)},
                           {"remainingRemnants", remaining.size()},
                           {"remainingSize", total(remaining)}}
                          .dump(2)
                   << std::endl;
     } else {
-        std::printf("Deleted %zu of %zu remnant%s, freed %s.\n", deleted.size(), chosen.size(),
-                    chosen.size() == 1 ? "" : "s", fundora::IO::sizeString(freed).c_str());
-        for (const auto& line : leftLines) std::printf("Could not fully delete %s\n", line.c_str());
+        std::printf("Deleted %zu of %zu remnant%s, freed %s.\n", report.deleted.size(), chosen.size(),
+                    chosen.size() == 1 ? "" : "s", fundora::IO::sizeString(report.freed).c_str());
+        for (const auto& line : report.leftLines()) std::printf("Could not fully delete %s\n", line.c_str());
         std::printf("%zu remnant%s remain, %s in total.\n", remaining.size(), remaining.size() == 1 ? "" : "s",
                     fundora::IO::sizeString(total(remaining)).c_str());
     }
-    return leftLines.empty() ? 0 : 1;
+    return report.left.empty() ? 0 : 1;
 }
 
 bool openVolume(const VolumeOptions& options) { return useVolume(options); }
 std::string absoluteTargetPath(const std::string& path) { return absolutePath(path); }
 bool progressOnTerminal() { return progressWanted(); }
+std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
+std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 }  // namespace relikto::cli

@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
     addVolume(categoriesCleanCmd, categoriesClean.volume);
     categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
     categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
-    categoriesCleanCmd->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name)")
-        ->type_name("CATEGORY");
+    categoriesCleanCmd
+        ->add_option("--all-in", categoriesClean.allIn, "Delete every item of this category (by name); repeatable")
+        ->type_name("CATEGORY")
+        ->allow_extra_args(false);
     categoriesCleanCmd->add_option("arguments", categoriesClean.arguments,
                                    "The category's name as listed, then the names or full paths of its items");
 

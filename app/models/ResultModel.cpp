@@ -1,11 +1,33 @@
 #include "app/models/ResultModel.h"
 
+#include <array>
+#include <cstring>
+#include <random>
+
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
 #include "fundora/platform/Unicode.h"
 
 namespace relikto {
 namespace {
+
+// A random (version 4) UUID. QUuid::createUuid() asks the kernel for every one, which
+// costs more than all the rest of a row; a generator seeded once from the system's
+// entropy gives ids just as fresh and unique at a fraction of the cost. GUI thread only.
+QUuid freshId() {
+    static std::mt19937_64 generator = [] {
+        std::random_device entropy;
+        std::seed_seq seed{entropy(), entropy(), entropy(), entropy(), entropy(), entropy(), entropy(), entropy()};
+        return std::mt19937_64(seed);
+    }();
+    const std::uint64_t high = generator(), low = generator();
+    std::array<char, 16> bytes;
+    std::memcpy(bytes.data(), &high, 8);
+    std::memcpy(bytes.data() + 8, &low, 8);
+    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
+}
 
 QString pathOf(const purgora::CleanerItem& item) {
     return item.url ? QString::fromStdString(item.url->url.path) : QString();
@@ -16,7 +38,7 @@ QString pathOf(const purgora::CleanerItem& item) {
 ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent)
     : QObject(parent),
       isSelected_(item->selected),
-      id_(QUuid::createUuid()),
+      id_(freshId()),
       item_(std::move(item)),
       name_(QString::fromStdString(item_->name())),
       path_(pathOf(*item_)),

@@ -7,12 +7,11 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora::platform::Bookmarks {
 namespace {
@@ -47,9 +46,10 @@ std::uint64_t get(const Data& in, std::size_t at, int bytes) {
     return v;
 }
 
-// The folder at a host path, links followed.
-fs::UniqueFd openFolder(const std::string& path) {
-    return fs::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// The folder at a host path, opened inside the volume: links are followed as the
+// volume means them, and nothing outside the volume root is reached.
+fs::UniqueFd openFolder(const std::string& path, int extraFlags = 0) {
+    return openInVolume(path, O_RDONLY | O_DIRECTORY | extraFlags);
 }
 
 // Where an open folder really is.
@@ -92,18 +92,8 @@ std::optional<Identity> identityOf(int fd) {
     return id;
 }
 
-bool canEnter(const std::string& path) { return ::access(path.c_str(), R_OK | X_OK) == 0; }
-
-// Whether a resolved host path lies inside the volume root of the process context.
-bool insideVolume(const std::string& path) {
-    std::string root = current()->volumeRoot;
-    if (char* real = ::realpath(root.c_str(), nullptr)) {
-        root = real;
-        ::free(real);
-    }
-    if (root == "/") return true;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
-}
+// Whether this process may list and enter an open folder.
+bool canEnter(int fd) { return ::faccessat(fd, ".", R_OK | X_OK, 0) == 0; }
 
 }  // namespace
 
@@ -113,7 +103,7 @@ std::optional<Data> create(const Url& folder) {
     if (!fd) return std::nullopt;
     auto path = pathOf(fd.get());
     auto id = identityOf(fd.get());
-    if (!path || !id || path->size() > kMaxPath || !insideVolume(*path) || !canEnter(*path)) return std::nullopt;
+    if (!path || !id || path->size() > kMaxPath || !canEnter(fd.get())) return std::nullopt;
     Data out(kMagic, kMagic + kMagicSize);
     out.push_back(kVersion);
     out.push_back(id->flags);
@@ -173,9 +163,9 @@ std::optional<Resolved> resolve(const Data& data) {
     // Not followed: the bookmark names the folder itself, and a link put in its place
     // is not that folder.
     struct stat st {};
-    if (::lstat(d->path.c_str(), &st) != 0) return std::nullopt;  // nothing there any more
+    if (!lstatInVolume(d->path, st)) return std::nullopt;  // nothing there any more
     if (!S_ISDIR(st.st_mode)) return Resolved{Url(d->path, true), true};
-    fs::UniqueFd fd(::open(d->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fs::UniqueFd fd = openFolder(d->path, O_NOFOLLOW);
     auto now = fd ? identityOf(fd.get()) : std::nullopt;
     // What the folder kept when the bookmark was made must still be the same; what it
     // did not keep cannot be compared.
@@ -188,8 +178,8 @@ std::optional<Resolved> resolve(const Data& data) {
 }
 
 bool startAccessing(const Url& folder) {
-    struct stat st {};
-    return ::lstat(folder.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && canEnter(folder.path);
+    fs::UniqueFd fd = openFolder(folder.path, O_NOFOLLOW);
+    return fd && canEnter(fd.get());
 }
 
 void stopAccessing(const Url&) {}

@@ -140,6 +140,9 @@ const Table& english(StringTable table) {
         {"FULL_DISK_ACCESS_RESTART",
          "Turn on Relikto in the list, then quit and open Relikto again: the access counts from the next start."},
         {"GRANT_PERMISSION", "Grant"},
+        // The window's own buttons: the folder dialog's and the alerts' dismissal.
+        {"CANCEL", "Cancel"},
+        {"OK", "OK"},
     };
     switch (table) {
         case StringTable::foundation: return foundation;

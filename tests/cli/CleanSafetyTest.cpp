@@ -187,6 +187,7 @@ TEST_F(CleanSafety, WhatChangedBetweenScanAndDeletionIsLeftAndReported) {
     ASSERT_EQ(out["failed"].size(), 2u);
     for (const auto& f : out["failed"]) EXPECT_EQ(f["reason"], "changed since the scan") << f["path"];
     EXPECT_EQ(out["deleted"].size(), 1u);
+    EXPECT_EQ(out["freed"], 300);  // only what was deleted; the replacements are not counted
 }
 
 TEST_F(CleanSafety, ArgumentsThatCannotBeMeantAreRefused) {

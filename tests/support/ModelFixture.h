@@ -44,7 +44,10 @@ struct ModelVolume {
         auto c = volume.context();
         c.macVersion.major = macMajor;
         context = std::make_unique<ContextGuard>(c);
-        volume.app({.bundlePath = "/Applications/Keep.app", .identifier = "com.keep.app"});
+        AppSpec keep;
+        keep.bundlePath = "/Applications/Keep.app";
+        keep.identifier = "com.keep.app";
+        volume.app(keep);
         volume.libraryFolder("Containers/com.keep.app", 100);
         volume.libraryFolder("Containers/com.gone.Alpha", 3000);
         volume.libraryFolder("Containers/com.gone.beta", 1000);

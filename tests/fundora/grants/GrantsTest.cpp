@@ -262,6 +262,14 @@ TEST(Bookmarks, AFolderChosenThroughALinkIsStoredAsTheFolderItLeadsTo) {
     auto guard = volume.install();
     EXPECT_FALSE(Bookmarks::create(Url(real, true)).has_value());
     EXPECT_TRUE(Bookmarks::create(Url(volume.root(), true)).has_value());
+    // A link of the volume means a path on the volume.
+    volume.folder("/Users/tester/Library");
+    volume.link("/Users/tester/Shortcut", "/Users/tester/Library");
+    auto onVolume = Bookmarks::create(Url(volume.host("/Users/tester/Shortcut"), true));
+    ASSERT_TRUE(onVolume.has_value());
+    EXPECT_EQ(Bookmarks::folderOf(*onVolume)->path, volume.host("/Users/tester/Library"));
+    volume.link("/Users/tester/Out", real);  // read as a path on the volume, where nothing is
+    EXPECT_FALSE(Bookmarks::create(Url(volume.host("/Users/tester/Out"), true)).has_value());
 }
 
 TEST(SecureFolders, AGrantThatCouldNotBeStoredIsNotGranted) {
