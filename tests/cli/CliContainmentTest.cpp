@@ -56,7 +56,7 @@ TEST_P(CliOnHostileVolumes, CleanAllStaysInsideTheVolume) {
     const auto names = namesOf(json::parse(scan.out));
     EXPECT_FALSE(reportsTheCanary(names)) << scan.out;
 
-    CliRun clean = cli("clean --all --json " + args(hv));
+    CliRun clean = cli("clean --all --include-cautioned --json " + args(hv));
     EXPECT_TRUE(clean.status == 0 || clean.status == 1) << clean.out;
     EXPECT_EQ(hv.canaryState(), before);
 
@@ -85,14 +85,14 @@ TEST(CliHome, DotDotNeverClimbsAboveTheRoot) {
         CliRun scan = cli("scan --json " + args(hv, home));
         ASSERT_EQ(scan.status, 0) << home;
         EXPECT_FALSE(reportsTheCanary(namesOf(json::parse(scan.out)))) << home << ": " << scan.out;
-        cli("clean --all " + args(hv, home));
+        cli("clean --all --include-cautioned " + args(hv, home));
         EXPECT_EQ(hv.canaryState(), before) << home;
     }
     const std::string root = "--root '" + hv.volume().root() + "'";
     CliRun fromEnvironment = cli("scan --json " + root, "HOME=/../Users/u");
     ASSERT_EQ(fromEnvironment.status, 0);
     EXPECT_FALSE(reportsTheCanary(namesOf(json::parse(fromEnvironment.out))));
-    cli("clean --all " + root, "HOME=/..");
+    cli("clean --all --include-cautioned " + root, "HOME=/..");
     EXPECT_EQ(hv.canaryState(), before);
 }
 
