@@ -42,6 +42,7 @@ ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* pa
       item_(std::move(item)),
       name_(QString::fromStdString(item_->name())),
       path_(pathOf(*item_)),
+      icon_(item_->displayIcon()),
       lowerName_(name_.toLower()),
       sortKey_(fundora::platform::Unicode::canonical(item_->name())),
       size_(item_->size()) {}
@@ -52,8 +53,12 @@ void ResultModel::setSelected(bool selected) {
     emit isSelectedChanged();
 }
 
+QString ResultModel::iconSource() const {
+    if (!iconSource_) iconSource_ = imageSource(icon_);
+    return *iconSource_;
+}
+
 QString ResultModel::sizeText() const { return QString::fromStdString(fundora::IO::sizeString(size_)); }
 
-QString ResultModel::iconSource() const { return imageSource(item_->displayIcon()); }
 
 }  // namespace relikto

@@ -5,10 +5,12 @@
 // mark, which the main model keeps in step with it. Every row gets a fresh random
 // `id`; rows are equal exactly when their ids are.
 //
-// The texts and keys the list needs (name, folded name, sort key, size) are taken
-// once, when the row is made. Main thread only.
+// Everything the list shows or sorts by (name, path, icon, lower-case name, sort key,
+// size) is taken once, when the row is made: reading a row never touches the item,
+// which the engine's worker may be using during a later cleaning run. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -67,6 +69,8 @@ private:
     const std::shared_ptr<purgora::CleanerItem> item_;
     const QString name_;
     const QString path_;
+    const std::optional<purgora::Image> icon_;
+    mutable std::optional<QString> iconSource_;  // made from icon_ when first asked for
     const QString lowerName_;
     const std::string sortKey_;
     const std::uint64_t size_;

@@ -155,9 +155,14 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     MainModel model;
     QSignalSpy finished(&model, &MainModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
+    const QString icon = model.categoryIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    QSignalSpy icons(&model, &MainModel::categoryIconChanged);
     model.setAllSelected(true);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
+    // The emptied category left the engine until the rescan brought it back.
+    ASSERT_EQ(icons.count(), 2);
     EXPECT_TRUE(model.allResults().empty());
     EXPECT_FALSE(model.hasSelection());
     EXPECT_EQ(model.selectionInfo(), summary(0, 0));
@@ -166,7 +171,7 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     model.startSearch();  // "REFRESH"
     ASSERT_TRUE(searchDone(model, finished, 2));
     EXPECT_EQ(delivered(model), std::vector<std::string>{"com.gone.later"});
-    EXPECT_FALSE(model.categoryIcon().isEmpty());
+    EXPECT_EQ(model.categoryIcon(), icon);
 }
 
 TEST(MainModel, StoredSortOrderAfterASearch) {
