@@ -7,7 +7,7 @@ set(RELIKTO_QML
   qml/SearchingView.qml qml/CleaningView.qml
   qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
-  qml/AlertDialog.qml
+  qml/AlertDialog.qml qml/FolderChooserDialog.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT

@@ -8,10 +8,8 @@
 #include "CleanReport.h"
 #include "Session.h"
 #include "Text.h"
-#include "fundora/Directory.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
-#include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Unicode.h"
 
 namespace relikto::cli {
@@ -40,6 +38,24 @@ bool deletable(const purgora::CleanerItem& item) {
     return std::all_of(item.suburls.begin(), item.suburls.end(), [](const auto& sub) {
         return !endsWithApp(sub->url.path) && fundora::Path::isDeletable(sub->url);
     });
+}
+
+// Categories may list a folder and things inside it (Firefox lists both; User Caches
+// lists Caches/Google, Chrome what is inside it). Only the outermost entries count, so
+// that what is freed is not counted twice.
+std::vector<DeletionTarget> outermost(std::vector<DeletionTarget> targets) {
+    auto inside = [](const std::string& path, const std::string& folder) {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    };
+    std::vector<DeletionTarget> out;
+    for (const auto& t : targets) {
+        const bool nested = std::any_of(targets.begin(), targets.end(), [&](const DeletionTarget& other) {
+            return inside(t.url.path, other.url.path);
+        });
+        const bool repeated = std::any_of(out.begin(), out.end(), [&](const DeletionTarget& o) { return o.url == t.url; });
+        if (!nested && !repeated) out.push_back(t);
+    }
+    return out;
 }
 
 json itemJson(const purgora::CleanerItem& item) {
@@ -93,9 +109,6 @@ void printCategory(const purgora::CleanerResult& result, const std::vector<Item>
     printItems(items);
     std::printf("\n");
 }
-
-std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
-std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 Category findCategory(const purgora::CategoryList& categories, const std::string& name) {
     for (const auto& c : categories)
@@ -233,6 +246,7 @@ int runCategoriesClean(const CategoriesCleanOptions& options) {
             item->selected = true;
             for (const auto* entry : entriesOf(*item)) targets.push_back({entry->url, entry->size});
         }
+    targets = outermost(std::move(targets));
     const auto failures = session.clean();
     const DeletionReport report = measureDeletion(targets, failures);
 

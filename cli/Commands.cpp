@@ -86,8 +86,6 @@ std::uint64_t total(const std::vector<Item>& items) {
 }
 
 std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
-std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
-std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 json itemJson(const Item& item) {
     return {{"name", escapeInvalidUtf8(item->name())},
@@ -263,5 +261,7 @@ int runClean(const CleanOptions& options) {
 bool openVolume(const VolumeOptions& options) { return useVolume(options); }
 std::string absoluteTargetPath(const std::string& path) { return absolutePath(path); }
 bool progressOnTerminal() { return progressWanted(); }
+std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
+std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 }  // namespace relikto::cli

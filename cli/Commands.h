@@ -34,9 +34,12 @@ int runClean(const CleanOptions& options);
 
 // Shared by the subcommands. openVolume sets the process context for the volume (false,
 // with a message, when it is unusable); absoluteTargetPath makes a path given on the
-// command line lexically absolute; progressOnTerminal tells whether progress is drawn.
+// command line lexically absolute; progressOnTerminal tells whether progress is drawn;
+// shownRoot and shownHome are the volume root and the home as the JSON outputs write them.
 bool openVolume(const VolumeOptions& options);
 std::string absoluteTargetPath(const std::string& path);
 bool progressOnTerminal();
+std::string shownRoot();
+std::string shownHome();
 
 }  // namespace relikto::cli

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Relikto
 
 // The one window: its size limits, its colours and the folder dialog behind the
@@ -44,19 +43,13 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    FolderDialog {
+    FolderChooserDialog {
         id: folderDialog
-        objectName: "folderDialog"
-        onAccepted: folderChooser.choose(selectedFolder.toString())
-        onRejected: folderChooser.cancel()
+        onChosen: folder => folderChooser.choose(folder.toString())
+        onCancelled: folderChooser.cancel()
     }
     Connections {
         target: folderChooser
-        function onRequested(directory, prompt) {
-            if (directory !== "")
-                folderDialog.currentFolder = directory
-            folderDialog.acceptLabel = prompt
-            folderDialog.open()
-        }
+        function onRequested(directory, prompt) { folderDialog.show(directory, prompt) }
     }
 }

@@ -38,6 +38,16 @@ VsHoverView {
                 Layout.preferredHeight: 18
                 sourceSize: Qt.size(36, 36)
                 source: Symbols.url(row.model.isSelected ? "checkmark.circle.fill" : "circle", VsColors.accent)
+                // From macOS 14 the mark's change is animated: the new symbol rises into place.
+                onSourceChanged: if (reliktoApp.macVersion >= 14) replace.restart()
+                NumberAnimation on y {
+                    id: replace
+                    running: false
+                    from: y + 6
+                    to: y
+                    duration: 160
+                    easing.type: Easing.OutCubic
+                }
             }
             Image {
                 visible: row.model.iconSource !== ""

@@ -12,7 +12,8 @@ Rectangle {
     signal searchEdited(string text)
 
     implicitHeight: 52
-    color: VsColors.toolbar
+    // The application's "Toolbar" colour from macOS 13; the window's own before.
+    color: reliktoApp.macVersion >= 13 ? VsColors.toolbar : VsColors.background
 
     Rectangle {
         anchors.left: parent.left

@@ -97,17 +97,43 @@ std::vector<std::shared_ptr<App>> Apps::children(const Url& bundle, bool excludi
     return out;
 }
 
-std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) {
-    std::vector<Url> bundles = Path::contents(Directory::url(Directory::applications), true, kFoldersOnly);
-    std::vector<Url> more = Path::contents(Directory::url(Directory::userApplications), true, kFoldersOnly);
-    bundles.insert(bundles.end(), more.begin(), more.end());
-    std::vector<std::shared_ptr<App>> apps;
-    for (const auto& bundle : bundles)
-        if (auto app = application(bundle, true, excludingSystem)) apps.push_back(std::move(app));
+namespace {
+
+void sortByName(std::vector<std::shared_ptr<App>>& apps) {
     std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) {
         return platform::Unicode::compare(a->name, b->name) < 0;
     });
+}
+
+// The application bundles listed in `folder`, and with `subfolderDepth` > 0 those in its
+// plain subfolders, in listing order (depth first). A folder that holds a
+// Contents/Info.plist is a bundle even when it is not a usable application.
+void collect(const Url& folder, int subfolderDepth, bool excludingSystem, std::vector<std::shared_ptr<App>>& out) {
+    for (const auto& entry : listQuietly(folder)) {
+        if (auto app = Apps::application(entry, true, excludingSystem)) {
+            out.push_back(std::move(app));
+            continue;
+        }
+        if (subfolderDepth == 0 || Path::isPackageName(entry.lastPathComponent())) continue;
+        if (Path::exists(Path::append({"Contents", "Info.plist"}, entry))) continue;
+        collect(entry, subfolderDepth - 1, excludingSystem, out);
+    }
+}
+
+std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool excludingSystem) {
+    std::vector<std::shared_ptr<App>> apps;
+    collect(Directory::url(Directory::applications), subfolderDepth, excludingSystem, apps);
+    collect(Directory::url(Directory::userApplications), subfolderDepth, excludingSystem, apps);
+    sortByName(apps);
     return apps;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) { return catalogue(0, excludingSystem); }
+
+std::vector<std::shared_ptr<App>> Apps::installedAnywhere(bool excludingSystem) {
+    return catalogue(kSubfolderDepth, excludingSystem);
 }
 
 std::optional<std::pair<std::string, platform::Image>> Apps::builtProduct(const Url& folder) {

@@ -16,6 +16,15 @@ struct Apps {
     // Both application folders, /Applications first, sorted by name (stable, code-point
     // order of the canonical forms). With `excludingSystem`, "com.apple.*" bundles are left out.
     static std::vector<std::shared_ptr<App>> installed(bool excludingSystem);
+    // Every application whose data must never be offered as a remnant: the catalogue
+    // above plus the applications in plain subfolders of both application folders
+    // (Utilities, suite and store folders), down to subfolders three levels deep.
+    // Bundles, and folders with a package name, are never entered as subfolders. Costs
+    // one listing per plain subfolder more than installed(). Same order rule.
+    static std::vector<std::shared_ptr<App>> installedAnywhere(bool excludingSystem);
+    // How deep installedAnywhere() looks: /Applications/A/B/C/X.app is found, a fourth
+    // level of plain subfolders is not listed.
+    static constexpr int kSubfolderDepth = 3;
     // One record; none when the folder has no readable Info.plist dictionary with a string
     // identifier, or is a system bundle to exclude.
     static std::shared_ptr<App> application(const Url& bundle, bool includingChildren, bool excludingSystem);

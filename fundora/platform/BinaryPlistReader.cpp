@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fundora/platform/PlistText.h"
+
 namespace fundora::platform {
 namespace {
 
@@ -13,24 +15,6 @@ std::uint64_t bigEndian(const unsigned char* p, std::size_t n) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < n; ++i) v = v << 8 | p[i];
     return v;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 class Reader {
@@ -120,20 +104,9 @@ private:
                 const unsigned char* p = d_ + at;
                 if (kind == 0x4) return PlistValue(PlistValue::Data(p, p + n));
                 if (kind == 0x5) return PlistValue(std::string(reinterpret_cast<const char*>(p), n));
-                std::string text;
-                for (std::uint64_t k = 0; k < n; ++k) {
-                    std::uint32_t u = static_cast<std::uint32_t>(bigEndian(p + 2 * k, 2));
-                    if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
-                    if (u >= 0xD800 && u <= 0xDBFF) {
-                        if (k + 1 >= n) return std::nullopt;
-                        const auto lowUnit = static_cast<std::uint32_t>(bigEndian(p + 2 * (k + 1), 2));
-                        if (lowUnit < 0xDC00 || lowUnit > 0xDFFF) return std::nullopt;
-                        u = 0x10000 + ((u - 0xD800) << 10) + (lowUnit - 0xDC00);
-                        ++k;
-                    }
-                    appendUtf8(text, u);
-                }
-                return PlistValue(std::move(text));
+                auto text = plisttext::utf16ToUtf8(p, static_cast<std::size_t>(n), true);
+                if (!text) return std::nullopt;
+                return PlistValue(std::move(*text));
             }
             case 0x8:  // UID: kept as its number
                 if (!fits(at + 1, low + 1u, 1)) return std::nullopt;

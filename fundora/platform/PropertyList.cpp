@@ -5,11 +5,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/BinaryPlistReader.h"
+#include "fundora/platform/OpenStepPlistReader.h"
+#include "fundora/platform/PlistText.h"
 
 namespace fundora::platform {
 
@@ -36,6 +39,15 @@ using Owned = std::unique_ptr<void, PlistFree>;
 
 bool isBinary(const char* bytes, std::size_t size) {
     return size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
+}
+
+// XML starts with a declaration, a document type, a comment or the plist element; an
+// old-style list starts with anything else ("<" alone opens its data values).
+bool looksLikeXml(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    const std::string_view rest = text.substr(start);
+    return rest.starts_with("<?") || rest.starts_with("<!") || rest.starts_with("<plist");
 }
 
 // libplist's XML reader recurses once per nesting level; refuse inputs whose
@@ -162,9 +174,13 @@ plist_t build(const PlistValue& value) {
 std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
     if (!bytes || size == 0 || size > kMaxBytes) return std::nullopt;
     if (isBinary(bytes, size)) return readBinaryPlist(reinterpret_cast<const unsigned char*>(bytes), size, kMaxDepth);
-    if (!xmlNestingWithinLimit(bytes, size)) return std::nullopt;
+    // Text forms: XML or old-style, in UTF-8 with or without a byte-order mark, or UTF-16.
+    const std::optional<std::string> text = plisttext::decodedText(bytes, size);
+    if (!text) return std::nullopt;
+    if (!looksLikeXml(*text)) return readOpenStepPlist(*text, kMaxDepth);
+    if (!xmlNestingWithinLimit(text->data(), text->size())) return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(bytes, static_cast<uint32_t>(size), &root);
+    plist_from_memory(text->data(), static_cast<uint32_t>(text->size()), &root);
     Owned owned(root);
     if (!root) return std::nullopt;
     return convert(root, 0);

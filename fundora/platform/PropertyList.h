@@ -1,8 +1,10 @@
 #pragma once
-// Property lists (XML and binary) as plain values. XML is read and both formats are
-// written through libplist; this adapter is the only place that calls it (its API
-// changes between versions). Binary files are read by our own checked reader, since
-// libplist's aborts the process on some crafted files.
+// Property lists as plain values, read in every form macOS reads: XML (UTF-8 with or
+// without a byte-order mark, or UTF-16 in either byte order), binary, and the old-style
+// text form. XML is read and XML and binary are written through libplist; this adapter
+// is the only place that calls it (its API changes between versions). Binary and
+// old-style files are read by checked readers of our own, since libplist's binary
+// reader aborts the process on some crafted files.
 //
 // Contract: parsing never throws and never crashes on hostile input. Inputs larger
 // than kMaxBytes or nested deeper than kMaxDepth are refused. Thread-safe: no state.
@@ -32,6 +34,8 @@ struct PlistValue {
     const Array* array() const { return std::get_if<Array>(&value); }
     const std::string* str() const { return std::get_if<std::string>(&value); }
 
+    bool operator==(const PlistValue& other) const { return value == other.value; }
+
     // Dictionary member lookup; nullptr when this is not a dictionary or the key is absent.
     const PlistValue* find(const std::string& key) const;
     // The string under `key` of a dictionary; nullopt when absent or not a string.
@@ -43,7 +47,7 @@ namespace PropertyList {
 inline constexpr std::size_t kMaxBytes = 16u * 1024u * 1024u;
 inline constexpr int kMaxDepth = 128;
 
-// Parses XML or binary property-list bytes. nullopt on anything malformed.
+// Parses property-list bytes in any of the forms above. nullopt on anything malformed.
 std::optional<PlistValue> parse(const char* bytes, std::size_t size);
 // Reads and parses a regular file, refusing non-files and files over kMaxBytes.
 std::optional<PlistValue> readFile(const std::string& hostPath);

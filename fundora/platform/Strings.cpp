@@ -60,6 +60,25 @@ const Table& english(StringTable table) {
         {"REMNANTS", "Remnants"},
         {"REMNANTS_FINDER_DESC",
          "Containers and caches left behind by applications that are no longer installed."},
+        // Why a remnant is offered, and when to look twice.
+        {"REMNANT_REASON", "No installed application has the identifier %@"},
+        {"CAUTION_SIMILAR_IDENTIFIER",
+         "An installed application's identifier differs only in case or Unicode form (%@): it may still use this"},
+        {"CAUTION_RECENTLY_CHANGED",
+         "Changed within the last 24 hours: an application installed elsewhere may still be using it"},
+        {"LAST_CHANGED", "last changed %@"},
+        {"LAST_CHANGED_FUTURE", "last changed at a time in the future"},
+        {"AGE_NOW", "just now"},
+        {"AGE_MINUTE", "%d minute ago"},
+        {"AGE_MINUTES", "%d minutes ago"},
+        {"AGE_HOUR", "%d hour ago"},
+        {"AGE_HOURS", "%d hours ago"},
+        {"AGE_DAY", "%d day ago"},
+        {"AGE_DAYS", "%d days ago"},
+        {"AGE_MONTH", "%d month ago"},
+        {"AGE_MONTHS", "%d months ago"},
+        {"AGE_YEAR", "%d year ago"},
+        {"AGE_YEARS", "%d years ago"},
         // Cleanup categories.
         {"MAPS_CACHE", "Maps Cache"},
         {"APPLE_MAPS_FINDER_DESC", "Map tiles and search suggestions that Maps downloads again when needed."},
@@ -140,6 +159,9 @@ const Table& english(StringTable table) {
         {"FULL_DISK_ACCESS_RESTART",
          "Turn on Relikto in the list, then quit and open Relikto again: the access counts from the next start."},
         {"GRANT_PERMISSION", "Grant"},
+        // The window's own buttons: the folder dialog's and the alerts' dismissal.
+        {"CANCEL", "Cancel"},
+        {"OK", "OK"},
     };
     switch (table) {
         case StringTable::foundation: return foundation;

@@ -44,6 +44,11 @@ std::string foldedKey(std::string_view text) {
     return mapped(text, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
 }
 
+std::string looseKey(std::string_view text) {
+    if (isAscii(text)) return foldedKey(text);
+    return mapped(text, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_IGNORE);
+}
+
 int compare(std::string_view a, std::string_view b) {
     // UTF-8 byte order is code-point order, so comparing canonical bytes suffices.
     if (isAscii(a) && isAscii(b)) return a.compare(b);

@@ -14,6 +14,11 @@ std::string canonical(std::string_view text);
 // case-insensitive volume. The input unchanged when it is not valid UTF-8.
 std::string foldedKey(std::string_view text);
 
+// Compatibility form with case folding and default-ignorable characters removed:
+// equal keys mean "the same name to a reader", though the strings may differ in case,
+// canonical or compatibility form. The input unchanged when it is not valid UTF-8.
+std::string looseKey(std::string_view text);
+
 // Code-point order of the canonical forms: <0, 0, >0. Case-sensitive, no locale.
 int compare(std::string_view a, std::string_view b);
 

@@ -4,6 +4,7 @@
 
 #include "fundora/IO.h"
 #include "fundora/Path.h"
+#include "fundora/platform/Strings.h"
 
 namespace purgora {
 
@@ -62,5 +63,26 @@ bool CleanerItem::isDeletable() const {
 }
 
 void CleanerItem::addSuburl(const Url& u) { suburls.push_back(std::make_shared<FileUrl>(u)); }
+
+std::string CleanerItem::lastChangedText(std::int64_t now) const {
+    using fundora::platform::L;
+    using fundora::platform::StringTable;
+    if (lastModified <= 0) return "";
+    const std::int64_t age = now - lastModified;
+    if (age < 0) return L(StringTable::library, "LAST_CHANGED_FUTURE");
+    constexpr std::int64_t minute = 60, hour = 60 * minute, day = 24 * hour;
+    // One unit, as people say it: up to 59 days in days, up to 23 months in months.
+    auto count = [](std::int64_t n, const char* one, const char* many) {
+        return fundora::platform::format(L(StringTable::library, n == 1 ? one : many), {n});
+    };
+    std::string when;
+    if (age < minute) when = L(StringTable::library, "AGE_NOW");
+    else if (age < hour) when = count(age / minute, "AGE_MINUTE", "AGE_MINUTES");
+    else if (age < day) when = count(age / hour, "AGE_HOUR", "AGE_HOURS");
+    else if (age < 60 * day) when = count(age / day, "AGE_DAY", "AGE_DAYS");
+    else if (age < 730 * day) when = count(age / (30 * day), "AGE_MONTH", "AGE_MONTHS");
+    else when = count(age / (365 * day), "AGE_YEAR", "AGE_YEARS");
+    return fundora::platform::format(L(StringTable::library, "LAST_CHANGED"), {when});
+}
 
 }  // namespace purgora

@@ -5,7 +5,10 @@
 //
 // Shared through std::shared_ptr by a result and the app's rows; identity is the
 // object. Not synchronised: filled on a worker thread, used after the run has ended.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "fundora/FileUrl.h"
@@ -36,6 +39,16 @@ public:
     std::vector<std::shared_ptr<CleanerDetail>> details;
     std::optional<CleanerSeverity> customSeverity;
 
+    // Why the finding is offered, filled by finders that can say (the remnants finder
+    // does; empty otherwise): the identifier that was looked for and not found, the
+    // reason as a sentence, the newest modification time of anything in `url`
+    // (seconds since 1970; 0 when unknown), and a caution when something suggests the
+    // data may still be in use. A cautioned finding is left out of a "select all".
+    std::string identifier;
+    std::string reason;
+    std::int64_t lastModified = 0;
+    std::optional<std::string> caution;
+
     std::string name() const override { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     std::optional<Image> icon() const override { return icon_; }
@@ -58,6 +71,9 @@ public:
     // would refuse; true otherwise.
     bool isDeletable() const;
     void addSuburl(const Url& url);
+    // "last changed 14 months ago" relative to `now` (seconds since 1970); "" when
+    // lastModified is unknown.
+    std::string lastChangedText(std::int64_t now) const;
 
 private:
     std::string name_;

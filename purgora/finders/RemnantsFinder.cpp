@@ -1,11 +1,15 @@
 #include "purgora/finders/RemnantsFinder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/apps/Apps.h"
+#include "fundora/platform/PropertyList.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/Unicode.h"
 
@@ -14,7 +18,10 @@ namespace {
 
 using fundora::Directory;
 using fundora::Path;
+using fundora::platform::format;
 using fundora::platform::L;
+namespace PropertyList = fundora::platform::PropertyList;
+namespace Unicode = fundora::platform::Unicode;
 using fundora::platform::StringTable;
 
 bool isAppleFolder(const std::string& name) { return name.rfind("com.apple.", 0) == 0; }
@@ -30,6 +37,49 @@ std::vector<Url> cacheFolders() {
 
 bool hasThreeParts(const std::string& name) { return std::count(name.begin(), name.end(), '.') == 2; }
 
+// The identifier a container's metadata file names; none when the file is missing,
+// unreadable or names nothing.
+std::optional<std::string> metadataIdentifier(const Url& container) {
+    auto metadata = PropertyList::readFile(container.appending(RemnantsFinder::kContainerMetadataFile).path);
+    if (!metadata) return std::nullopt;
+    auto identifier = metadata->string("MCMMetadataIdentifier");
+    if (!identifier || identifier->empty()) return std::nullopt;
+    return identifier;
+}
+
+// What the installed applications own, and what merely looks alike.
+class Owners {
+public:
+    explicit Owners(const std::vector<std::shared_ptr<fundora::App>>& apps) {
+        for (const auto& app : apps) {
+            add(app->identifier);
+            for (const auto& child : app->children) add(child->identifier);
+        }
+    }
+    // Canonically equivalent identifiers are the same identifier.
+    bool owns(const std::string& identifier) const { return exact_.count(Unicode::canonical(identifier)) > 0; }
+    // An installed identifier that differs only in case or Unicode form.
+    std::optional<std::string> lookalike(const std::string& identifier) const {
+        auto it = loose_.find(Unicode::looseKey(identifier));
+        if (it == loose_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    void add(const std::string& identifier) {
+        exact_.insert(Unicode::canonical(identifier));
+        loose_.emplace(Unicode::looseKey(identifier), identifier);
+    }
+    std::unordered_set<std::string> exact_;
+    std::unordered_map<std::string, std::string> loose_;
+};
+
+struct Remnant {
+    Url folder;
+    std::string identifier;
+    std::optional<std::string> lookalike;
+};
+
 }  // namespace
 
 RemnantsFinder::RemnantsFinder()
@@ -38,38 +88,61 @@ RemnantsFinder::RemnantsFinder()
                                               L(StringTable::library, "REMNANTS_FINDER_DESC"), std::nullopt,
                                               std::nullopt)) {}
 
+std::int64_t RemnantsFinder::now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 void RemnantsFinder::search() {
-    const auto apps = fundora::Apps::installed(true);
+    const Owners owners(fundora::Apps::installedAnywhere(true));
     if (stopRequested()) return;
     const auto containers = Path::containerFolders(true);
     const auto caches = cacheFolders();
     if (stopRequested()) return;
 
-    // Every identifier an installed application owns, itself and its nested bundles,
-    // in canonical form: a set answers exactly what a walk over the catalogue would.
-    std::unordered_set<std::string> owned;
-    for (const auto& app : apps) {
-        owned.insert(fundora::platform::Unicode::canonical(app->identifier));
-        for (const auto& child : app->children) owned.insert(fundora::platform::Unicode::canonical(child->identifier));
+    std::vector<Remnant> remnants;
+    for (const auto& folder : containers) {
+        const std::string name = folder.lastPathComponent();
+        if (owners.owns(name)) continue;
+        const std::optional<std::string> named = metadataIdentifier(folder);
+        // The metadata can only add an owner: a folder named after an installed
+        // application stays owned whatever its metadata says.
+        if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
+        const std::string identifier = named ? *named : name;
+        auto lookalike = owners.lookalike(identifier);
+        if (!lookalike && named) lookalike = owners.lookalike(name);
+        remnants.push_back({folder, identifier, std::move(lookalike)});
     }
-    auto isOwned = [&](const std::string& name) {
-        return owned.count(fundora::platform::Unicode::canonical(name)) > 0;
-    };
-
-    std::vector<Url> remnants;
-    for (const auto& folder : containers)
-        if (!isOwned(folder.lastPathComponent())) remnants.push_back(folder);
     for (const auto& folder : caches) {
         const std::string name = folder.lastPathComponent();
-        if (hasThreeParts(name) && !isOwned(name)) remnants.push_back(folder);
+        if (hasThreeParts(name) && !owners.owns(name)) remnants.push_back({folder, name, owners.lookalike(name)});
     }
+
     // Measuring is where a search spends its time: many small folders are measured
-    // side by side rather than one after another.
+    // side by side rather than one after another, their newest change noted on the way.
     // A stop ends the walks early; folders measured only in part are not reported.
-    const auto sizes = Path::itemSizes(remnants, stopToken());
+    std::vector<Url> urls;
+    for (const auto& r : remnants) urls.push_back(r.folder);
+    const auto stats = Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
-    for (std::size_t i = 0; i < remnants.size(); ++i)
-        result_->add(std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(remnants[i], sizes[i])));
+    const std::int64_t clock = now();
+    for (std::size_t i = 0; i < remnants.size(); ++i) {
+        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size));
+        item->identifier = remnants[i].identifier;
+        item->reason = format(L(StringTable::library, "REMNANT_REASON"), {remnants[i].identifier});
+        item->lastModified = stats[i].newestModification;
+        std::vector<std::string> cautions;
+        if (remnants[i].lookalike)
+            cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*remnants[i].lookalike}));
+        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
+        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
+            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
+        if (!cautions.empty()) {
+            item->caution = cautions[0];
+            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
+        }
+        result_->add(std::move(item));
+    }
 }
 
 RemnantsFinder::Kind RemnantsFinder::kindOf(const CleanerItem& item) {

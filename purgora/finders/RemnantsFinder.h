@@ -1,12 +1,23 @@
 #pragma once
 // The scan category that finds what removed applications left behind: folders in
 // ~/Library/Containers, and three-part reverse-domain folders in ~/Library/Caches,
-// whose name is not the bundle identifier of an installed application or of a bundle
-// nested in one. Apple's "com.apple.*" folders and hidden folders are never reported.
+// whose identifier is not the bundle identifier of an installed application or of a
+// bundle nested in one. Installed means anywhere in the application folders, plain
+// subfolders included (fundora::Apps::installedAnywhere). A folder's identifier is its
+// name; a container is also owned by the identifier its metadata file names
+// (".com.apple.containermanagerd.metadata.plist", "MCMMetadataIdentifier"), and a
+// container is reported only when neither is installed. Apple's "com.apple.*" folders
+// and hidden folders are never reported.
 //
-// Names are compared as whole strings, case-sensitively, with canonically equivalent
-// forms equal. One item per folder, containers first, each in listing order, each
-// measured when found. search() runs on the engine's worker thread.
+// Identifiers are compared as whole strings, case-sensitively, with canonically
+// equivalent forms equal. One item per folder, containers first, each in listing
+// order, each measured when found, each with its reason (see CleanerItem): a caution
+// when an installed identifier differs only in case or Unicode form, or when anything
+// in the folder changed within kRecentSeconds of the clock (in the future included).
+// search() runs on the engine's worker thread; set the clock before a search.
+#include <cstdint>
+#include <functional>
+
 #include "purgora/engine/IDiskCleanerCategory.h"
 
 namespace purgora {
@@ -23,7 +34,15 @@ public:
     enum class Kind { container, cache };
     static Kind kindOf(const CleanerItem& item);
 
+    static constexpr const char* kContainerMetadataFile = ".com.apple.containermanagerd.metadata.plist";
+    static constexpr std::int64_t kRecentSeconds = 24 * 60 * 60;
+    // Seconds since 1970; the system clock unless replaced (tests inject one).
+    using Clock = std::function<std::int64_t()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    std::int64_t now() const;
+
 private:
+    Clock clock_;
     std::optional<Image> icon_;
     std::shared_ptr<CleanerResult> result_;
 };

@@ -17,9 +17,11 @@
 
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
+#include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/platform/Strings.h"
+#include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
 #include "support/MacVolume.h"
 
@@ -303,6 +305,48 @@ TEST_F(WindowTest, DarkSchemeChangesTheBackgroundAtOnce) {
     EXPECT_EQ(content->property("color").value<QColor>(), QColor(QStringLiteral("#1e1e1e")));
     app->appearance().force(false);
     EXPECT_EQ(content->property("color").value<QColor>(), QColor(Qt::white));
+}
+
+TEST_F(WindowTest, TheFolderDialogOpensAtTheFolderAndChoosesWhatItShows) {
+    writeVolume();
+    open(13);
+    // The window's own dialog answers, not a scripted chooser.
+    fundora::platform::installFolderChooser(
+        std::shared_ptr<fundora::platform::IFolderChooser>(&app->folderChooser(), [](auto*) {}));
+    driver->click(buttonOf("libraryCard"));
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (confirm = driver->find(QStringLiteral("folderConfirm"))); }, 5000));
+    EXPECT_EQ(confirm->property("text").toString(),
+              QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app, "PROMPT")));
+    QObject* dialog = driver->object(QStringLiteral("folderChooserDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("folder").toUrl().toLocalFile().toStdString(), volume.hostHome("Library"));
+    // The subfolders are listed, none is selected: confirming chooses the folder shown.
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("folderPath")) != nullptr; }, 5000));
+    driver->click(confirm);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf("libraryCard") == nullptr; }, 5000));
+    EXPECT_FALSE(app->folderChooser().isOpen());
+
+    // Cancelling grants nothing and leaves no request open.
+    driver->click(buttonOf("userCard"));
+    QQuickItem* cancel = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (cancel = driver->find(QStringLiteral("folderCancel"))); }, 5000));
+    driver->click(cancel);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !app->folderChooser().isOpen(); }, 5000));
+    EXPECT_NE(buttonOf("userCard"), nullptr);
+}
+
+TEST_F(WindowTest, TheWindowsAppearanceStartsTheReviewSchedule) {
+    // There is no store here, so nothing is shown; the first appearance is recorded.
+    auto review = fundora::ReviewManager::shared().defaults;
+    ASSERT_NE(review, nullptr);
+    const std::string firstCall = std::string("init_") + relikto::ReliktoApp::kBundleIdentifier;
+    review->remove(firstCall);
+    writeVolume();
+    open(13);
+    EXPECT_GT(review->doubleValue(firstCall), 0);
+    EXPECT_FALSE(review->boolValue(relikto::ReliktoApp::kBundleIdentifier));
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "closing the window ends the process";
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CliRun.h"
 #include "fundora/Path.h"
 #include "support/CleanupFolders.h"
-#include "support/CliRun.h"
 #include "support/MacVolume.h"
 
 using testsupport::CleanupFolder;
@@ -19,7 +19,7 @@ protected:
     void SetUp() override { testsupport::writeCleanupVolume(v); }
 
     testsupport::CliRun cli(const std::string& args) const {
-        return testsupport::runCommand(RELIKTO_CLI " " + args + " --root '" + v.root() + "' --home /Users/ann");
+        return testsupport::cli(args + " --root '" + v.root() + "' --home /Users/ann");
     }
     bool exists(const std::string& homeRelative) const {
         return fundora::Path::exists(fundora::Url(v.hostHome(homeRelative)));
@@ -112,4 +112,13 @@ TEST_F(CategoriesCli, CleansTheChosenItemsThroughTheEngine) {
     EXPECT_FALSE(exists("Library/Developer/Xcode/iOS DeviceSupport/17.0 (21A329)"));
     EXPECT_FALSE(exists("Library/Developer/Xcode/Archives/2023-05-05/Legacy.xcarchive"));
     EXPECT_TRUE(exists("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive"));
+
+    // A folder and what is inside it, listed as items of their own, are freed once.
+    auto firefox = cli("categories clean --json --all-in Firefox --all-in 'User Caches'");
+    ASSERT_EQ(firefox.status, 0);
+    auto freed = nlohmann::json::parse(firefox.out);
+    EXPECT_EQ(freed["freed"], 90 + 18 + 50 + 35 + 36);
+    EXPECT_EQ(freed["deleted"].size(), 5u);
+    EXPECT_FALSE(exists("Library/Caches/Firefox"));
+    EXPECT_TRUE(exists("Library/Caches/Thunderbird"));
 }

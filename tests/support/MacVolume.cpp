@@ -1,5 +1,6 @@
 #include "support/MacVolume.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,9 +112,29 @@ std::string MacVolume::libraryFolder(const std::string& relative, std::uint64_t 
 }
 
 std::string MacVolume::infoPlist(const std::string& bundleVolumePath, const PlistValue& dict, bool binary) const {
-    using fundora::platform::PropertyList::Format;
-    std::string bytes = fundora::platform::PropertyList::serialize(dict, binary ? Format::binary : Format::xml);
-    return file(bundleVolumePath + "/Contents/Info.plist", bytes);
+    return infoPlist(bundleVolumePath, dict, binary ? PlistForm::binary : PlistForm::xml);
+}
+
+std::string MacVolume::infoPlist(const std::string& bundleVolumePath, const PlistValue& dict, PlistForm form) const {
+    return file(bundleVolumePath + "/Contents/Info.plist", plistBytes(dict, form));
+}
+
+std::string MacVolume::containerMetadata(const std::string& folderName, const std::string& identifier) const {
+    PlistValue::Dict metadata{{"MCMMetadataIdentifier", identifier},
+                              {"MCMMetadataContentClass", 2},
+                              {"MCMMetadataUUID", "6F1C0C9E-3E55-4E8B-9D0B-2A4C8E0F5B11"}};
+    return file(home() + "/Library/Containers/" + folderName + "/.com.apple.containermanagerd.metadata.plist",
+                plistBytes(PlistValue(metadata), PlistForm::binary));
+}
+
+void MacVolume::setModified(const std::string& hostPath, std::int64_t seconds, bool below) {
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    std::error_code ec;
+    if (below && stdfs::is_directory(stdfs::symlink_status(hostPath, ec)))
+        for (auto it = stdfs::recursive_directory_iterator(hostPath, ec); !ec && it != stdfs::recursive_directory_iterator();
+             it.increment(ec))
+            ::utimensat(AT_FDCWD, it->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 std::string MacVolume::app(const AppSpec& spec) const {
@@ -127,7 +148,7 @@ std::string MacVolume::app(const AppSpec& spec) const {
         if (name.size() < 5 || name.substr(name.size() - 5) != ".icns") name += ".icns";
         file(spec.bundlePath + "/Contents/Resources/" + name, icnsWithPng());
     }
-    infoPlist(spec.bundlePath, PlistValue(info), spec.binaryPlist);
+    infoPlist(spec.bundlePath, PlistValue(info), spec.binaryPlist ? PlistForm::binary : spec.plistForm);
     file(spec.bundlePath + "/Contents/MacOS/" + stdfs::path(spec.bundlePath).stem().string(), "\x7f" "ELF");
     if (spec.appStoreReceipt) file(spec.bundlePath + "/Contents/_MASReceipt/receipt", "receipt");
     return host(spec.bundlePath);

@@ -13,6 +13,7 @@
 
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/PropertyList.h"
+#include "support/PlistForms.h"
 
 namespace testsupport {
 
@@ -54,6 +55,7 @@ struct AppSpec {
     bool binaryPlist = false;
     bool appStoreReceipt = false;
     std::string iconFile;     // CFBundleIconFile; a real icns is written when set
+    PlistForm plistForm = PlistForm::xml;  // the Info.plist's form when not binaryPlist
 };
 
 class MacVolume {
@@ -87,6 +89,13 @@ public:
                              const std::string& bundleName, const std::string& identifier) const;
     std::string infoPlist(const std::string& bundleVolumePath, const fundora::platform::PlistValue& dict,
                           bool binary) const;
+    std::string infoPlist(const std::string& bundleVolumePath, const fundora::platform::PlistValue& dict,
+                          PlistForm form) const;
+    // A container's metadata file naming its owner (as containermanagerd writes it), in
+    // ~/Library/Containers/<folderName>.
+    std::string containerMetadata(const std::string& folderName, const std::string& identifier) const;
+    // Sets the modification time of a host path (and, with `below`, of everything in it).
+    static void setModified(const std::string& hostPath, std::int64_t secondsSince1970, bool below = true);
 
 private:
     std::unique_ptr<TempDir> dir_;

@@ -137,3 +137,44 @@ TEST(Apps, BuiltProductIsTheFirstApplicationBelowProducts) {
     EXPECT_EQ(product->first, "Demo");
     EXPECT_FALSE(Apps::builtProduct(Url(v.host("/Nothing"), true)).has_value());
 }
+
+TEST(Apps, InfoPlistInEveryFormAMacReads) {
+    MacVolume v;
+    std::vector<std::string> expected;
+    int i = 0;
+    for (auto form : testsupport::allPlistForms()) {
+        const std::string n = std::to_string(i++);
+        AppSpec spec{"/Applications/Form" + n + ".app", "com.example.form" + n};
+        spec.plistForm = form;
+        v.app(spec);
+        expected.push_back("Form" + n + "=com.example.form" + n);
+    }
+    auto guard = v.install();
+    EXPECT_EQ(summary(Apps::installed(true)), expected);
+}
+
+TEST(Apps, PlainSubfoldersAreSearchedForOwnersOnly) {
+    MacVolume v;
+    v.app({"/Applications/Top.app", "com.example.top"});
+    v.app({"/Applications/Utilities/Terminal Plus.app", "com.example.depth1"});
+    v.app({"/Applications/Vendor Suite/Editor.app", "com.example.suite"});
+    v.app({"/Applications/A/B/Two.app", "com.example.depth2"});
+    v.app({"/Applications/A/B/C/Three.app", "com.example.depth3"});
+    v.app({"/Applications/A/B/C/D/Four.app", "com.example.depth4"});  // a fourth level is not listed
+    v.app({v.home() + "/Applications/Store/Game.app", "com.example.store"});
+    // Bundles are not entered, whatever they hold.
+    v.app({"/Applications/Top.app/Contents/Applications/Inner.app", "com.example.inner"});
+    v.app({"/Applications/Utilities/Terminal Plus.app/Tools/Deep.app", "com.example.inbundle"});
+    v.app({"/Applications/Kit.bundle/Packaged.app", "com.example.inpackage"});
+    v.app({"/Applications/Broken.app/Lost.app", "com.example.inbroken"});  // Broken.app has no Info.plist
+    v.infoPlist("/Applications/NoIdentifier", PlistValue(PlistValue::Dict{{"CFBundleName", "x"}}), false);
+    v.app({"/Applications/NoIdentifier/Hidden.app", "com.example.inunusable"});
+    v.app({"/Applications/.hidden/Secret.app", "com.example.hidden"});
+    auto guard = v.install();
+
+    EXPECT_EQ(summary(Apps::installed(true)), std::vector<std::string>{"Top=com.example.top"});
+    EXPECT_EQ(summary(Apps::installedAnywhere(true)),
+              (std::vector<std::string>{"Editor=com.example.suite", "Game=com.example.store",
+                                        "Terminal Plus=com.example.depth1", "Three=com.example.depth3",
+                                        "Top=com.example.top", "Two=com.example.depth2"}));
+}

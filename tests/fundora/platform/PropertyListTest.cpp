@@ -105,3 +105,73 @@ TEST(PropertyList, SharedObjectsThatFanOutAreRefused) {
     withTrailer[withTrailer.size() - 1] = 10;    // table offset
     EXPECT_FALSE(plist::parse(withTrailer.data(), withTrailer.size()).has_value());
 }
+
+TEST(PropertyList, EveryFormAMacReads) {
+    // A non-ASCII identifier and one outside the Basic Multilingual Plane make every
+    // conversion show; the nested array and dictionary make the structure show.
+    const PlistValue value(PlistValue::Dict{
+        {"CFBundleIdentifier", PlistValue("com.example.caf\xc3\xa9")},
+        {"Emoji", PlistValue("\xf0\x9f\x98\x80 \"quoted\" back\\slash")},
+        {"List", PlistValue(PlistValue::Array{PlistValue("a"), PlistValue(PlistValue::Dict{{"k", PlistValue("v")}})})}});
+    for (auto form : testsupport::allPlistForms()) {
+        const std::string bytes = testsupport::plistBytes(value, form);
+        auto back = plist::parse(bytes.data(), bytes.size());
+        ASSERT_TRUE(back.has_value()) << testsupport::formName(form);
+        EXPECT_EQ(back->string("CFBundleIdentifier"), "com.example.caf\xc3\xa9") << testsupport::formName(form);
+        EXPECT_EQ(back->string("Emoji"), "\xf0\x9f\x98\x80 \"quoted\" back\\slash") << testsupport::formName(form);
+        ASSERT_NE(back->find("List"), nullptr) << testsupport::formName(form);
+        ASSERT_EQ(back->find("List")->array()->size(), 2u);
+        EXPECT_EQ((*back->find("List")->array())[1].string("k"), "v") << testsupport::formName(form);
+    }
+}
+
+TEST(PropertyList, OldStyleTextAsMacsWriteIt) {
+    const std::pair<std::string, PlistValue> cases[] = {
+        {"{ CFBundleIdentifier = com.example.App; }", PlistValue(PlistValue::Dict{{"CFBundleIdentifier", "com.example.App"}})},
+        // Comments anywhere, single quotes, no ";" after the last entry, bare strings with every allowed sign.
+        {"/* c */ { // line\n 'a b' = x_$+/:.-9 /* c */ ; c = (1, \"2\", ) }",
+         PlistValue(PlistValue::Dict{{"a b", "x_$+/:.-9"}, {"c", PlistValue(PlistValue::Array{"1", "2"})}})},
+        {"{ d = <0fBd 10>; e = <>; }",
+         PlistValue(PlistValue::Dict{{"d", PlistValue(PlistValue::Data{0x0f, 0xbd, 0x10})}, {"e", PlistValue(PlistValue::Data{})}})},
+        {R"({ s = "\U00e9\u00E9\n\t\101\\\"\'\q"; })", PlistValue(PlistValue::Dict{{"s", "\xc3\xa9\xc3\xa9\n\tA\\\"'q"}})},
+        {R"({ s = "\UD83D\UDE00"; })", PlistValue(PlistValue::Dict{{"s", "\xf0\x9f\x98\x80"}})},
+        {"a = b; \"c\" = (d);", PlistValue(PlistValue::Dict{{"a", "b"}, {"c", PlistValue(PlistValue::Array{"d"})}})},
+        {"{ k = 1; k = 2; }", PlistValue(PlistValue::Dict{{"k", "2"}})},
+        {"(a, (b, {}))", PlistValue(PlistValue::Array{"a", PlistValue(PlistValue::Array{"b", PlistValue(PlistValue::Dict{})})})},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto back = plist::parse(text.data(), text.size());
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_TRUE(*back == expected) << text;
+    }
+}
+
+TEST(PropertyList, MalformedOldStyleAndUtf16GiveNothing) {
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "(";
+    std::string deepDicts;
+    for (int i = 0; i < 1000; ++i) deepDicts += "{a=";
+    const std::string cases[] = {
+        "{ a = b; ",                   // unclosed
+        "{ a = \"b; }",                // unterminated string
+        "{ a = b; /* }",               // unterminated comment
+        "{ a b; }",                    // no "="
+        "{ a = b c = d; }",            // no ";" between entries
+        "{ (a) = b; }",                // a key that is not a string
+        "{ a = <0fb>; }",              // odd number of digits
+        "{ a = <0x>; }",               // not hex
+        "(a b)",                       // no ","
+        "{ a = b; } trailing",         // text after the value
+        R"({ a = "\UDE00"; })",        // lone low surrogate
+        R"({ a = "\UD83Dx"; })",       // high surrogate alone
+        R"({ a = "\777"; })",          // octal escape beyond a byte
+        "{ a = \"\xff\xfe\"; }",       // not UTF-8
+        "{ a = caf\xc3\xa9; }",        // bare strings are ASCII
+        "   ",
+        deep,
+        deepDicts,
+        "\xFE\xFF\x00",                        // UTF-16 with an odd byte count
+        std::string("\xFF\xFE\x00\xD8\x41\x00", 6),  // UTF-16 with an unpaired surrogate
+    };
+    for (const auto& c : cases) EXPECT_FALSE(plist::parse(c.data(), c.size()).has_value()) << c.substr(0, 40);
+}

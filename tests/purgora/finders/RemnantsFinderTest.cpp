@@ -6,6 +6,7 @@
 #include "support/MacVolume.h"
 
 #include <filesystem>
+#include <map>
 
 #include "fundora/platform/PropertyList.h"
 
@@ -50,7 +51,7 @@ protected:
 TEST_F(RemnantsTest, ReportsWhatNoInstalledApplicationOwns) {
     v.app({"/Applications/Installed.app", "com.example.Installed"});
     v.app({v.home() + "/Applications/Mine.app", "com.example.Mine", std::nullopt, true});
-    v.app({"/Applications/Tools/Hidden.app", "com.example.InSubfolder"});
+    v.app({"/Applications/Tools/Hidden.app", "com.example.InSubfolder"});  // owns its folders too
     containers({"com.example.Gone", "com.example.Installed", "com.example.Mine", "com.apple.Safari",
                 "Com.apple.Foo", ".hidden.folder", "com.example.InSubfolder", "a.b.c.d", "single"});
     caches({"com.example.Gone", "com.example.Installed", "com.apple.Safari", "a.b.c.d", "single",
@@ -59,13 +60,12 @@ TEST_F(RemnantsTest, ReportsWhatNoInstalledApplicationOwns) {
     v.link(v.home() + "/Library/Containers/com.example.Link", v.host("/Applications"));
 
     auto rows = scan();
-    std::vector<std::string> containerRows(rows.begin(), rows.begin() + 5);
-    std::vector<std::string> cacheRows(rows.begin() + 5, rows.end());
+    std::vector<std::string> containerRows(rows.begin(), rows.begin() + 4);
+    std::vector<std::string> cacheRows(rows.begin() + 4, rows.end());
     std::sort(containerRows.begin(), containerRows.end());
     std::sort(cacheRows.begin(), cacheRows.end());
     EXPECT_EQ(containerRows, (std::vector<std::string>{"container:Com.apple.Foo", "container:a.b.c.d",
-                                                       "container:com.example.Gone",
-                                                       "container:com.example.InSubfolder", "container:single"}));
+                                                       "container:com.example.Gone", "container:single"}));
     EXPECT_EQ(cacheRows, (std::vector<std::string>{"cache:Com.apple.Foo", "cache:com..x",
                                                    "cache:com.Example.Installed", "cache:com.example.Gone"}));
     for (const auto& item : lastItems) {
@@ -152,4 +152,76 @@ TEST_F(RemnantsTest, AStoppedSearchReportsNothingItCouldNotFinish) {
     finder.setStopToken({});
     finder.search();
     EXPECT_EQ(finder.result()->items.size(), 2u);
+}
+
+TEST_F(RemnantsTest, ApplicationsInstalledInEveryWayOwnTheirFolders) {
+    // Each way an application can be installed, with the container it owns.
+    struct Case {
+        const char* bundle;
+        const char* identifier;
+        testsupport::PlistForm form;
+    };
+    const Case installed[] = {
+        {"/Applications/Utilities/Console Plus.app", "com.example.Utility", testsupport::PlistForm::xml},
+        {"/Applications/Vendor Suite/Editor.app", "com.example.SuiteEditor", testsupport::PlistForm::binary},
+        {"/Applications/Store/Games/Arcade/Game.app", "com.example.Deep3", testsupport::PlistForm::xml},
+        {"/Users/ann/Applications/Tools/Mine.app", "com.example.HomeSub", testsupport::PlistForm::xml},
+        {"/Applications/Bom.app", "com.example.Bom", testsupport::PlistForm::xmlWithBom},
+        {"/Applications/Wide.app", "com.example.Wide", testsupport::PlistForm::xmlUtf16LittleEndian},
+        {"/Applications/WideBig.app", "com.example.WideBig", testsupport::PlistForm::xmlUtf16BigEndian},
+        {"/Applications/Old.app", "com.example.OldStyle", testsupport::PlistForm::openStep},
+    };
+    for (const auto& c : installed) {
+        testsupport::AppSpec spec{c.bundle, c.identifier};
+        spec.plistForm = c.form;
+        v.app(spec);
+        containers({c.identifier});
+        caches({c.identifier});
+    }
+    // Not installed: too deep, or inside another bundle.
+    v.app({"/Applications/Store/Games/Arcade/More/TooDeep.app", "com.example.Deep4"});
+    v.app({"/Applications/Bom.app/Contents/Resources/Bundled.app", "com.example.InBundle"});
+    containers({"com.example.Deep4", "com.example.InBundle"});
+    auto rows = scan();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"container:com.example.Deep4", "container:com.example.InBundle"}));
+}
+
+TEST_F(RemnantsTest, ContainerMetadataNamesTheOwner) {
+    v.app({"/Applications/Installed.app", "com.example.Installed"});
+    // folder name -> what its metadata file holds ("" = no file) -> reported as identifier
+    struct Case {
+        std::string folder;
+        std::string metadata;  // "-" a broken file, "" none
+        std::optional<std::string> reportedAs;
+    };
+    const Case cases[] = {
+        {"0A1B2C3D-0000-4000-8000-000000000001", "com.example.Installed", std::nullopt},
+        {"0A1B2C3D-0000-4000-8000-000000000002", "com.example.Gone", "com.example.Gone"},
+        {"0A1B2C3D-0000-4000-8000-000000000003", "", "0A1B2C3D-0000-4000-8000-000000000003"},
+        {"0A1B2C3D-0000-4000-8000-000000000004", "-", "0A1B2C3D-0000-4000-8000-000000000004"},
+        {"0A1B2C3D-0000-4000-8000-000000000005", "com.apple.Notes", std::nullopt},
+        {"com.example.Gone2", "com.example.Installed", std::nullopt},    // renamed folder, owner installed
+        {"com.example.Installed", "com.example.Gone3", std::nullopt},   // metadata never adds a row
+        {"com.example.Other", "com.example.Other2", "com.example.Other2"},
+    };
+    for (const auto& c : cases) {
+        v.libraryFolder("Containers/" + c.folder + "/Data", 10);
+        if (c.metadata == "-")
+            v.file(v.home() + "/Library/Containers/" + c.folder + "/" + RemnantsFinder::kContainerMetadataFile,
+                   "<?xml version=\"1.0\"?><plist><dict><key>MCMMetadataIdentifier</key><str");
+        else if (!c.metadata.empty())
+            v.containerMetadata(c.folder, c.metadata);
+    }
+    // Metadata that is not a dictionary, or names nothing.
+    v.libraryFolder("Containers/com.example.EmptyId/Data");
+    v.containerMetadata("com.example.EmptyId", "");
+
+    scan();
+    std::map<std::string, std::string> reported;
+    for (const auto& item : lastItems) reported[item->name()] = item->identifier;
+    std::map<std::string, std::string> expected{{"com.example.EmptyId", "com.example.EmptyId"}};
+    for (const auto& c : cases)
+        if (c.reportedAs) expected[c.folder] = *c.reportedAs;
+    EXPECT_EQ(reported, expected);
 }
