@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -75,6 +77,11 @@ void sortItems(std::vector<Item>& items, const std::string& by) {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return fundora::platform::Unicode::compare(a->name(), b->name()) < 0;
         });
+    else if (by == "age")  // longest unchanged first; an unknown time last
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            const auto key = [](const Item& i) { return i->lastModified > 0 ? i->lastModified : INT64_MAX; };
+            return key(a) < key(b);
+        });
     else
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a->size() > b->size(); });
 }
@@ -93,18 +100,30 @@ json itemJson(const Item& item) {
             {"size", item->size()},
             {"sizeText", fundora::IO::sizeString(item->size())},
             {"kind", kindName(*item)},
-            {"identity", identityJson(item->url->identity)}};
+            {"identity", identityJson(item->url->identity)},
+            {"identifier", escapeInvalidUtf8(item->identifier)},
+            {"reason", escapeInvalidUtf8(item->reason)},
+            {"lastModified", item->lastModified > 0 ? json(isoTimeUtc(item->lastModified)) : json(nullptr)},
+            {"caution", item->caution ? json(escapeInvalidUtf8(*item->caution)) : json(nullptr)}};
 }
 
+std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// One row per remnant; a row with a caution is marked "!" and its caution follows it.
 void printTable(const std::vector<Item>& items) {
     std::size_t nameWidth = 4;
     for (const auto& i : items) nameWidth = std::max(nameWidth, printable(i->name()).size());
     nameWidth = std::min<std::size_t>(nameWidth, 60);
-    std::printf("%-*s  %10s  %-9s  %s\n", static_cast<int>(nameWidth), "NAME", "SIZE", "KIND", "PATH");
-    for (const auto& i : items)
-        std::printf("%-*s  %10s  %-9s  %s\n", static_cast<int>(nameWidth), printable(i->name()).c_str(),
-                    fundora::IO::sizeString(i->size()).c_str(), kindName(*i).c_str(),
+    const std::int64_t now = nowSeconds();
+    std::printf("%-*s  %10s  %-9s  %-26s  %s\n", static_cast<int>(nameWidth), "NAME", "SIZE", "KIND", "  LAST CHANGED",
+                "PATH");
+    for (const auto& i : items) {
+        const std::string changed = (i->caution ? "! " : "  ") + i->lastChangedText(now);
+        std::printf("%-*s  %10s  %-9s  %-26s  %s\n", static_cast<int>(nameWidth), printable(i->name()).c_str(),
+                    fundora::IO::sizeString(i->size()).c_str(), kindName(*i).c_str(), changed.c_str(),
                     printable(i->url->url.path).c_str());
+        if (i->caution) std::printf("    ! %s\n", printable(*i->caution).c_str());
+    }
     std::printf("%zu remnant%s, %s in total\n", items.size(), items.size() == 1 ? "" : "s",
                 fundora::IO::sizeString(total(items)).c_str());
 }
@@ -185,7 +204,7 @@ int runClean(const CleanOptions& options) {
     Session session(progressWanted());
     auto items = session.scan();
 
-    std::vector<Item> chosen;
+    std::vector<Item> chosen, skipped;
     if (plan) {
         std::vector<std::string> refused;
         chosen = confirmPlan(*plan, items, shownPath, refused);
@@ -195,7 +214,8 @@ int runClean(const CleanOptions& options) {
             return 2;
         }
     } else if (options.all) {
-        chosen = items;
+        // A cautioned remnant may still be in use: "all" means all the others unless asked.
+        for (const auto& i : items) (i->caution && !options.includeCautioned ? skipped : chosen).push_back(i);
     } else {
         std::vector<std::string> refused;
         for (const auto& target : options.targets) {
@@ -217,11 +237,20 @@ int runClean(const CleanOptions& options) {
         }
     }
 
+    json skippedRows = json::array();
+    for (const auto& i : skipped) skippedRows.push_back(itemJson(i));
+    if (!skipped.empty() && !options.json) {
+        std::printf("Left out %zu remnant%s with a caution (--include-cautioned deletes them too):\n", skipped.size(),
+                    skipped.size() == 1 ? "" : "s");
+        printTable(skipped);
+    }
     if (options.dryRun) {
         if (options.json) {
             json rows = json::array();
             for (const auto& i : chosen) rows.push_back(itemJson(i));
-            std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)}}.dump(2)
+            std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
+                              {"skippedCautioned", skippedRows}}
+                             .dump(2)
                       << std::endl;
         } else {
             std::printf("Would delete:\n");
@@ -245,7 +274,8 @@ int runClean(const CleanOptions& options) {
                           {"freed", report.freed},
                           {"freedText", fundora::IO::sizeString(report.freed)},
                           {"remainingRemnants", remaining.size()},
-                          {"remainingSize", total(remaining)}}
+                          {"remainingSize", total(remaining)},
+                          {"skippedCautioned", skippedRows}}
                          .dump(2)
                   << std::endl;
     } else {

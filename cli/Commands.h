@@ -22,6 +22,7 @@ struct CleanOptions {
     VolumeOptions volume;
     bool dryRun = false;
     bool all = false;
+    bool includeCautioned = false;  // with all: the remnants with a caution too
     bool json = false;
     std::vector<std::string> targets;  // folder names or full paths
     std::string plan;                  // a file written by scan --json (see Plan.h)

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace relikto::cli {
 namespace {
@@ -104,6 +105,19 @@ std::string printable(const std::string& bytes) {
         }
     }
     return escaped ? out : bytes;
+}
+
+}  // namespace relikto::cli
+
+namespace relikto::cli {
+
+std::string isoTimeUtc(long long seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (!::gmtime_r(&t, &utc)) return "";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 }  // namespace relikto::cli

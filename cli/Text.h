@@ -18,3 +18,10 @@ std::string escapeInvalidUtf8(const std::string& bytes);
 std::string printable(const std::string& bytes);
 
 }  // namespace relikto::cli
+
+namespace relikto::cli {
+
+// Seconds since 1970 as ISO 8601 in UTC: "2024-05-01T12:00:00Z".
+std::string isoTimeUtc(long long secondsSince1970);
+
+}  // namespace relikto::cli

@@ -51,12 +51,14 @@ int main(int argc, char** argv) {
     ScanOptions scan;
     auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
     addVolume(scanCmd, scan.volume);
-    scanCmd->add_option("--sort", scan.sort, "Order of the rows: size (largest first) or name")
-        ->check(CLI::IsMember({"size", "name"}))
+    scanCmd->add_option("--sort", scan.sort,
+                        "Order of the rows: size (largest first), name, or age (longest unchanged first)")
+        ->check(CLI::IsMember({"size", "name", "age"}))
         ->capture_default_str();
     scanCmd->add_flag("--json", scan.json,
                       "Print one JSON object: root, home, remnants [{name, path, size, sizeText, kind, identity "
-                      "{device, inode, kind, created}}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
+                      "{device, inode, kind, created}, identifier, reason, lastModified (ISO 8601 UTC or null), "
+                      "caution (text or null)}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
                       "(and \\ as \\\\). The output can be edited and given to clean --plan");
 
     CleanOptions clean;
@@ -67,7 +69,10 @@ int main(int argc, char** argv) {
         "reported, with every remnant that could not be fully deleted and why");
     addVolume(cleanCmd, clean.volume);
     cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
-    cleanCmd->add_flag("--all", clean.all, "Delete every remnant found");
+    cleanCmd->add_flag("--all", clean.all,
+                       "Delete every remnant found, except those with a caution (possibly still in use)");
+    cleanCmd->add_flag("--include-cautioned", clean.includeCautioned,
+                       "With --all: delete the remnants with a caution too");
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
     cleanCmd->add_option("--plan", clean.plan,

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -347,6 +348,39 @@ TEST_F(WindowTest, TheWindowsAppearanceStartsTheReviewSchedule) {
     EXPECT_GT(review->doubleValue(firstCall), 0);
     EXPECT_FALSE(review->boolValue(relikto::ReliktoApp::kBundleIdentifier));
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "closing the window ends the process";
+}
+
+TEST_F(WindowTest, RowsSayWhyTheyAreRemnantsAndWhenToLookTwice) {
+    writeVolume();
+    // One remnant untouched for 100 days; the others were just written.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 100);
+    const std::string vlc = volume.hostHome("Library/Caches/org.videolan.vlc");
+    for (const auto& entry : stdfs::recursive_directory_iterator(vlc)) stdfs::last_write_time(entry.path(), old);
+    stdfs::last_write_time(vlc, old);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    auto rowOf = [&](const char* name) {
+        QQuickItem* item = rowNamed(QString::fromLatin1(name));
+        while (item && item->objectName() != QLatin1String("resultRow")) item = item->parentItem();
+        return item;
+    };
+    auto text = [&](QQuickItem* row, const char* part) {
+        QQuickItem* item = driver->find(QString::fromLatin1(part), row);
+        return item ? item->property("text").toString() : QString();
+    };
+    QQuickItem* quiet = rowOf("org.videolan.vlc");
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_TRUE(text(quiet, "rowDetail").contains(QStringLiteral("org.videolan.vlc"))) << text(quiet, "rowDetail").toStdString();
+    EXPECT_TRUE(text(quiet, "rowDetail").contains(QStringLiteral("3 months"))) << text(quiet, "rowDetail").toStdString();
+    EXPECT_EQ(driver->find(QStringLiteral("cautionMark"), quiet), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("rowCaution"), quiet), nullptr);
+
+    QQuickItem* fresh = rowOf("com.hnc.Discord");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(driver->find(QStringLiteral("cautionMark"), fresh), nullptr);
+    EXPECT_FALSE(text(fresh, "rowCaution").isEmpty());
 }
 
 }  // namespace

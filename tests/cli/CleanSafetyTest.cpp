@@ -168,6 +168,7 @@ TEST_F(CleanSafety, WhatChangedBetweenScanAndDeletionIsLeftAndReported) {
     relikto::cli::CleanOptions options;
     options.volume = {v.root(), "/Users/ann"};
     options.all = true;
+    options.includeCautioned = true;  // the fixture was written just now: every row is recent
     options.json = true;
     options.beforeDeleting = [&] {
         std::filesystem::remove_all(container("com.example.One"));

@@ -30,7 +30,11 @@ protected:
         v.libraryFolder("Containers/com.example.Big", 5000);
         v.libraryFolder("Caches/com.example.Small", 20);
         v.libraryFolder("Caches/com.bad\xff.name", 30);
+        unchangedForLong();
     }
+    // What the fixture wrote was last changed long ago (recent changes earn a caution).
+    void unchangedForLong() const { MacVolume::setModified(v.hostHome("Library"), kLongAgo); }
+    static constexpr std::int64_t kLongAgo = 1'600'000'000;  // 2020-09-13T12:26:40Z
 };
 
 }  // namespace
@@ -90,6 +94,7 @@ TEST_F(CliTest, DryRunThenCleanByNameAndPath) {
 
 TEST_F(CliTest, CleanReportsWhatItCouldNotDelete) {
     v.file(v.home() + "/Library/Containers/com.example.Big/locked/inside", std::string(100, 'x'));
+    unchangedForLong();
     ::chmod(v.hostHome("Library/Containers/com.example.Big/locked").c_str(), 0555);
     std::string prefix;
     if (::geteuid() == 0) {
@@ -108,4 +113,47 @@ TEST_F(CliTest, CleanReportsWhatItCouldNotDelete) {
     EXPECT_EQ(doc["failed"][0]["remainingSize"], 100);
     EXPECT_EQ(doc["freed"], 5050);
     EXPECT_EQ(doc["deleted"].size(), 2u);
+}
+
+TEST_F(CliTest, RowsSayWhyAndCleanAllLeavesCautionedOnesUnlessTold) {
+    v.libraryFolder("Containers/com.example.kept", 40);  // differs from an installed identifier in case only
+    unchangedForLong();
+    MacVolume::setModified(v.hostHome("Library/Containers/com.example.Big"), kLongAgo - 86400);
+    MacVolume::setModified(v.hostHome("Library/Caches/com.example.Small"), kLongAgo + 86400);
+    v.libraryFolder("Containers/com.example.Fresh", 7);  // written just now
+
+    auto doc = nlohmann::json::parse(cli("scan --json --sort age " + volumeArgs()).out);
+    ASSERT_EQ(doc["remnants"].size(), 5u);
+    std::vector<std::string> order;
+    for (const auto& r : doc["remnants"]) order.push_back(r["name"]);
+    // Longest unchanged first; equal times keep the finder's order.
+    EXPECT_EQ(order, (std::vector<std::string>{"com.example.Big", "com.example.kept", "com.bad\\xFF.name",
+                                               "com.example.Small", "com.example.Fresh"}));
+    const auto& big = doc["remnants"][0];
+    EXPECT_EQ(big["identifier"], "com.example.Big");
+    EXPECT_EQ(big["reason"], "No installed application has the identifier com.example.Big");
+    EXPECT_EQ(big["lastModified"], "2020-09-12T12:26:40Z");
+    EXPECT_TRUE(big["caution"].is_null());
+    EXPECT_NE(doc["remnants"][1]["caution"].get<std::string>().find("com.example.Kept"), std::string::npos);
+    EXPECT_TRUE(doc["remnants"][4]["caution"].is_string());
+
+    CliRun table = cli("scan " + volumeArgs());
+    EXPECT_NE(table.out.find("LAST CHANGED"), std::string::npos);
+    EXPECT_NE(table.out.find("! last changed just now"), std::string::npos);
+    EXPECT_NE(table.out.find("    ! Changed within the last 24 hours"), std::string::npos);
+
+    auto cleaned = nlohmann::json::parse(cli("clean --all --json " + volumeArgs()).out);
+    EXPECT_EQ(cleaned["deleted"].size(), 3u);
+    ASSERT_EQ(cleaned["skippedCautioned"].size(), 2u);
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.kept")));
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Fresh")));
+    EXPECT_FALSE(exists(v.hostHome("Library/Containers/com.example.Big")));
+
+    // Named explicitly, a cautioned row is the user's own choice; --include-cautioned takes the rest.
+    EXPECT_EQ(cli("clean com.example.kept " + volumeArgs()).status, 0);
+    EXPECT_FALSE(exists(v.hostHome("Library/Containers/com.example.kept")));
+    auto all = nlohmann::json::parse(cli("clean --all --include-cautioned --json " + volumeArgs()).out);
+    EXPECT_EQ(all["deleted"].size(), 1u);
+    EXPECT_EQ(all["remainingRemnants"], 0);
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Kept")));
 }

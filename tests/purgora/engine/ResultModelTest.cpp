@@ -162,3 +162,25 @@ TEST(CleanerResult, StableSortsByNameSizeAndCount) {
     EXPECT_EQ(result->items.back(), item);
     EXPECT_EQ(item->details[0]->name(), "few");
 }
+
+TEST(CleanerItem, LastChangedAsPeopleSayIt) {
+    const std::int64_t now = 1'780'000'000, minute = 60, hour = 3600, day = 86400;
+    const std::pair<std::int64_t, std::string> cases[] = {
+        {0, ""},  // unknown
+        {now - 30, "last changed just now"},
+        {now - minute, "last changed 1 minute ago"},
+        {now - 59 * minute, "last changed 59 minutes ago"},
+        {now - 2 * hour, "last changed 2 hours ago"},
+        {now - day, "last changed 1 day ago"},
+        {now - 59 * day, "last changed 59 days ago"},
+        {now - 60 * day, "last changed 2 months ago"},
+        {now - 430 * day, "last changed 14 months ago"},
+        {now - 800 * day, "last changed 2 years ago"},
+        {now + 5, "last changed at a time in the future"},
+    };
+    for (const auto& [modified, text] : cases) {
+        purgora::CleanerItem item(fundora::Url("/x", true));
+        item.lastModified = modified;
+        EXPECT_EQ(item.lastChangedText(now), text) << modified;
+    }
+}

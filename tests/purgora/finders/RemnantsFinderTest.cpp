@@ -24,6 +24,7 @@ protected:
     std::vector<std::string> scan() {
         auto guard = v.install();
         auto finder = std::make_shared<RemnantsFinder>();
+        if (clock) finder->setClock([t = *clock] { return t; });
         auto delegate = std::make_shared<testsupport::RecordingDelegate>();
         DiskCleaner engine(finder);
         engine.setDelegate(delegate);
@@ -44,6 +45,7 @@ protected:
         for (const auto& n : names) v.libraryFolder("Caches/" + n);
     }
     std::vector<std::shared_ptr<CleanerItem>> lastItems;
+    std::optional<std::int64_t> clock;
 };
 
 }  // namespace
@@ -224,4 +226,52 @@ TEST_F(RemnantsTest, ContainerMetadataNamesTheOwner) {
     for (const auto& c : cases)
         if (c.reportedAs) expected[c.folder] = *c.reportedAs;
     EXPECT_EQ(reported, expected);
+}
+
+TEST_F(RemnantsTest, EveryRowSaysWhyAndWhenAndWhetherToLookTwice) {
+    const std::int64_t now = 1'780'000'000, day = 24 * 60 * 60;
+    clock = now;
+    v.app({"/Applications/Installed.app", "com.example.Installed"});
+    v.app({"/Applications/Files.app", "com.example.\xef\xac\x81les"});  // "fi" written as one ligature
+    struct Case {
+        std::string folder;  // below ~/Library
+        std::int64_t modified;
+        std::string identifier;
+        bool similar;  // an installed identifier differs only in case or Unicode form
+        bool recent;
+    };
+    const Case cases[] = {
+        {"Containers/com.example.Old", now - 430 * day, "com.example.Old", false, false},
+        {"Containers/4F0E2C1A-0000-4000-8000-00000000000A", now - 2 * day, "com.example.ByMetadata", false, false},
+        {"Caches/com.Example.Installed", now - 90 * day, "com.Example.Installed", true, false},
+        {"Containers/com.example.files", now - 90 * day, "com.example.files", true, false},
+        {"Containers/com.example.Busy", now - 3600, "com.example.Busy", false, true},
+        {"Caches/com.example.Exactly", now - day, "com.example.Exactly", false, false},
+        {"Caches/com.example.Future", now + 600, "com.example.Future", false, true},
+        {"Caches/com.EXAMPLE.installed", now - 60, "com.EXAMPLE.installed", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::string host = v.libraryFolder(c.folder + "/Data/Library", 100);
+        if (c.folder.find("4F0E") != std::string::npos)
+            v.containerMetadata(c.folder.substr(11), "com.example.ByMetadata");
+        MacVolume::setModified(v.hostHome("Library/" + c.folder), now - 1000 * day);
+        // The newest change is deep inside; the folder itself looks old.
+        MacVolume::setModified(host + "/payload.bin", c.modified);
+    }
+    ASSERT_EQ(scan().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const std::string name = c.folder.substr(c.folder.find('/') + 1);
+        auto it = std::find_if(lastItems.begin(), lastItems.end(), [&](const auto& i) { return i->name() == name; });
+        ASSERT_NE(it, lastItems.end()) << name;
+        const CleanerItem& item = **it;
+        EXPECT_EQ(item.identifier, c.identifier) << name;
+        EXPECT_EQ(item.reason, "No installed application has the identifier " + c.identifier);
+        EXPECT_EQ(item.lastModified, c.modified) << name;
+        const std::string caution = item.caution.value_or("");
+        EXPECT_EQ(caution.find("differs only in case or Unicode form") != std::string::npos, c.similar) << name;
+        EXPECT_EQ(caution.find("last 24 hours") != std::string::npos, c.recent) << name;
+    }
+    // The look-alike is named, so that the user can see which application it is.
+    auto cached = std::find_if(lastItems.begin(), lastItems.end(), [](const auto& i) { return i->name() == "com.Example.Installed"; });
+    EXPECT_NE((*cached)->caution->find("com.example.Installed"), std::string::npos);
 }
