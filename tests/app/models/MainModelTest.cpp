@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include <QSignalSpy>
@@ -232,4 +233,40 @@ TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
     model.setAllSelected(true);
     EXPECT_FALSE(row->item()->selected);
     ASSERT_TRUE(searchDone(model, finished, 1));
+}
+
+TEST(MainModel, RowsCarryWhatTheFinderSaidAndCautionedRowsAreChosenOneByOne) {
+    testsupport::ModelVolume v(13);
+    v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    ResultModel* fresh = rowNamed(model, "com.gone.fresh");
+    ResultModel* alpha = rowNamed(model, "com.gone.Alpha");
+    ASSERT_TRUE(fresh && alpha);
+    EXPECT_TRUE(fresh->isCautioned());
+    EXPECT_FALSE(alpha->isCautioned());
+    EXPECT_TRUE(alpha->reason().contains("com.gone.Alpha"));
+    EXPECT_NEAR(static_cast<double>(alpha->lastModified()),
+                static_cast<double>(std::time(nullptr) - testsupport::ModelVolume::kYear), 60);
+    EXPECT_FALSE(alpha->lastChanged().isEmpty());
+    EXPECT_TRUE(alpha->detail().startsWith(alpha->reason()));
+    EXPECT_TRUE(alpha->detail().endsWith(alpha->lastChanged()));
+
+    auto* list = model.results();
+    const QModelIndex at = list->index(fresh->visibleIndex);
+    EXPECT_EQ(list->data(at, relikto::ResultListModel::CautionRole).toString(), fresh->caution());
+    EXPECT_EQ(list->data(at, relikto::ResultListModel::ReasonRole).toString(), fresh->reason());
+    EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::DetailRole), "detail");
+
+    model.setAllSelected(true);
+    EXPECT_FALSE(fresh->isSelected());
+    EXPECT_FALSE(fresh->item()->selected);
+    EXPECT_EQ(model.selectionInfo(), summary(4, 3000 + 1000 + 3000 + 500));
+    model.toggleSelection(*fresh);  // chosen on its own
+    EXPECT_TRUE(fresh->item()->selected);
+    model.setAllSelected(false);
+    EXPECT_FALSE(fresh->item()->selected);
+    EXPECT_FALSE(model.hasSelection());
 }
