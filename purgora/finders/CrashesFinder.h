@@ -14,7 +14,7 @@ public:
     const Url crashReporterUrl;
 
 private:
-    CrashesFinder(Url crashReporter);
+    explicit CrashesFinder(Url crashReporter);
 };
 
 }  // namespace purgora

@@ -15,6 +15,7 @@
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/ProcessContext.h"
 #include "support/ChildProcess.h"
 #include "support/MacVolume.h"
 
@@ -145,6 +146,9 @@ TEST(RemoveTree, NeverEntersAnotherFileSystemMountedInside) {
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
         if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) return 77;
         testsupport::writeFile(mountPoint + "/inside", "keep");
+        // The volume root descriptor a test before this one opened belongs to the old
+        // mount namespace, which does not see the mount: open it afresh here.
+        fundora::platform::install(*fundora::platform::current());
         auto report = removeTree(v.host("/t"));
         if (report.gone) return 1;
         if (!exists(mountPoint + "/inside")) return 2;
