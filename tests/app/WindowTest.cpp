@@ -383,4 +383,30 @@ TEST_F(WindowTest, RowsSayWhyTheyAreRemnantsAndWhenToLookTwice) {
     EXPECT_FALSE(text(fresh, "rowCaution").isEmpty());
 }
 
+TEST_F(WindowTest, BeforeMacOS12TheResultsHaveNoPickerNoSearchFieldAndAPlainDelete) {
+    writeVolume();
+    open(11);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("sortPicker")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("searchField")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("deleteFiles")), nullptr);
+    QQuickItem* remove = driver->find(QStringLiteral("deleteFilesLegacy"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
+
+    // Deleting everything leaves the legacy empty state: the green seal.
+    ASSERT_TRUE(afterResults([&] { driver->click(remove); }));
+    QQuickItem* empty = driver->find(QStringLiteral("noResults"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->property("symbol").toString(), QStringLiteral("checkmark.seal.fill"));
+    for (const auto& r : kRemnants)
+        EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/" + stdfs::path(r.folder).begin()->string() + "/" +
+                                                   std::next(stdfs::path(r.folder).begin())->string())))
+            << r.folder;
+}
+
 }  // namespace
