@@ -193,8 +193,6 @@ void MainModel::toggleSelectionAt(int visibleIndex) { toggleSelection(results_->
 void MainModel::setAllSelected(bool selected) {
     if (engineBusy()) return;
     for (ResultModel* row : results_->rows()) {
-        // A folder that may still be in use is only ever chosen on its own.
-        if (selected && row->isCautioned()) continue;
         row->setSelected(selected);
         row->item()->selected = selected;
     }

@@ -12,8 +12,7 @@
 //   visible rows (filtered by name, sorted on request). A row in both is one object.
 // - Selection: a row's check mark and its item's `selected` flag change together;
 //   `selectionInfo` counts every selected item of the category, `hasSelection` looks
-//   at the visible rows only. Selecting all leaves out rows with a caution (data
-//   that may still be in use): those are chosen one by one.
+//   at the visible rows only.
 //
 // Thread rules: a QObject of the GUI thread; everything runs there. Engine and
 // observer events arrive through the platform main queue (install QtMainQueue).

@@ -235,7 +235,7 @@ TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
     ASSERT_TRUE(searchDone(model, finished, 1));
 }
 
-TEST(MainModel, RowsCarryWhatTheFinderSaidAndCautionedRowsAreChosenOneByOne) {
+TEST(MainModel, RowsCarryWhatTheFinderSaid) {
     testsupport::ModelVolume v(13);
     v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
     v.storeGrants();
@@ -259,14 +259,4 @@ TEST(MainModel, RowsCarryWhatTheFinderSaidAndCautionedRowsAreChosenOneByOne) {
     EXPECT_EQ(list->data(at, relikto::ResultListModel::CautionRole).toString(), fresh->caution());
     EXPECT_EQ(list->data(at, relikto::ResultListModel::ReasonRole).toString(), fresh->reason());
     EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::DetailRole), "detail");
-
-    model.setAllSelected(true);
-    EXPECT_FALSE(fresh->isSelected());
-    EXPECT_FALSE(fresh->item()->selected);
-    EXPECT_EQ(model.selectionInfo(), summary(4, 3000 + 1000 + 3000 + 500));
-    model.toggleSelection(*fresh);  // chosen on its own
-    EXPECT_TRUE(fresh->item()->selected);
-    model.setAllSelected(false);
-    EXPECT_FALSE(fresh->item()->selected);
-    EXPECT_FALSE(model.hasSelection());
 }
