@@ -4,9 +4,10 @@
 // their own size and are never followed; other file systems mounted inside are not
 // entered. Unreadable entries count 0.
 //
-// The walk starts on the calling thread; once a folder proves large, helper threads
-// (one per further core) join and take over whole subfolders. Memory stays bounded by
-// the depth of the tree. Thread-safe: no shared state between calls.
+// Each call measures with one pool of threads (see SizingPool.h for its rules): the
+// calling thread first, helpers once the work proves large, as many as the process may
+// use CPUs, more while they wait on the disk. Memory stays bounded by the depth of the
+// tree. Thread-safe: no shared state between calls.
 #include <cstdint>
 #include <stop_token>
 #include <string>
@@ -21,14 +22,22 @@ struct TreeStats {
     std::int64_t newestModification = 0;
 };
 
+// How many threads a pool may run.
+struct PoolSettings {
+    unsigned threads = 0;     // for work that keeps CPUs busy; 0: the CPUs the process may use
+    unsigned maxThreads = 0;  // while threads wait on the disk; 0: 4 x threads, 8 to 32
+};
+
 // 0 when the path is missing or not a folder. A stop ends the walk early (partial sum).
 std::uint64_t folderSize(const std::string& hostPath, std::stop_token stop = {});
 
 // Each item measured by the item rule (a file's own size and time, a folder's recursive
 // figures, zeros when missing), in order. A stop leaves the items not yet measured at 0.
 std::vector<TreeStats> measureItems(const std::vector<std::string>& hostPaths, std::stop_token stop = {});
+std::vector<TreeStats> measureItems(const std::vector<std::string>& hostPaths, const PoolSettings& settings,
+                                    std::stop_token stop = {});
 
-// As folderSize, with the number of threads fixed (1 = strictly sequential); for benchmarks.
+// As folderSize, with exactly this many threads and no growth (1 = strictly sequential).
 std::uint64_t folderSize(const std::string& hostPath, unsigned threads);
 
 }  // namespace fundora::fs

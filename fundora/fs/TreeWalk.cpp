@@ -54,7 +54,8 @@ public:
     }
     dev_t rootDevice() const override { return rootDev_; }
 
-    bool run(UniqueFd root) {
+    // Walks below `root`; with `given`, only those subfolders of it (a shared batch).
+    bool run(UniqueFd root, std::string* given = nullptr) {
         struct stat st {};
         if (::fstat(root.get(), &st) != 0) {
             visitor_.failed(*this, ".", errno);
@@ -67,8 +68,12 @@ public:
         frame.ino = st.st_ino;
         stack_.push_back(std::move(frame));
         open_ = 1;
-        visitor_.enteredFolder(*this, st);
-        read(stack_.back());
+        if (given) {
+            stack_.back().subfolders.bytes = std::move(*given);
+        } else {
+            visitor_.enteredFolder(*this, st);
+            read(stack_.back());
+        }
 
         while (!stack_.empty()) {
             if (stopRequested()) return false;
@@ -123,14 +128,23 @@ private:
         }
     }
 
-    // Gives the next subfolder of the shallowest open level with any left to the visitor.
+    // Gives the last half (at least one) of the subfolders still to walk at the
+    // shallowest open level with any left, in one batch: one hand-over for many folders.
     void shareShallowest() {
-        for (std::size_t i = lowestOpen_; i + 1 < stack_.size(); ++i) {
+        for (std::size_t i = lowestOpen_; i < stack_.size(); ++i) {
             Frame& frame = stack_[i];
-            if (frame.next >= frame.subfolders.bytes.size()) continue;
-            const char* name = frame.subfolders.bytes.c_str() + frame.next;
-            frame.next += std::strlen(name) + 2;
-            visitor_.share(*this, frame.fd.get(), name);
+            const std::string& bytes = frame.subfolders.bytes;
+            if (frame.next >= bytes.size()) continue;
+            std::vector<std::size_t> starts;
+            for (std::size_t at = frame.next; at < bytes.size(); at += std::strlen(bytes.c_str() + at) + 2)
+                starts.push_back(at);
+            const std::size_t cut = starts[starts.size() / 2];
+            FolderBatch batch;
+            batch.parent = UniqueFd(::fcntl(frame.fd.get(), F_DUPFD_CLOEXEC, 0));
+            if (!batch.parent) return;  // out of descriptors: keep the work
+            batch.names = bytes.substr(cut);
+            frame.subfolders.bytes.resize(cut);
+            visitor_.share(*this, std::move(batch));
             return;
         }
     }
@@ -223,6 +237,12 @@ bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options) {
     if (!root) return true;
     Walker walker(visitor, options);
     return walker.run(std::move(root));
+}
+
+bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options) {
+    if (!batch.parent) return true;
+    Walker walker(visitor, options);
+    return walker.run(std::move(batch.parent), &batch.names);
 }
 
 }  // namespace fundora::fs

@@ -21,6 +21,12 @@
 
 namespace fundora::fs {
 
+// Subfolders of one folder that a walk hands to another (see WalkVisitor::share).
+struct FolderBatch {
+    UniqueFd parent;    // the folder holding them, a descriptor of its own
+    std::string names;  // packed as the walk keeps them; walkBatch() reads them
+};
+
 class WalkContext {
 public:
     virtual ~WalkContext() = default;
@@ -44,11 +50,12 @@ public:
     virtual void leftFolder(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
     // A subfolder on another file system; not entered.
     virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
-    // Work sharing: when wantsToShare() is true, the walk gives away the largest piece
-    // of work it has left (the next subfolder of its shallowest open level) to share()
-    // instead of walking it itself. The visitor then owns that subfolder's walk.
+    // Work sharing: when wantsToShare() is true, the walk gives away part of the largest
+    // piece of work it has left: half of the subfolders still to walk at its shallowest
+    // open level (at least one), in one batch, to share(), instead of walking them itself.
+    // The visitor then owns their walk (walkBatch).
     virtual bool wantsToShare() { return false; }
-    virtual void share(const WalkContext&, int /*dirfd*/, const char* /*name*/) {}
+    virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
 };
@@ -66,6 +73,10 @@ struct WalkOptions {
 // Walks everything below the folder open as `root` (root itself is not reported).
 // Returns false when the walk stopped early: the tree moved under it, or a stop was requested.
 bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
+
+// Walks the subfolders of a batch that another walk gave away, as that walk would have:
+// each is opened below the batch's parent and checked like any subfolder.
+bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).
 UniqueFd openFolderAt(int dirfd, const char* name);

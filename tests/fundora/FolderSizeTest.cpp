@@ -2,11 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <stop_token>
 
 #include "fundora/Path.h"
 #include "fundora/fs/FolderSize.h"
+#include "fundora/fs/SizingPool.h"
 #include "fundora/fs/TreeWalk.h"
+#include "support/ChildProcess.h"
 #include "support/MacVolume.h"
 
 using fundora::fs::folderSize;
@@ -139,4 +146,123 @@ TEST(FolderSize, AWalkStopsWithinTheFolderItIsReading) {
     EXPECT_FALSE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/t").c_str()), visitor, options));
     // The walk finishes the directory read it is in (a few hundred names), no more.
     EXPECT_LT(visitor.seen, 1000);
+}
+
+namespace {
+// Gives work away whenever the walk offers it, `wanted` times, and lists what it saw.
+class SharingVisitor final : public fundora::fs::WalkVisitor {
+public:
+    explicit SharingVisitor(std::size_t wanted) : wanted_(wanted) {}
+    void entry(const fundora::fs::WalkContext&, int, const char* name, unsigned char) override { seen.push_back(name); }
+    bool wantsToShare() override { return batches.size() < wanted_; }
+    void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
+        batches.push_back(std::move(batch));
+    }
+    std::vector<std::string> seen;
+    std::vector<fundora::fs::FolderBatch> batches;
+
+private:
+    std::size_t wanted_;
+};
+}  // namespace
+
+TEST(FolderSize, WalksHandOverHalfOfTheirShallowestFolderListAtOnce) {
+    MacVolume v;
+    std::vector<std::string> files;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) {
+            const std::string name = "f-" + std::to_string(a) + "-" + std::to_string(b);
+            v.file("/t/a" + std::to_string(a) + "/b" + std::to_string(b) + "/" + name);
+            files.push_back(name);
+        }
+    SharingVisitor giver(3);
+    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/t").c_str()), giver));
+    ASSERT_EQ(giver.batches.size(), 3u);
+    // Ten top folders: five go at once; the walk enters one, then gives two of the four
+    // left, enters another, and gives one of the two left.
+    std::vector<std::string> all = giver.seen;
+    const std::size_t expected[] = {5, 2, 1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SharingVisitor taker(0);
+        ASSERT_TRUE(fundora::fs::walkBatch(std::move(giver.batches[i]), taker));
+        EXPECT_EQ(taker.seen.size(), expected[i] * 10) << "batch " << i;
+        all.insert(all.end(), taker.seen.begin(), taker.seen.end());
+    }
+    EXPECT_EQ(giver.seen.size(), 20u);  // the two top folders the walk kept
+    std::sort(all.begin(), all.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(all, files);  // every file exactly once
+}
+
+TEST(FolderSize, OnePoolMeasuresEveryItemOfAScanApart) {
+    MacVolume v;
+    // One large item whose walk is shared between threads, among small ones: what a
+    // helper measures for the large one must not land on another item.
+    for (int a = 0; a < 40; ++a)
+        for (int b = 0; b < 8; ++b)
+            v.file("/big/" + std::to_string(a) + "/" + std::to_string(b) + "/f", std::string(static_cast<size_t>(a + b), 'x'));
+    std::vector<std::string> paths = {v.host("/big")};
+    for (int i = 0; i < 20; ++i) {
+        v.file("/small" + std::to_string(i) + "/inner/f", std::string(static_cast<size_t>(i + 1), 's'));
+        paths.push_back(v.host("/small" + std::to_string(i)));
+    }
+    paths.push_back(v.file("/file", "12345"));
+    paths.push_back(v.link("/link", v.host("/big")));
+    paths.push_back(v.host("/missing"));
+    for (unsigned threads : {1u, 2u, 4u}) {
+        fundora::fs::PoolReport report;
+        const auto stats = fundora::fs::measureInPool(paths, {threads, threads}, {}, &report);
+        ASSERT_EQ(stats.size(), paths.size());
+        for (std::size_t i = 0; i + 3 < paths.size(); ++i) EXPECT_EQ(stats[i].size, findOracleSize(paths[i])) << paths[i];
+        EXPECT_EQ(stats[paths.size() - 3].size, 5u);
+        EXPECT_EQ(stats[paths.size() - 2].size, v.host("/big").size());
+        EXPECT_EQ(stats[paths.size() - 1].size, 0u);
+        EXPECT_LE(report.threadsStarted, threads - 1);
+    }
+}
+
+namespace {
+// Threads the given user runs now, every process counted (RLIMIT_NPROC counts them).
+long threadsOfUser(uid_t uid) {
+    long total = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(e.path() / "status");
+        uid_t real = static_cast<uid_t>(-1);
+        long threads = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Uid:", 0) == 0) real = static_cast<uid_t>(std::stoul(line.substr(4)));
+            if (line.rfind("Threads:", 0) == 0) threads = std::stol(line.substr(8));
+        }
+        if (real == uid) total += threads;
+    }
+    return total;
+}
+}  // namespace
+
+TEST(FolderSize, SizingCarriesOnWithTheThreadsTheSystemAllows) {
+    MacVolume v;
+    for (int a = 0; a < 30; ++a)
+        for (int b = 0; b < 6; ++b) v.file("/t/" + std::to_string(a) + "/" + std::to_string(b) + "/f", std::to_string(a * b));
+    const std::string t = v.host("/t");
+    const auto oracle = findOracleSize(t);
+    // No helper at all, then exactly one more thread than this process has: the second
+    // helper is refused after the first started.
+    for (int extra : {0, 1}) {
+        auto status = testsupport::runUnprivileged(v.root(), [&] {
+            const long limit = extra == 0 ? 0 : threadsOfUser(::getuid()) + extra;
+            const struct rlimit few = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            if (::setrlimit(RLIMIT_NPROC, &few) != 0) return 10;
+            fundora::fs::PoolReport report;
+            const auto stats = fundora::fs::measureInPool({t, t}, {4, 8}, {}, &report);
+            if (stats.size() != 2 || stats[0].size != oracle || stats[1].size != oracle) return 1;
+            if (report.threadsRefused == 0) return 2;
+            if (extra == 0 && report.threadsStarted != 0) return 3;
+            if (fundora::fs::folderSize(t) != oracle || fundora::fs::folderSize(t, 4) != oracle) return 4;
+            return 0;
+        });
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 0) << "extra " << extra;
+    }
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The threads of one measurement: a scan's list of items, or one folder. One pool per
+// call, never one per item, so threads never nest.
+//
+// Rules:
+// - The calling thread works too, and alone at first: most items are small, and
+//   helper threads start only once its walks have passed a few dozen folders.
+// - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
+//   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
+//   cache: many voluntary context switches, little CPU time) makes the pool grow by one,
+//   up to `maxThreads`, so that more requests are in flight than there are CPUs.
+// - Items are handed out one by one; only once none are left do idle threads ask the
+//   walks for work, and a walk then gives half of its shallowest folder list at once.
+// - A helper thread the system refuses (process or thread limit) is done without: the
+//   measurement carries on, with the calling thread alone if need be.
+// - A stop ends every walk at its next folder or directory read; figures are then partial.
+// Thread-safe: separate calls share nothing.
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "fundora/fs/FolderSize.h"
+
+namespace fundora::fs {
+
+// What a pool did, for tests and benchmarks.
+struct PoolReport {
+    unsigned threadsStarted = 0;  // helpers, beside the calling thread
+    unsigned threadsRefused = 0;  // helpers the system would not start
+    unsigned batchesShared = 0;   // hand-overs of folder lists between threads
+};
+
+std::vector<TreeStats> measureInPool(const std::vector<std::string>& hostPaths, const PoolSettings& settings,
+                                     std::stop_token stop, PoolReport* report = nullptr);
+
+}  // namespace fundora::fs
