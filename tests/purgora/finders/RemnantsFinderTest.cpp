@@ -180,6 +180,10 @@ TEST_F(RemnantsTest, ApplicationsInstalledInEveryWayOwnTheirFolders) {
         containers({c.identifier});
         caches({c.identifier});
     }
+    // Installed as a link to its bundle elsewhere on the volume.
+    v.app({"/Volumes/External/Linked.app", "com.example.Linked"});
+    v.link("/Applications/Linked.app", "/Volumes/External/Linked.app");
+    containers({"com.example.Linked"});
     // Not installed: too deep, or inside another bundle.
     v.app({"/Applications/Store/Games/Arcade/More/TooDeep.app", "com.example.Deep4"});
     v.app({"/Applications/Bom.app/Contents/Resources/Bundled.app", "com.example.InBundle"});
