@@ -133,10 +133,15 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         if ((options & skipsHiddenFiles) && name[0] == '.') continue;
         bool isFolder = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat st {};
-            isFolder = ::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            const bool known = ::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            isFolder = known && S_ISDIR(st.st_mode);
+            isLink = known && S_ISLNK(st.st_mode);
         }
+        if (isLink && directories && (options & includesLinksToFolders))
+            isFolder = static_cast<bool>(platform::openInVolume(folder.appending(name).path, O_PATH | O_DIRECTORY));
         if (isFolder == directories) out.push_back(folder.appending(name, isFolder));
     }
     return out;

@@ -15,8 +15,8 @@ VsHoverView {
     required property int index
     required property var model
     readonly property var rowObject: model.row
-    readonly property string detail: RowDetails.detail(rowObject)
-    readonly property string caution: RowDetails.caution(rowObject)
+    readonly property string detail: model.detail
+    readonly property string caution: model.caution
 
     padding: 8
 
