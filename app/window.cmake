@@ -30,7 +30,6 @@ qt_add_qml_module(relikto_window
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
     ReliktoApp.cpp ReliktoApp.h
-    RowDetails.cpp RowDetails.h
     Symbols.cpp Symbols.h
     VolumeOptions.cpp VolumeOptions.h
 )
