@@ -20,6 +20,13 @@ VsHoverView {
 
     padding: 8
 
+    // The mark animates a change of the row's selection, not the row's first showing
+    // nor its reuse for another row while scrolling.
+    property bool markAnimates: false
+    Component.onCompleted: markAnimates = true
+    ListView.onPooled: markAnimates = false
+    ListView.onReused: Qt.callLater(() => row.markAnimates = true)
+
     function reveal() { mainViewModel.reveal(rowObject) }
 
     RowLayout {
@@ -39,7 +46,8 @@ VsHoverView {
                 sourceSize: Qt.size(36, 36)
                 source: Symbols.url(row.model.isSelected ? "checkmark.circle.fill" : "circle", VsColors.accent)
                 // From macOS 14 the mark's change is animated: the new symbol grows into place.
-                onSourceChanged: if (reliktoApp.macVersion >= 14) replace.restart()
+                readonly property bool selected: row.model.isSelected
+                onSelectedChanged: if (row.markAnimates && reliktoApp.macVersion >= 14) replace.restart()
                 NumberAnimation on scale {
                     id: replace
                     running: false

@@ -144,6 +144,8 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
 
     // Dark, with the two largest rows ticked.
     for (int row = 0; row < 2 && row < model.results()->count(); ++row) model.toggleSelectionAt(row);
+    // Let the marks' change animation end before rendering.
+    WindowDriver::waitFor([] { return false; }, 400);
     app->appearance().force(true);
     screens.shoot(driver, QStringLiteral("results-dark"));
     app->appearance().force(false);
