@@ -10,7 +10,9 @@
 
 #include "Symbols.h"
 #include "app/models/ImageSource.h"
-#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/VolumePath.h"
+
+#include <fcntl.h>
 
 namespace relikto {
 namespace {
@@ -27,12 +29,12 @@ QSize sizeFor(const QSize& requested) {
     return size;
 }
 
-// Whether a host path, with its links resolved, still lies inside the volume root.
-bool insideVolume(const QString& hostPath) {
-    const QString root = QFileInfo(QString::fromStdString(fundora::platform::current()->volumeRoot)).canonicalFilePath();
-    const QString real = QFileInfo(hostPath).canonicalFilePath();
-    if (root.isEmpty() || real.isEmpty()) return false;
-    return root == QLatin1String("/") || real == root || real.startsWith(root + QLatin1Char('/'));
+// Opens a file of the volume for reading, resolved inside the volume root (a link can
+// never lead out of it), as `file`; the descriptor returned must outlive `file`.
+fundora::fs::UniqueFd openVolumeFile(const QString& hostPath, QFile& file) {
+    fundora::fs::UniqueFd fd = fundora::platform::openInVolume(QFile::encodeName(hostPath).toStdString(), O_RDONLY);
+    if (!fd || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+    return fd;
 }
 
 QImage fromIcon(const QIcon& icon, const QSize& size) {
@@ -52,7 +54,10 @@ QImage workspaceIcon(const QString& hostPath, const QSize& size) {
                                                        : QStringLiteral("application-x-executable")), size);
         return themed.isNull() ? bundled(disk ? QStringLiteral("drive") : QStringLiteral("application"), size) : themed;
     }
-    if (info.isDir() || hostPath.endsWith(QLatin1Char('/'))) {
+    // The kind of the item is read inside the volume too, without following a last link.
+    struct stat st {};
+    const bool folder = fundora::platform::lstatInVolume(QFile::encodeName(hostPath).toStdString(), st) && S_ISDIR(st.st_mode);
+    if (folder || hostPath.endsWith(QLatin1Char('/'))) {
         QImage themed = fromIcon(QIcon::fromTheme(QStringLiteral("folder")), size);
         return themed.isNull() ? bundled(QStringLiteral("folder"), size) : themed;
     }
@@ -62,10 +67,14 @@ QImage workspaceIcon(const QString& hostPath, const QSize& size) {
 }
 
 QImage fileImage(const QString& hostPath, const QSize& size) {
-    if (!insideVolume(hostPath)) return {};
-    QImage image = hostPath.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive)
-                       ? ImageProvider::largestIcnsImage(hostPath)
-                       : QImage(hostPath);
+    QImage image;
+    if (hostPath.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive)) {
+        image = ImageProvider::largestIcnsImage(hostPath);
+    } else {
+        QFile file;
+        fundora::fs::UniqueFd fd = openVolumeFile(hostPath, file);
+        if (fd) image = QImageReader(&file).read();
+    }
     if (image.isNull()) return {};
     return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
@@ -91,7 +100,10 @@ QImage ImageProvider::renderSvg(const QString& resource, const QSize& size, cons
 }
 
 QImage ImageProvider::largestIcnsImage(const QString& hostPath) {
-    QImageReader reader(hostPath, "icns");
+    QFile file;
+    fundora::fs::UniqueFd fd = openVolumeFile(hostPath, file);
+    if (!fd) return {};
+    QImageReader reader(&file, "icns");
     QImage best;
     const int count = std::max(1, reader.imageCount());
     for (int i = 0; i < count; ++i) {

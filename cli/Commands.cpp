@@ -115,13 +115,22 @@ void printTable(const std::vector<Item>& items) {
     for (const auto& i : items) nameWidth = std::max(nameWidth, printable(i->name()).size());
     nameWidth = std::min<std::size_t>(nameWidth, 60);
     const std::int64_t now = nowSeconds();
-    std::printf("%-*s  %10s  %-9s  %-26s  %s\n", static_cast<int>(nameWidth), "NAME", "SIZE", "KIND", "  LAST CHANGED",
-                "PATH");
+    std::vector<std::string> changed;
+    std::size_t changedWidth = 14;
     for (const auto& i : items) {
-        const std::string changed = (i->caution ? "! " : "  ") + i->lastChangedText(now);
-        std::printf("%-*s  %10s  %-9s  %-26s  %s\n", static_cast<int>(nameWidth), printable(i->name()).c_str(),
-                    fundora::IO::sizeString(i->size()).c_str(), kindName(*i).c_str(), changed.c_str(),
-                    printable(i->url->url.path).c_str());
+        changed.push_back((i->caution ? "! " : "  ") + i->lastChangedText(now));
+        changedWidth = std::max(changedWidth, changed.back().size());
+    }
+    std::printf("%-*s  %10s  %-9s  %-*s  %s\n", static_cast<int>(nameWidth), "NAME", "SIZE", "KIND",
+                static_cast<int>(changedWidth), "  LAST CHANGED", "PATH");
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto& i = items[k];
+        std::printf("%-*s  %10s  %-9s  %-*s  %s\n", static_cast<int>(nameWidth), printable(i->name()).c_str(),
+                    fundora::IO::sizeString(i->size()).c_str(), kindName(*i).c_str(), static_cast<int>(changedWidth),
+                    changed[k].c_str(), printable(i->url->url.path).c_str());
+        // A container named otherwise (a UUID) is reported under the identifier its metadata names.
+        if (!i->identifier.empty() && i->identifier != i->name())
+            std::printf("    identifier %s\n", printable(i->identifier).c_str());
         if (i->caution) std::printf("    ! %s\n", printable(*i->caution).c_str());
     }
     std::printf("%zu remnant%s, %s in total\n", items.size(), items.size() == 1 ? "" : "s",

@@ -34,7 +34,9 @@ Url under(const Url& base, std::vector<std::string> components) {
 
 std::string Directory::homeOnVolume() {
     auto context = platform::current();
-    std::vector<std::string> parts = pieces(context->processHome);
+    // A home given with ".." is taken by name and never climbs above the volume root.
+    const std::string processHome = context->processHome.empty() ? "" : platform::normalizedVolumePath(context->processHome);
+    std::vector<std::string> parts = pieces(processHome);
     if (parts.empty()) return "/Users/" + context->loginName;
     // An application container's Data folder: the home is the folder holding Library.
     const std::size_t n = parts.size();

@@ -15,15 +15,16 @@
 #include "fundora/Directory.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
-#include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/NameLookup.h"
+#include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Workspace.h"
 
 namespace fundora {
 namespace {
 
-bool lstatAt(const std::string& path, struct stat& st) { return !path.empty() && ::lstat(path.c_str(), &st) == 0; }
+// Every lookup goes through the volume resolver: nothing outside the volume root is reached.
+bool lstatAt(const std::string& path, struct stat& st) { return platform::lstatInVolume(path, st); }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -119,7 +120,7 @@ std::vector<std::uint64_t> Path::itemSizes(const std::vector<Url>& urls, std::st
 
 std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned options) {
     std::vector<Url> out;
-    fs::UniqueFd fd(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    fs::UniqueFd fd = platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
     DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
     if (!dir) {
         platform::diagnostic("Could not list \"" + folder.path + "\": " + std::strerror(errno));
@@ -132,10 +133,15 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         if ((options & skipsHiddenFiles) && name[0] == '.') continue;
         bool isFolder = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat st {};
-            isFolder = ::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            const bool known = ::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            isFolder = known && S_ISDIR(st.st_mode);
+            isLink = known && S_ISLNK(st.st_mode);
         }
+        if (isLink && directories && (options & includesLinksToFolders))
+            isFolder = static_cast<bool>(platform::openInVolume(folder.appending(name).path, O_PATH | O_DIRECTORY));
         if (isFolder == directories) out.push_back(folder.appending(name, isFolder));
     }
     return out;
@@ -144,7 +150,7 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
 std::vector<Url> Path::files(const Url& folder, std::stop_token stop) { return files(folder, "", std::move(stop)); }
 
 std::vector<Url> Path::files(const Url& folder, const std::string& suffix, std::stop_token stop) {
-    fs::UniqueFd root = fs::openFolderAt(AT_FDCWD, folder.path.c_str());
+    fs::UniqueFd root = platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK);
     if (!root) return {};
     FilesVisitor visitor(folder.path, suffix);
     fs::WalkOptions options;
@@ -188,13 +194,15 @@ fs::ItemIdentity Path::identity(const Url& url) {
 bool Path::remove(const Url& url) { return removeReporting(url).gone; }
 
 bool Path::isDeletable(const Url& url) {
+    // The item's folder as deletion will open it: inside the volume, links above resolved there.
+    platform::OpenedParent parent = platform::openParentInVolume(url.path);
     struct stat st {};
-    if (!lstatAt(url.path, st)) return false;
-    Url parent = url.deletingLastPathComponent();
-    if (parent.path.empty() || ::access(parent.path.c_str(), W_OK | X_OK) != 0) return false;
+    if (!parent.folder || ::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (::faccessat(parent.folder.get(), "", W_OK | X_OK, AT_EMPTY_PATH) != 0) return false;
     // In a sticky folder (like /tmp) only the owner of the item or of the folder may delete it.
     struct stat pst {};
-    if (lstatAt(parent.path, pst) && (pst.st_mode & S_ISVTX)) {
+    if (::fstat(parent.folder.get(), &pst) == 0 && (pst.st_mode & S_ISVTX)) {
         uid_t me = ::geteuid();
         return me == 0 || st.st_uid == me || pst.st_uid == me;
     }

@@ -21,6 +21,9 @@ enum ListingOptions : unsigned {
     skipsSubdirectoryDescendants = 1,
     skipsPackageDescendants = 2,
     skipsHiddenFiles = 4,
+    // With `directories`: a link whose target, resolved inside the volume, is a folder
+    // is listed among the folders (as the link's own path).
+    includesLinksToFolders = 8,
 };
 
 // What a measurement found for one item: its size by the item size rule, and the newest

@@ -24,8 +24,8 @@ QString imageSource(const std::optional<Image>& image) {
     // Percent-encode every byte outside the unreserved set, "/" included, so that the
     // value survives as one path segment whatever bytes the path holds.
     const QByteArray value = QByteArray::fromStdString(image->value).toPercentEncoding();
-    return QStringLiteral("image://%1/%2/").arg(QLatin1String(kImageProvider), QLatin1String(kindName(image->kind))) +
-           QString::fromLatin1(value);
+    return QLatin1String("image://") + QLatin1String(kImageProvider) + u'/' + QLatin1String(kindName(image->kind)) +
+           u'/' + QLatin1String(value);
 }
 
 std::optional<Image> imageFromProviderId(const QString& id) {

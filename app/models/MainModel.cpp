@@ -44,6 +44,7 @@ MainModel::MainModel(QObject* parent)
     // The engine after the permissions, as the grants come first.
     cleaner_ = std::make_shared<purgora::DiskCleaner>(remnantsFinder_);
     cleaner_->setDelegate(delegates_);
+    refreshCategoryIcon();
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
     checkAuthentication();
@@ -64,9 +65,13 @@ bool MainModel::isSonomaOrLater() const { return fundora::platform::current()->m
 
 QString MainModel::file() const { return file_ ? QString::fromStdString(file_->path) : QString(); }
 
-QString MainModel::categoryIcon() const {
+void MainModel::refreshCategoryIcon() {
+    if (engineBusy()) return;
     const auto& categories = cleaner_->categories();
-    return categories.empty() ? QString() : imageSource(categories.front()->icon());
+    const QString icon = categories.empty() ? QString() : imageSource(categories.front()->icon());
+    if (icon == categoryIcon_) return;
+    categoryIcon_ = icon;
+    emit categoryIconChanged();
 }
 
 void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
@@ -104,6 +109,8 @@ void MainModel::didStartSearch() {
 }
 
 void MainModel::didFinishSearch() {
+    // A search started after this one ended fills the result now; its own events follow.
+    if (engineBusy()) return;
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));
@@ -112,7 +119,7 @@ void MainModel::didFinishSearch() {
     filter(QString());
     const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
     sortResults(stored == 0 ? SortBy::size : SortBy::name);
-    emit categoryIconChanged();
+    refreshCategoryIcon();
     emit searchFinished();
 }
 
@@ -152,6 +159,7 @@ void MainModel::sortResults(int by) {
 // --- selection --------------------------------------------------------------------
 
 void MainModel::updateSelection() {
+    if (engineBusy()) return;
     const auto& categories = cleaner_->categories();
     if (categories.empty()) return;
     const auto& result = categories.front()->result();
@@ -207,7 +215,7 @@ void MainModel::didFinishCleaning() {
         file_.reset();
         emit fileChanged();
     }
-    emit categoryIconChanged();
+    refreshCategoryIcon();
     emit cleaningFinished();
     cleaner_->startSearch();
 }

@@ -16,8 +16,8 @@
 //
 // Thread rules: a QObject of the GUI thread; everything runs there. Engine and
 // observer events arrive through the platform main queue (install QtMainQueue).
-// While a search or cleaning run is active, selection changes are ignored: the
-// engine's worker owns the items then.
+// While a search or cleaning run is active, selection changes are ignored and the
+// engine's categories are not read: the worker owns them then.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,7 +76,7 @@ public:
     bool hasSelection() const { return hasSelection_; }
     QString file() const;
     const std::optional<fundora::Url>& fileUrl() const { return file_; }
-    QString categoryIcon() const;
+    const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
 
@@ -124,6 +124,7 @@ private:
     void setFlag(bool& field, bool value, void (MainModel::*changed)());
     void showRows(std::vector<ResultModel*> rows);
     bool engineBusy() const;
+    void refreshCategoryIcon();
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
@@ -138,6 +139,7 @@ private:
     QString selectionInfo_;
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
+    QString categoryIcon_;  // taken while the engine is idle: its categories are the worker's during a run
     std::shared_ptr<Delegates> delegates_;
 };
 

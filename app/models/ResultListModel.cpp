@@ -19,6 +19,11 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case SizeTextRole: return row->sizeText();
         case IsSelectedRole: return row->isSelected();
         case IconSourceRole: return row->iconSource();
+        case ReasonRole: return row->reason();
+        case LastModifiedRole: return row->lastModifiedAsDouble();
+        case LastChangedRole: return row->lastChanged();
+        case CautionRole: return row->caution();
+        case DetailRole: return row->detail();
         default: return {};
     }
 }
@@ -27,7 +32,9 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
     return {
         {RowRole, "row"},           {RowIdRole, "rowId"},       {NameRole, "name"},
         {PathRole, "path"},         {SizeRole, "size"},         {SizeTextRole, "sizeText"},
-        {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"},
+        {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
+        {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
+        {DetailRole, "detail"},
     };
 }
 

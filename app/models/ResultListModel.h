@@ -4,7 +4,9 @@
 // in one step; a change of check marks is announced as a data change of those rows.
 //
 // Roles: row (the ResultModel object), rowId, name, path, size, sizeText,
-// isSelected, iconSource. Main thread only.
+// isSelected, iconSource, and what the finder said about the folder: reason,
+// lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
+// and detail (reason and last change in one line). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -27,6 +29,11 @@ public:
         SizeTextRole,
         IsSelectedRole,
         IconSourceRole,
+        ReasonRole,
+        LastModifiedRole,
+        LastChangedRole,
+        CautionRole,
+        DetailRole,
     };
     Q_ENUM(Role)
 

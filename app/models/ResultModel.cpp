@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include <QDateTime>
+
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
 #include "fundora/platform/Unicode.h"
@@ -42,9 +44,13 @@ ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* pa
       item_(std::move(item)),
       name_(QString::fromStdString(item_->name())),
       path_(pathOf(*item_)),
+      icon_(item_->displayIcon()),
       lowerName_(name_.toLower()),
       sortKey_(fundora::platform::Unicode::canonical(item_->name())),
-      size_(item_->size()) {}
+      size_(item_->size()),
+      reason_(QString::fromStdString(item_->reason)),
+      lastModified_(item_->lastModified),
+      caution_(item_->caution ? QString::fromStdString(*item_->caution) : QString()) {}
 
 void ResultModel::setSelected(bool selected) {
     if (isSelected_ == selected) return;
@@ -52,8 +58,26 @@ void ResultModel::setSelected(bool selected) {
     emit isSelectedChanged();
 }
 
+QString ResultModel::iconSource() const {
+    if (!iconSource_) iconSource_ = imageSource(icon_);
+    return *iconSource_;
+}
+
+QString ResultModel::lastChanged() const {
+    if (lastModified_ <= 0) return {};
+    // The wording lives with the item; a copy carries just the time into it.
+    purgora::CleanerItem stamp(std::shared_ptr<fundora::FileUrl>{});
+    stamp.lastModified = lastModified_;
+    return QString::fromStdString(stamp.lastChangedText(QDateTime::currentSecsSinceEpoch()));
+}
+
+QString ResultModel::detail() const {
+    const QString changed = lastChanged();
+    if (reason_.isEmpty() || changed.isEmpty()) return reason_.isEmpty() ? changed : reason_;
+    return reason_ + QStringLiteral(" · ") + changed;
+}
+
 QString ResultModel::sizeText() const { return QString::fromStdString(fundora::IO::sizeString(size_)); }
 
-QString ResultModel::iconSource() const { return imageSource(item_->displayIcon()); }
 
 }  // namespace relikto

@@ -5,10 +5,12 @@
 // mark, which the main model keeps in step with it. Every row gets a fresh random
 // `id`; rows are equal exactly when their ids are.
 //
-// The texts and keys the list needs (name, folded name, sort key, size) are taken
-// once, when the row is made. Main thread only.
+// Everything the list shows or sorts by (name, path, icon, lower-case name, sort key,
+// size, the finder's reason, last change and caution) is taken once, when the row is made: reading a row never touches the item,
+// which the engine's worker may be using during a later cleaning run. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -27,6 +29,16 @@ class ResultModel : public QObject {
     Q_PROPERTY(double size READ sizeAsDouble CONSTANT)
     Q_PROPERTY(QString sizeText READ sizeText CONSTANT)
     Q_PROPERTY(QString iconSource READ iconSource CONSTANT)
+    // Why the folder is offered ("" when the finder did not say).
+    Q_PROPERTY(QString reason READ reason CONSTANT)
+    // Seconds since 1970 of the newest change inside the folder; 0 when unknown.
+    Q_PROPERTY(double lastModified READ lastModifiedAsDouble CONSTANT)
+    // "last changed 3 months ago", relative to now; "" when unknown.
+    Q_PROPERTY(QString lastChanged READ lastChanged)
+    // Why the data may still be in use; "" when nothing suggests it.
+    Q_PROPERTY(QString caution READ caution CONSTANT)
+    // The reason and the last change in one line, as a row shows them.
+    Q_PROPERTY(QString detail READ detail)
 
 public:
     explicit ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent = nullptr);
@@ -48,6 +60,14 @@ public:
     // An image URL for the item's display icon; "" when it has none (see ImageSource.h).
     QString iconSource() const;
 
+    const QString& reason() const { return reason_; }
+    std::int64_t lastModified() const { return lastModified_; }
+    double lastModifiedAsDouble() const { return static_cast<double>(lastModified_); }
+    QString lastChanged() const;
+    const QString& caution() const { return caution_; }
+    bool isCautioned() const { return !caution_.isEmpty(); }
+    QString detail() const;
+
     // The name in lower case, for filtering.
     const QString& lowerName() const { return lowerName_; }
     // The name in canonical form (UTF-8), for sorting by code points.
@@ -67,9 +87,14 @@ private:
     const std::shared_ptr<purgora::CleanerItem> item_;
     const QString name_;
     const QString path_;
+    const std::optional<purgora::Image> icon_;
+    mutable std::optional<QString> iconSource_;  // made from icon_ when first asked for
     const QString lowerName_;
     const std::string sortKey_;
     const std::uint64_t size_;
+    const QString reason_;
+    const std::int64_t lastModified_;
+    const QString caution_;
 };
 
 }  // namespace relikto

@@ -15,10 +15,17 @@ VsHoverView {
     required property int index
     required property var model
     readonly property var rowObject: model.row
-    readonly property string detail: model.detail ?? ""
-    readonly property string caution: model.caution ?? ""
+    readonly property string detail: model.detail
+    readonly property string caution: model.caution
 
     padding: 8
+
+    // The mark animates a change of the row's selection, not the row's first showing
+    // nor its reuse for another row while scrolling.
+    property bool markAnimates: false
+    Component.onCompleted: markAnimates = true
+    ListView.onPooled: markAnimates = false
+    ListView.onReused: Qt.callLater(() => row.markAnimates = true)
 
     function reveal() { mainViewModel.reveal(rowObject) }
 
@@ -38,15 +45,16 @@ VsHoverView {
                 Layout.preferredHeight: 18
                 sourceSize: Qt.size(36, 36)
                 source: Symbols.url(row.model.isSelected ? "checkmark.circle.fill" : "circle", VsColors.accent)
-                // From macOS 14 the mark's change is animated: the new symbol rises into place.
-                onSourceChanged: if (reliktoApp.macVersion >= 14) replace.restart()
-                NumberAnimation on y {
+                // From macOS 14 the mark's change is animated: the new symbol grows into place.
+                readonly property bool selected: row.model.isSelected
+                onSelectedChanged: if (row.markAnimates && reliktoApp.macVersion >= 14) replace.restart()
+                NumberAnimation on scale {
                     id: replace
                     running: false
-                    from: y + 6
-                    to: y
-                    duration: 160
-                    easing.type: Easing.OutCubic
+                    from: 0.4
+                    to: 1
+                    duration: 180
+                    easing.type: Easing.OutBack
                 }
             }
             Image {
@@ -92,12 +100,20 @@ VsHoverView {
                 }
                 Text {
                     objectName: "rowDetail"
-                    visible: row.detail !== "" || row.caution !== ""
+                    visible: row.detail !== ""
                     Layout.fillWidth: true
-                    text: row.caution !== "" ? (row.detail !== "" ? row.detail + " · " : "") + row.caution : row.detail
+                    text: row.detail
                     font.pixelSize: 11
-                    color: row.caution !== "" ? VsColors.orange : VsColors.secondaryText
-                    opacity: 0.9
+                    color: VsColors.secondaryText
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "rowCaution"
+                    visible: row.caution !== ""
+                    Layout.fillWidth: true
+                    text: row.caution
+                    font.pixelSize: 11
+                    color: VsColors.orange
                     elide: Text.ElideRight
                 }
             }

@@ -40,7 +40,7 @@ Column {
                     radius: 3
                     color: VsColors.accent
                     NumberAnimation on x {
-                        from: -sweep.width
+                        from: -sweep.width / 2
                         to: bar.width
                         duration: 1200
                         loops: Animation.Infinite

@@ -38,9 +38,9 @@ class Screens {
 public:
     explicit Screens(QString out) : out_(std::move(out)) {}
 
-    bool shoot(const WindowDriver& driver, const QString& name) {
+    bool shoot(const WindowDriver& driver, const QString& name, bool settle = true) {
         const QString path = QDir(out_).filePath(name + QStringLiteral(".png"));
-        if (!driver.save(path)) {
+        if (!driver.save(path, settle)) {
             std::fprintf(stderr, "relikto-screens: could not write %s\n", qPrintable(path));
             failed_ = true;
             return false;
@@ -124,14 +124,14 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     bool searchingShot = onlyResults;
     QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
         if (searchingShot || !model.isSearching()) return;
-        searchingShot = true;  // before rendering: rendering turns the event loop
-        screens.shoot(driver, QStringLiteral("searching"));
+        searchingShot = true;
+        screens.shoot(driver, QStringLiteral("searching"), false);
     });
     bool cleaningShot = onlyResults;
     QObject::connect(&model, &relikto::MainModel::fileChanged, [&] {
         if (cleaningShot || model.file().isEmpty()) return;
         cleaningShot = true;
-        screens.shoot(driver, QStringLiteral("cleaning"));
+        screens.shoot(driver, QStringLiteral("cleaning"), false);
     });
 
     int searches = 0;
@@ -144,6 +144,8 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
 
     // Dark, with the two largest rows ticked.
     for (int row = 0; row < 2 && row < model.results()->count(); ++row) model.toggleSelectionAt(row);
+    // Let the marks' change animation end before rendering.
+    WindowDriver::waitFor([] { return false; }, 400);
     app->appearance().force(true);
     screens.shoot(driver, QStringLiteral("results-dark"));
     app->appearance().force(false);

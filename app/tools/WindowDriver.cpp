@@ -83,11 +83,12 @@ void WindowDriver::click(QQuickItem* item, bool right) const {
     QTest::mouseClick(window_, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
-QImage WindowDriver::grab() const {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+QImage WindowDriver::grab(bool settle) const {
+    if (settle)
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     return window_->grabWindow();
 }
 
-bool WindowDriver::save(const QString& path) const { return grab().save(path); }
+bool WindowDriver::save(const QString& path, bool settle) const { return grab(settle).save(path); }
 
 }  // namespace relikto

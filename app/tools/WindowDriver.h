@@ -49,9 +49,10 @@ public:
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000);
     // A left click (or right click) in the middle of the item.
     void click(QQuickItem* item, bool right = false) const;
-    // Lets pending layout and image loading settle, then renders the window.
-    QImage grab() const;
-    bool save(const QString& path) const;
+    // Lets pending events settle, then renders the window. With settle false it renders
+    // the window as it is right now (from inside a model's signal, before the state moves on).
+    QImage grab(bool settle = true) const;
+    bool save(const QString& path, bool settle = true) const;
 
 private:
     QQuickWindow* window_;

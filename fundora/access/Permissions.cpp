@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Workspace.h"
 
 namespace fundora {
@@ -41,11 +42,7 @@ FullDiskAuthStatus Permissions::fullDiskAccessStatus() {
     };
     for (const auto& path : candidates) {
         const std::string host = context->hostPath(path);
-        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd >= 0) {
-            ::close(fd);
-            return FullDiskAuthStatus::authorized;
-        }
+        if (platform::openInVolume(host, O_RDONLY | O_NONBLOCK | O_NOCTTY)) return FullDiskAuthStatus::authorized;
         if (errno == EPERM || errno == EACCES) return FullDiskAuthStatus::denied;
     }
     return FullDiskAuthStatus::notDetermined;

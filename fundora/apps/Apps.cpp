@@ -8,6 +8,8 @@
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/PropertyList.h"
 #include "fundora/platform/Unicode.h"
+#include "fundora/platform/VolumePath.h"
+#include "fundora/platform/VolumeRealPath.h"
 
 namespace fundora {
 namespace {
@@ -43,8 +45,19 @@ private:
     std::string root_;
 };
 
-// The visible subfolders of a folder.
-std::vector<Url> listQuietly(const Url& folder) { return Path::contents(folder, true, kFoldersOnly); }
+// The visible subfolders of a folder; with `links`, also the links to folders.
+std::vector<Url> listQuietly(const Url& folder, bool links = false) {
+    return Path::contents(folder, true, kFoldersOnly | (links ? includesLinksToFolders : 0u));
+}
+
+// A listed folder as it may be read: a link is replaced by the path it leads to inside
+// the volume, so that no read follows the volume's link on this machine's terms.
+std::optional<Url> readable(const std::optional<Url>& folder) {
+    if (!folder || Path::isDirectory(folder->path)) return folder;
+    auto real = platform::realPathInVolume(folder->path);
+    if (!real) return std::nullopt;
+    return Url(*real, true);
+}
 
 // The subfolder called `name`: exactly so if present, else matching as on a Mac volume.
 std::optional<Url> findFolder(const std::vector<Url>& folders, const std::string& name) {
@@ -62,7 +75,7 @@ std::optional<Url> findFolder(const std::vector<Url>& folders, const std::string
 
 std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren, bool excludingSystem) {
     // A missing file, a folder in its place or unreadable bytes all read as nothing.
-    auto info = platform::PropertyList::readFile(Path::append({"Contents", "Info.plist"}, bundle).path);
+    auto info = platform::PropertyList::readVolumeFile(Path::append({"Contents", "Info.plist"}, bundle).path);
     if (!info || !info->dict()) return nullptr;
     auto identifier = info->string("CFBundleIdentifier");
     if (!identifier || identifier->empty()) return nullptr;  // an empty identifier names nothing
@@ -78,20 +91,23 @@ std::shared_ptr<App> Apps::application(const Url& bundle, bool includingChildren
 std::vector<std::shared_ptr<App>> Apps::children(const Url& bundle, bool excludingSystem) {
     // One listing of Contents answers for three of the four folders (most bundles have
     // none of them), named as a Mac volume would match them.
+    // Nested-bundle folders, and the bundles in them, may be links inside the volume.
     const Url contents = Path::append({"Contents"}, bundle);
-    const std::vector<Url> inContents = Path::isDirectory(contents.path) ? listQuietly(contents) : std::vector<Url>{};
-    const std::optional<Url> library = findFolder(inContents, "Library");
+    const std::vector<Url> inContents = Path::isDirectory(contents.path) ? listQuietly(contents, true) : std::vector<Url>{};
+    const std::optional<Url> library = readable(findFolder(inContents, "Library"));
     const std::optional<Url> loginItems =
-        library ? findFolder(listQuietly(*library), "LoginItems") : std::optional<Url>{};
-    const std::optional<Url> folders[] = {library, findFolder(inContents, "PlugIns"), loginItems,
-                                          findFolder(inContents, "XPCServices")};
+        library ? readable(findFolder(listQuietly(*library, true), "LoginItems")) : std::optional<Url>{};
+    const std::optional<Url> folders[] = {library, readable(findFolder(inContents, "PlugIns")), loginItems,
+                                          readable(findFolder(inContents, "XPCServices"))};
     std::vector<std::shared_ptr<App>> out;
     for (const auto& folder : folders) {
         if (!folder) continue;
-        for (const auto& entry : Path::contents(*folder, true, kFoldersOnly)) {
+        for (const auto& entry : listQuietly(*folder, true)) {
             const std::string ext = entry.pathExtension();
             if (ext != "app" && ext != "appex" && ext != "xpc") continue;
-            if (auto child = application(entry, false, excludingSystem)) out.push_back(std::move(child));
+            const std::optional<Url> bundle = readable(entry);
+            if (!bundle) continue;
+            if (auto child = application(*bundle, false, excludingSystem)) out.push_back(std::move(child));
         }
     }
     return out;
@@ -107,38 +123,44 @@ void sortByName(std::vector<std::shared_ptr<App>>& apps) {
 
 // The application bundles listed in `folder`, and with `subfolderDepth` > 0 those in its
 // plain subfolders, in listing order (depth first). A folder that holds a
-// Contents/Info.plist is a bundle even when it is not a usable application.
-void collect(const Url& folder, int subfolderDepth, bool excludingSystem, std::vector<std::shared_ptr<App>>& out) {
-    for (const auto& entry : listQuietly(folder)) {
-        if (auto app = Apps::application(entry, true, excludingSystem)) {
+// Contents/Info.plist is a bundle even when it is not a usable application. With
+// `links`, a link to a bundle inside the volume counts as the bundle; a link to a plain
+// folder is not entered.
+void collect(const Url& folder, int subfolderDepth, bool links, bool excludingSystem,
+             std::vector<std::shared_ptr<App>>& out) {
+    for (const auto& entry : listQuietly(folder, links)) {
+        const bool isLink = links && !Path::isDirectory(entry.path);
+        const std::optional<Url> bundle = isLink ? readable(entry) : entry;
+        if (!bundle) continue;
+        if (auto app = Apps::application(*bundle, true, excludingSystem)) {
             out.push_back(std::move(app));
             continue;
         }
-        if (subfolderDepth == 0 || Path::isPackageName(entry.lastPathComponent())) continue;
+        if (isLink || subfolderDepth == 0 || Path::isPackageName(entry.lastPathComponent())) continue;
         if (Path::exists(Path::append({"Contents", "Info.plist"}, entry))) continue;
-        collect(entry, subfolderDepth - 1, excludingSystem, out);
+        collect(entry, subfolderDepth - 1, links, excludingSystem, out);
     }
 }
 
-std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool excludingSystem) {
+std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool links, bool excludingSystem) {
     std::vector<std::shared_ptr<App>> apps;
-    collect(Directory::url(Directory::applications), subfolderDepth, excludingSystem, apps);
-    collect(Directory::url(Directory::userApplications), subfolderDepth, excludingSystem, apps);
+    collect(Directory::url(Directory::applications), subfolderDepth, links, excludingSystem, apps);
+    collect(Directory::url(Directory::userApplications), subfolderDepth, links, excludingSystem, apps);
     sortByName(apps);
     return apps;
 }
 
 }  // namespace
 
-std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) { return catalogue(0, excludingSystem); }
+std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) { return catalogue(0, false, excludingSystem); }
 
 std::vector<std::shared_ptr<App>> Apps::installedAnywhere(bool excludingSystem) {
-    return catalogue(kSubfolderDepth, excludingSystem);
+    return catalogue(kSubfolderDepth, true, excludingSystem);
 }
 
 std::optional<std::pair<std::string, platform::Image>> Apps::builtProduct(const Url& folder) {
     const Url products = Path::append({"Products"}, folder);
-    fs::UniqueFd root = fs::openFolderAt(AT_FDCWD, products.path.c_str());
+    fs::UniqueFd root = platform::openInVolume(products.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK);
     if (!root) return std::nullopt;
     FirstAppVisitor visitor(products.path);
     fs::walkTree(std::move(root), visitor);

@@ -18,9 +18,11 @@ struct Apps {
     static std::vector<std::shared_ptr<App>> installed(bool excludingSystem);
     // Every application whose data must never be offered as a remnant: the catalogue
     // above plus the applications in plain subfolders of both application folders
-    // (Utilities, suite and store folders), down to subfolders three levels deep.
-    // Bundles, and folders with a package name, are never entered as subfolders. Costs
-    // one listing per plain subfolder more than installed(). Same order rule.
+    // (Utilities, suite and store folders), down to subfolders three levels deep, and
+    // application bundles that are links inside the volume (links to plain folders are
+    // not entered). Bundles, and folders with a package name, are never entered as
+    // subfolders. Costs one listing per plain subfolder more than installed(). Same
+    // order rule.
     static std::vector<std::shared_ptr<App>> installedAnywhere(bool excludingSystem);
     // How deep installedAnywhere() looks: /Applications/A/B/C/X.app is found, a fourth
     // level of plain subfolders is not listed.
@@ -29,7 +31,8 @@ struct Apps {
     // identifier, or is a system bundle to exclude.
     static std::shared_ptr<App> application(const Url& bundle, bool includingChildren, bool excludingSystem);
     // The .app, .appex and .xpc bundles in Contents/Library, Contents/PlugIns,
-    // Contents/Library/LoginItems and Contents/XPCServices, in that order.
+    // Contents/Library/LoginItems and Contents/XPCServices, in that order. Those folders
+    // and the bundles in them may be links inside the volume; never outside it.
     static std::vector<std::shared_ptr<App>> children(const Url& bundle, bool excludingSystem);
     // The first application bundle below the folder's Products subfolder: its name
     // (".app" removed) and icon.

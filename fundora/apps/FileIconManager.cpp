@@ -12,7 +12,7 @@ namespace {
 
 std::optional<platform::Image> bundleIcon(const std::string& volumeBundlePath) {
     const Url contents = Path::append({"Contents"}, Url(platform::current()->hostPath(volumeBundlePath), true));
-    auto info = platform::PropertyList::readFile(Path::append({"Info.plist"}, contents).path);
+    auto info = platform::PropertyList::readVolumeFile(Path::append({"Info.plist"}, contents).path);
     if (!info) return std::nullopt;
     auto file = info->string("CFBundleIconFile");
     if (!file || file->empty()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fundora/fs/MountCheck.h"
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/VolumePath.h"
 
@@ -52,6 +53,8 @@ private:
     RemoveReport& report_;
     std::string root_;
 };
+
+constexpr const char* kMountPointLeft = "a file system is mounted here; left in place";
 
 bool nothingAt(int dirfd, const char* name) {
     struct stat st {};
@@ -109,6 +112,13 @@ void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, c
     if (!sameObject(opened, found)) {
         if (scanned) return leaveChanged();
         failWith("replaced while it was being opened; left in place");
+        return;
+    }
+    // An item that is itself a mount point (a bind mount included) belongs to another
+    // place: emptying it would delete there. It is reported and left.
+    Placement above, itself;
+    if (!placementOf(dirfd, above) || !placementOf(folder.get(), itself) || isOtherMount(above, itself)) {
+        failWith(kMountPointLeft);
         return;
     }
 

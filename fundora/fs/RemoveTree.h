@@ -5,7 +5,8 @@
 // - a link is removed as a link and its target never touched, wherever it stands;
 // - every folder is opened relative to its parent without following links, so a
 //   folder swapped for a link during the deletion cannot redirect it elsewhere;
-// - another file system mounted inside the tree is not entered (reported instead);
+// - a mount point inside the tree is not entered, and an item that is itself a mount
+//   point is left; both are reported (bind mounts of the same file system included);
 // - deep trees work with a bounded number of open descriptors;
 // - a failure does not stop the deletion: the rest of the tree still goes.
 // removeScanned() deletes an item only while it is still the object a scan listed.

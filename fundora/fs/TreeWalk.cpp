@@ -1,4 +1,5 @@
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/fs/MountCheck.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,16 +53,19 @@ public:
         }
         return path + name;
     }
-    dev_t rootDevice() const override { return rootDev_; }
+    dev_t rootDevice() const override { return root_.st.st_dev; }
+    bool leavesRootMount(int folderfd) const override {
+        Placement here;
+        return !placementOf(folderfd, here) || isOtherMount(root_, here);
+    }
 
     // Walks below `root`; with `given`, only those subfolders of it (a shared batch).
     bool run(UniqueFd root, std::string* given = nullptr) {
-        struct stat st {};
-        if (::fstat(root.get(), &st) != 0) {
+        if (!placementOf(root.get(), root_)) {
             visitor_.failed(*this, ".", errno);
             return true;
         }
-        rootDev_ = st.st_dev;
+        const struct stat& st = root_.st;
         Frame frame;
         frame.fd = std::move(root);
         frame.dev = st.st_dev;
@@ -168,15 +172,17 @@ private:
             else if (errno != ENOENT) visitor_.failed(*this, pathTo(name), errno);
             return;
         }
-        struct stat st {};
-        if (::fstat(child.get(), &st) != 0) {
+        Placement placement;
+        if (!placementOf(child.get(), placement)) {
             visitor_.failed(*this, pathTo(name), errno);
             return;
         }
-        if (st.st_dev != rootDev_) {
+        // A mount point, a bind mount of this same file system included: not entered.
+        if (isOtherMount(root_, placement)) {
             visitor_.skippedMountPoint(*this, pfd, name);
             return;
         }
+        const struct stat& st = placement.st;
         Frame frame;
         frame.fd = std::move(child);
         frame.dev = st.st_dev;
@@ -228,7 +234,7 @@ private:
     std::vector<Frame> stack_;
     std::size_t lowestOpen_ = 0;
     int open_ = 0;
-    dev_t rootDev_ = 0;
+    Placement root_;  // where the walk's root is mounted
 };
 
 }  // namespace

@@ -7,8 +7,9 @@
 // Bounds: memory grows with the depth (each open level keeps the names of its
 // subfolders), never with the number of entries seen. At most `maxOpenDescriptors`
 // levels stay open; deeper walks close the oldest and reopen them through ".." with
-// a device/inode check, so trees deeper than PATH_MAX work. Folders on another file
-// system than the root are reported, not entered.
+// a device/inode check, so trees deeper than PATH_MAX work. Mount points below the
+// root are reported, not entered: another file system, and a bind mount of the same
+// one (told apart by mount identity, see MountCheck.h).
 //
 // Thread rules: one walk runs on one thread; separate walks may run in parallel.
 #include <sys/stat.h>
@@ -34,6 +35,9 @@ public:
     virtual std::string pathTo(const char* name) const = 0;
     // The device of the walk's root.
     virtual dev_t rootDevice() const = 0;
+    // Whether an open folder is on another mount than the walk's root (a mount point, a
+    // bind mount of the same file system included), or cannot be told.
+    virtual bool leavesRootMount(int folderfd) const = 0;
 };
 
 class WalkVisitor {
@@ -48,7 +52,7 @@ public:
     virtual bool shouldEnter(const WalkContext&, int /*dirfd*/, const char* /*name*/) { return true; }
     // A subfolder has been walked through and closed; `parentfd` is open.
     virtual void leftFolder(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
-    // A subfolder on another file system; not entered.
+    // A subfolder that is a mount point (another file system or a bind mount); not entered.
     virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
     // Work sharing: when wantsToShare() is true, the walk gives away part of the largest
     // piece of work it has left: half of the subfolders still to walk at its shallowest

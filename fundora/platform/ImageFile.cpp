@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora::platform {
 
 bool loadsAsImage(const std::string& hostPath) {
-    fs::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fs::UniqueFd fd = openInVolume(hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     unsigned char h[16] = {};

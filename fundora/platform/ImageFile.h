@@ -1,7 +1,7 @@
 #pragma once
 // Whether a file is an image the app can decode: an .icns container, PNG, JPEG,
 // TIFF or GIF, judged by its header (the app renders .icns through Qt's icns plugin).
-// Thread-safe.
+// The file is on the Mac volume and opened inside it. Thread-safe.
 #include <string>
 
 namespace fundora::platform {

@@ -6,7 +6,8 @@
 //
 // Contract: the exact name when it exists; else the first (by byte order) entry of the
 // folder whose name matches case-insensitively; else the name as written. A hit costs
-// one lstat; a miss at most one listing of the folder. Thread-safe.
+// one lookup; a miss at most one listing of the folder. The folder is opened inside the
+// volume root (see VolumePath.h). Thread-safe.
 #include <string>
 
 namespace fundora::platform {

@@ -53,7 +53,8 @@ std::optional<MacVersion> parseVersion(const std::string& text) {
 std::optional<MacVersion> readSystemVersion(const std::string& volumeRoot) {
     ProcessContext probe;
     probe.volumeRoot = volumeRoot;
-    auto plist = PropertyList::readFile(probe.hostPath("/System/Library/CoreServices/SystemVersion.plist"));
+    auto plist = PropertyList::readVolumeFile(volumeRoot.empty() ? "/" : volumeRoot,
+                                              probe.hostPath("/System/Library/CoreServices/SystemVersion.plist"));
     if (!plist) return std::nullopt;
     auto text = plist->string("ProductVersion");
     if (!text) return std::nullopt;
@@ -74,12 +75,31 @@ ProcessContext ProcessContext::fromEnvironment(const std::string& volumeRoot) {
     return c;
 }
 
+std::string normalizedVolumePath(const std::string& volumePath) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= volumePath.size()) {
+        std::size_t slash = volumePath.find('/', start);
+        if (slash == std::string::npos) slash = volumePath.size();
+        std::string piece = volumePath.substr(start, slash - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();  // ".." at the root stays at the root
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(std::move(piece));
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
 std::string ProcessContext::hostPath(const std::string& volumePath) const {
-    if (volumeRoot.empty() || volumeRoot == "/") return volumePath;
+    const std::string path = normalizedVolumePath(volumePath);
+    if (volumeRoot.empty() || volumeRoot == "/") return path;
     std::string root = volumeRoot;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (volumePath.empty() || volumePath.front() != '/') return root + "/" + volumePath;
-    return root + volumePath;
+    return path == "/" ? root : root + path;
 }
 
 std::shared_ptr<const ProcessContext> current() { return slot().get(); }

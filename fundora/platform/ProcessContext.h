@@ -36,13 +36,19 @@ struct ProcessContext {
     // System/Library/CoreServices/SystemVersion.plist (14.0 when absent or unreadable).
     static ProcessContext fromEnvironment(const std::string& volumeRoot = "/");
 
-    // Maps a volume path to a host path: "/Applications" -> "<root>/Applications".
+    // Maps a volume path to a host path: "/Applications" -> "<root>/Applications". The
+    // volume path is normalised first (see normalizedVolumePath): it never climbs above
+    // the root, however many ".." it holds.
     std::string hostPath(const std::string& volumePath) const;
 };
 
 // The context in force. Never null.
 std::shared_ptr<const ProcessContext> current();
 void install(ProcessContext context);
+
+// A volume path with "." and ".." resolved by name and repeated "/" dropped, never above
+// "/": "/Users/u/../../../x" -> "/x", "" -> "/". Relative paths are taken from "/".
+std::string normalizedVolumePath(const std::string& volumePath);
 
 // Reads ProductVersion from the volume's SystemVersion.plist; nullopt when missing.
 std::optional<MacVersion> readSystemVersion(const std::string& volumeRoot);

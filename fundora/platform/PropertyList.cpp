@@ -13,6 +13,7 @@
 #include "fundora/platform/BinaryPlistReader.h"
 #include "fundora/platform/OpenStepPlistReader.h"
 #include "fundora/platform/PlistText.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace fundora::platform {
 
@@ -187,7 +188,18 @@ std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
 }
 
 std::optional<PlistValue> readFile(const std::string& hostPath) {
-    fs::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return readOpenFile(fs::UniqueFd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)));
+}
+
+std::optional<PlistValue> readVolumeFile(const std::string& hostPath) {
+    return readOpenFile(openInVolume(hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+}
+
+std::optional<PlistValue> readVolumeFile(const std::string& volumeRoot, const std::string& hostPath) {
+    return readOpenFile(openInVolume(volumeRoot, hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+}
+
+std::optional<PlistValue> readOpenFile(fs::UniqueFd fd) {
     if (!fd) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "fundora/fs/UniqueFd.h"
+
 namespace fundora::platform {
 
 struct PlistValue {
@@ -49,8 +51,15 @@ inline constexpr int kMaxDepth = 128;
 
 // Parses property-list bytes in any of the forms above. nullopt on anything malformed.
 std::optional<PlistValue> parse(const char* bytes, std::size_t size);
-// Reads and parses a regular file, refusing non-files and files over kMaxBytes.
+// Reads and parses a regular file, refusing non-files and files over kMaxBytes. For
+// this machine's own files (settings).
 std::optional<PlistValue> readFile(const std::string& hostPath);
+// As readFile for a file on the Mac volume: opened inside the volume root of the
+// process context, or of `volumeRoot` (see VolumePath.h).
+std::optional<PlistValue> readVolumeFile(const std::string& hostPath);
+std::optional<PlistValue> readVolumeFile(const std::string& volumeRoot, const std::string& hostPath);
+// As readFile for a file already open.
+std::optional<PlistValue> readOpenFile(fs::UniqueFd fd);
 
 enum class Format { xml, binary };
 // Serialises a value; "" when libplist fails (for example an empty top-level value).

@@ -5,7 +5,7 @@
 namespace purgora {
 
 long PropertyListReader::arrayCount(const fundora::Url& url, const std::string& key) {
-    const auto plist = fundora::platform::PropertyList::readFile(url.path);
+    const auto plist = fundora::platform::PropertyList::readVolumeFile(url.path);
     if (!plist || !plist->dict()) return 0;
     const auto* value = plist->find(key);
     const auto* array = value ? value->array() : nullptr;

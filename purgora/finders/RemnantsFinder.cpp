@@ -1,5 +1,7 @@
 #include "purgora/finders/RemnantsFinder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "fundora/platform/PropertyList.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/Unicode.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace purgora {
 namespace {
@@ -37,10 +40,14 @@ std::vector<Url> cacheFolders() {
 
 bool hasThreeParts(const std::string& name) { return std::count(name.begin(), name.end(), '.') == 2; }
 
-// The identifier a container's metadata file names; none when the file is missing,
-// unreadable or names nothing.
+// The identifier a container's metadata file names; none when the file is missing, is
+// not a plain file, is unreadable or names nothing.
 std::optional<std::string> metadataIdentifier(const Url& container) {
-    auto metadata = PropertyList::readFile(container.appending(RemnantsFinder::kContainerMetadataFile).path);
+    // The system writes a plain file; a link in its place is not followed anywhere.
+    const Url file = container.appending(RemnantsFinder::kContainerMetadataFile);
+    struct stat st {};
+    if (!fundora::platform::lstatInVolume(file.path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    auto metadata = PropertyList::readVolumeFile(file.path);
     if (!metadata) return std::nullopt;
     auto identifier = metadata->string("MCMMetadataIdentifier");
     if (!identifier || identifier->empty()) return std::nullopt;
@@ -123,11 +130,15 @@ void RemnantsFinder::search() {
     // A stop ends the walks early; folders measured only in part are not reported.
     std::vector<Url> urls;
     for (const auto& r : remnants) urls.push_back(r.folder);
+    // Each folder's identity is taken before it is measured: a deletion later removes
+    // only the object whose size the user was shown.
+    std::vector<fundora::fs::ItemIdentity> identities;
+    for (const auto& url : urls) identities.push_back(Path::identity(url));
     const auto stats = Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
     const std::int64_t clock = now();
     for (std::size_t i = 0; i < remnants.size(); ++i) {
-        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size));
+        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, identities[i]));
         item->identifier = remnants[i].identifier;
         item->reason = format(L(StringTable::library, "REMNANT_REASON"), {remnants[i].identifier});
         item->lastModified = stats[i].newestModification;

@@ -14,8 +14,10 @@ ArchiveProtector::ArchiveProtector(const std::string& applicationName, const std
 void ArchiveProtector::search() {
     const fundora::Url folder = fundora::Path::append(folder_, fundora::Directory::url(fundora::Directory::library));
     if (!fundora::Path::exists(folder)) return;
-    for (const fundora::Url& file : fundora::Path::files(folder, suffix_))
+    for (const fundora::Url& file : fundora::Path::files(folder, suffix_, stopToken())) {
+        if (stopRequested()) return;
         result_->items.push_back(std::make_shared<CleanerItem>(file));
+    }
 }
 
 MessagesProtector::MessagesProtector()

@@ -48,11 +48,13 @@ const std::vector<FileKind>& fileKinds() {
 
 }  // namespace
 
-std::vector<std::shared_ptr<CleanerItem>> ChromeBrowserCollector::collectItems(const fundora::Url& profileRoot) {
+std::vector<std::shared_ptr<CleanerItem>> ChromeBrowserCollector::collectItems(const fundora::Url& profileRoot,
+                                                                               std::stop_token stop) {
     std::vector<std::shared_ptr<CleanerItem>> items;
     if (!fundora::Path::exists(profileRoot)) return items;
     for (const FileKind& kind : fileKinds()) {
-        for (const fundora::Url& file : fundora::Path::files(profileRoot, kind.suffix)) {
+        for (const fundora::Url& file : fundora::Path::files(profileRoot, kind.suffix, stop)) {
+            if (stop.stop_requested()) return items;
             auto item = std::make_shared<CleanerItem>(privacyText(kind.key), std::nullopt, Image::symbol(kind.symbol),
                                                       file);
             for (const Count& count : kind.counts)

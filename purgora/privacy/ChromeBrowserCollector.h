@@ -3,8 +3,10 @@
 // below a profile root, at any depth (so every profile counts), each file whose name
 // ends with "History", "Favicons", "Login Data", "Web Data" or "Top Sites" becomes an
 // item with one detail per table that holds rows. Files without such a table are left
-// out. Items come grouped by kind, in that order. Runs on the calling thread.
+// out. Items come grouped by kind, in that order. Runs on the calling thread; returns
+// early, with what it has, once `stop` is requested.
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "purgora/engine/CleanerItem.h"
@@ -14,12 +16,14 @@ namespace purgora {
 class IChromeBrowserCollector {
 public:
     virtual ~IChromeBrowserCollector() = default;
-    virtual std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot) = 0;
+    virtual std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot,
+                                                                   std::stop_token stop = {}) = 0;
 };
 
 class ChromeBrowserCollector final : public IChromeBrowserCollector {
 public:
-    std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot) override;
+    std::vector<std::shared_ptr<CleanerItem>> collectItems(const fundora::Url& profileRoot,
+                                                           std::stop_token stop = {}) override;
 };
 
 }  // namespace purgora

@@ -14,7 +14,7 @@ void ChromiumProtector::search() {
     const fundora::Url root =
         fundora::Path::append(profileRoot_, fundora::Directory::url(fundora::Directory::applicationSupport));
     ChromeBrowserCollector collector;
-    for (auto& item : collector.collectItems(root))
+    for (auto& item : collector.collectItems(root, stopToken()))
         if (!item->details.empty()) result_->items.push_back(std::move(item));
 }
 

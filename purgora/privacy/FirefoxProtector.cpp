@@ -51,6 +51,7 @@ void FirefoxProtector::search() {
         result_->items.push_back(std::move(item));
     };
     for (const fundora::Url& entry : fundora::Path::contents(profiles, true, options)) {
+        if (stopRequested()) return;
         const fundora::Url profile = profiles.appending(entry.lastPathComponent(), true);
         auto file = [&](std::string_view name) { return fundora::Path::append({std::string(name)}, profile); };
 

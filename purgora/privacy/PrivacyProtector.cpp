@@ -26,7 +26,7 @@ PrivacyProtector::PrivacyProtector(CategoryFactory factory, bool loadNow)
 }
 
 PrivacyProtector::~PrivacyProtector() {
-    stopping_ = true;
+    stop_.request_stop();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -102,8 +102,9 @@ void PrivacyProtector::search() {
     busy_ = true;
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
     const std::size_t n = categories_.size();
-    for (std::size_t k = 1; k <= n && !stopping_; ++k) {
+    for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
+        category->setStopToken(stop_.get_token());
         notify([result = category->result()](PrivacyProtectorDelegate& d) { d.protectorWillSearchCategory(result); });
         category->search();
         const float progress = static_cast<float>(k) / static_cast<float>(n);
@@ -143,11 +144,11 @@ void PrivacyProtector::clean() {
 
     std::vector<std::shared_ptr<CleanerResult>> emptied;
     for (const auto& category : categories_) {
-        if (stopping_) break;
+        if (stop_.stop_requested()) break;
         auto result = category->result();
         std::vector<const CleanerItem*> drop;
         for (const auto& item : result->items) {
-            if (stopping_) break;
+            if (stop_.stop_requested()) break;
             if (item->selected) {
                 // The companions (journals, -wal files, grouped lists) go first, then the file itself.
                 std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url, &sub->identity); });
@@ -184,7 +185,7 @@ void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
     const float n = static_cast<float>(urls.size());
-    for (std::size_t k = 1; k <= urls.size() && !stopping_; ++k) {
+    for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
         remove(urls[k - 1], nullptr);
         const float progress = static_cast<float>(k) / n;
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });

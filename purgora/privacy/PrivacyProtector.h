@@ -92,7 +92,7 @@ private:
     std::weak_ptr<PrivacyProtectorDelegate> delegate_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> running_{false};
-    std::atomic<bool> stopping_{false};
+    std::stop_source stop_;  // requested when the engine is destroyed
     std::vector<PrivacyCleaningFailure> failures_;
     std::thread worker_;
 };

@@ -76,8 +76,9 @@ void SafariProtector::search() {
     if (const fundora::Url forms = file(Files::Safari::formValues); fundora::Path::exists(forms)) {
         auto item = std::make_shared<CleanerItem>(privacyText("FORMS"), std::nullopt, Image::symbol("doc.plaintext"),
                                                   forms);
+        // The size the item was measured at (a folder's is its contents', not its entry's).
         item->details.push_back(std::make_shared<CleanerDetail>(
-            privacyText("FORM_DATA"), fundora::IO::sizeString(fundora::Path::fileSize(forms)), S::critical,
+            privacyText("FORM_DATA"), fundora::IO::sizeString(item->url->size), S::critical,
             Image::symbol("textformat.abc")));
         result_->items.push_back(item);
     }

@@ -8,6 +8,7 @@ WhatsAppProtector::WhatsAppProtector() : PrivacyCategory("WhatsApp", "WHATSAPP",
 
 void WhatsAppProtector::search() {
     WhatsAppFinder finder;
+    finder.setStopToken(stopToken());
     finder.search();
     result_ = finder.result();
     result_->customSeverity = CleanerSeverity::low;

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -347,6 +348,65 @@ TEST_F(WindowTest, TheWindowsAppearanceStartsTheReviewSchedule) {
     EXPECT_GT(review->doubleValue(firstCall), 0);
     EXPECT_FALSE(review->boolValue(relikto::ReliktoApp::kBundleIdentifier));
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "closing the window ends the process";
+}
+
+TEST_F(WindowTest, RowsSayWhyTheyAreRemnantsAndWhenToLookTwice) {
+    writeVolume();
+    // One remnant untouched for 100 days; the others were just written.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 100);
+    const std::string vlc = volume.hostHome("Library/Caches/org.videolan.vlc");
+    for (const auto& entry : stdfs::recursive_directory_iterator(vlc)) stdfs::last_write_time(entry.path(), old);
+    stdfs::last_write_time(vlc, old);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    auto rowOf = [&](const char* name) {
+        QQuickItem* item = rowNamed(QString::fromLatin1(name));
+        while (item && item->objectName() != QLatin1String("resultRow")) item = item->parentItem();
+        return item;
+    };
+    auto text = [&](QQuickItem* row, const char* part) {
+        QQuickItem* item = driver->find(QString::fromLatin1(part), row);
+        return item ? item->property("text").toString() : QString();
+    };
+    QQuickItem* quiet = rowOf("org.videolan.vlc");
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_TRUE(text(quiet, "rowDetail").contains(QStringLiteral("org.videolan.vlc"))) << text(quiet, "rowDetail").toStdString();
+    EXPECT_TRUE(text(quiet, "rowDetail").contains(QStringLiteral("3 months"))) << text(quiet, "rowDetail").toStdString();
+    EXPECT_EQ(driver->find(QStringLiteral("cautionMark"), quiet), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("rowCaution"), quiet), nullptr);
+
+    QQuickItem* fresh = rowOf("com.hnc.Discord");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(driver->find(QStringLiteral("cautionMark"), fresh), nullptr);
+    EXPECT_FALSE(text(fresh, "rowCaution").isEmpty());
+}
+
+TEST_F(WindowTest, BeforeMacOS12TheResultsHaveNoPickerNoSearchFieldAndAPlainDelete) {
+    writeVolume();
+    open(11);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("sortPicker")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("searchField")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("deleteFiles")), nullptr);
+    QQuickItem* remove = driver->find(QStringLiteral("deleteFilesLegacy"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
+
+    // Deleting everything leaves the legacy empty state: the green seal.
+    ASSERT_TRUE(afterResults([&] { driver->click(remove); }));
+    QQuickItem* empty = driver->find(QStringLiteral("noResults"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->property("symbol").toString(), QStringLiteral("checkmark.seal.fill"));
+    for (const auto& r : kRemnants)
+        EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/" + stdfs::path(r.folder).begin()->string() + "/" +
+                                                   std::next(stdfs::path(r.folder).begin())->string())))
+            << r.folder;
 }
 
 }  // namespace

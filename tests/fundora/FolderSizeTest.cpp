@@ -62,7 +62,8 @@ TEST(FolderSize, NeutralResultsForNonFolders) {
     std::string empty = v.folder("/empty/a/b/c");
     EXPECT_EQ(folderSize(v.host("/missing")), 0u);
     EXPECT_EQ(folderSize(f), 0u);
-    EXPECT_EQ(folderSize(v.link("/l", v.host("/empty"))), 0u);  // a link is not walked
+    v.file("/full/data", std::string(100, 'x'));
+    EXPECT_EQ(folderSize(v.link("/l", v.host("/full"))), 0u);  // a link is not walked, however full its target
     EXPECT_EQ(folderSize(v.host("/empty")), 0u);
 }
 

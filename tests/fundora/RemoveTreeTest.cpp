@@ -88,14 +88,18 @@ TEST(RemoveTree, SurvivesFoldersSwappedForLinksDuringTheWalk) {
 }
 
 TEST(RemoveTree, CarriesOnPastWhatAnUnprivilegedUserCannotDelete) {
+    // Deletable and undeletable folders alternate in every listing order the file system
+    // may choose, so a deletion that stopped at its first failure would leave some behind.
     MacVolume v;
-    v.file("/t/ok1/a", "x");
-    v.file("/t/readonly/b", "x");
-    v.file("/t/unsearchable/c", "x");
-    v.file("/t/ok2/d", "x");
     const std::string t = v.host("/t");
-    ::chmod((t + "/readonly").c_str(), 0555);
-    ::chmod((t + "/unsearchable").c_str(), 0600);
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        v.file("/t/ok" + n + "/a", "x");
+        v.file("/t/readonly" + n + "/b", "x");
+        v.file("/t/unsearchable" + n + "/c", "x");
+        ::chmod((t + "/readonly" + n).c_str(), 0555);
+        ::chmod((t + "/unsearchable" + n).c_str(), 0600);
+    }
 
     auto status = testsupport::runUnprivileged(v.root(), [&] {
         auto report = removeTree(t);
@@ -105,11 +109,13 @@ TEST(RemoveTree, CarriesOnPastWhatAnUnprivilegedUserCannotDelete) {
     });
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
-    EXPECT_FALSE(exists(t + "/ok1"));
-    EXPECT_FALSE(exists(t + "/ok2"));
-    EXPECT_TRUE(exists(t + "/readonly/b"));
-    ::chmod((t + "/unsearchable").c_str(), 0700);
-    EXPECT_TRUE(exists(t + "/unsearchable/c"));
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_FALSE(exists(t + "/ok" + n)) << n;
+        EXPECT_TRUE(exists(t + "/readonly" + n + "/b")) << n;
+        ::chmod((t + "/unsearchable" + n).c_str(), 0700);
+        EXPECT_TRUE(exists(t + "/unsearchable" + n + "/c")) << n;
+    }
 }
 
 TEST(RemoveTree, DeepTreesNeedFewDescriptors) {

@@ -24,3 +24,12 @@ namespace testsupport {
 std::optional<int> runUnprivileged(const std::string& ownedTree, const std::function<int()>& body);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// In a child: enters a private mount namespace (as root directly, otherwise inside a new
+// user namespace mapping the current user to root) with every mount made private, so
+// that mounts made afterwards vanish with the child. False where the machine refuses.
+bool enterPrivateMounts();
+
+}  // namespace testsupport

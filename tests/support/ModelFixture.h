@@ -3,7 +3,12 @@
 // temporary folder, grants stored as an earlier run would have left them, and a wait
 // on Qt's event loop that returns as soon as a condition holds (no fixed sleeps).
 // Header-only: only the Qt test suites include it.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +37,20 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) 
     return done();
 }
 
-// The remnants the volume holds, by folder name.
+// Sets the access and modification times of everything in a tree (links themselves)
+// to `secondsAgo` before now: folders that changed long ago carry no caution.
+inline void backdate(const std::string& hostPath, std::int64_t secondsAgo) {
+    const timespec then{static_cast<time_t>(std::time(nullptr) - secondsAgo), 0};
+    const timespec times[2] = {then, then};
+    std::vector<std::string> paths;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(hostPath)) paths.push_back(e.path());
+    paths.push_back(hostPath);  // last: touching the entries does not change it again
+    for (const auto& p : paths) ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A volume with four remnants (com.gone.Alpha 3000 bytes, com.gone.beta 1000 and
+// "com.gone.Gamma Space" 3000 in Containers, com.gone.delta 500 in Caches), all last
+// changed a year ago, beside the live container of an installed application.
 struct ModelVolume {
     MacVolume volume;
     SettingsGuard settings;
@@ -53,9 +71,11 @@ struct ModelVolume {
         volume.libraryFolder("Containers/com.gone.beta", 1000);
         volume.libraryFolder("Containers/com.gone.Gamma Space", 3000);
         volume.libraryFolder("Caches/com.gone.delta", 500);
+        backdate(volume.hostHome("Library"), kYear);
         if (fullDiskAccess) grantFullDiskAccess();
     }
     ~ModelVolume() { forgetAccess(); }
+    static constexpr std::int64_t kYear = 365 * 24 * 3600;
 
     void grantFullDiskAccess() const { volume.file(volume.home() + "/Library/Safari/CloudTabs.db", "x"); }
 

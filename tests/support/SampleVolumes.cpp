@@ -1,5 +1,7 @@
 #include "support/SampleVolumes.h"
 
+#include <ctime>
+
 #include "fundora/platform/PropertyList.h"
 
 namespace testsupport {
@@ -46,6 +48,35 @@ void writeDemoVolume(const MacVolume& v) {
     v.libraryFolder("Caches/com.hnc.Discord", 48u << 20);
     v.libraryFolder("Caches/com.getdropbox.dropbox", 7u << 20);
     v.libraryFolder("Caches/org.videolan.vlc", 900u << 10);
+
+    // Applications installed the other ways a Mac knows: in Utilities and in a suite
+    // folder, as a link to a bundle on another volume, with a byte-order mark or UTF-16
+    // in the Info.plist. Their folders are live; a container named by a UUID is owned
+    // through its metadata file.
+    AppSpec inspector{"/Applications/Utilities/Disk Inspector.app", "com.example.DiskInspector", "5.2"};
+    inspector.plistForm = PlistForm::xmlWithBom;
+    v.app(inspector);
+    AppSpec draw{"/Applications/Acme Suite/Acme Draw.app", "com.acme.draw", "12.0"};
+    draw.plistForm = PlistForm::xmlUtf16LittleEndian;
+    v.app(draw);
+    v.app({"/Volumes/Apps/Paint Pro.app", "com.example.PaintPro", "3.1", true});
+    v.link("/Applications/Paint Pro.app", "/Volumes/Apps/Paint Pro.app");
+    for (auto name : {"com.example.DiskInspector", "com.example.PaintPro", "5C2E8F3A-91D4-4B7E-A0C6-3F1D2E4B5A69"})
+        v.libraryFolder(std::string("Containers/") + name + "/Data/Library/Preferences", 1024);
+    v.containerMetadata("5C2E8F3A-91D4-4B7E-A0C6-3F1D2E4B5A69", "com.acme.draw");
+    v.libraryFolder("Caches/com.acme.draw", 8192);
+    // A UUID-named container of a removed application, reported under the identifier it names.
+    v.libraryFolder("Containers/9B7A6C5D-4E3F-4A1B-8C2D-1E0F9A8B7C6D/Data/Library", 256u << 10);
+    v.containerMetadata("9B7A6C5D-4E3F-4A1B-8C2D-1E0F9A8B7C6D", "com.example.RemovedTool");
+
+    v.libraryFolder("Caches/com.example.SyncAgent", 300u << 10);
+}
+
+void dateDemoVolume(const MacVolume& v) {
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr)), day = 86400;
+    MacVolume::setModified(v.host(v.home()), now - 92 * day);
+    MacVolume::setModified(v.hostHome("Library/Containers/com.example.OldEditor"), now - 430 * day);
+    MacVolume::setModified(v.hostHome("Library/Caches/com.example.SyncAgent"), now - 2 * 3600);
 }
 
 std::vector<std::string> writeBenchVolume(const MacVolume& v, const BenchShape& shape) {

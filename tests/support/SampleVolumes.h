@@ -4,10 +4,15 @@
 
 namespace testsupport {
 
-// A small, realistic volume: installed applications (XML and binary Info.plist,
-// nested helpers, an App Store receipt, icons), their live containers and caches,
-// and the remnants of removed applications.
+// A small, realistic volume: installed applications (XML, binary, UTF-16 and
+// byte-order-marked Info.plist, nested helpers, an App Store receipt, icons; in
+// Utilities, in a suite folder, linked from another volume), their live containers
+// (one named by a UUID with its metadata file) and caches, and the remnants of removed
+// applications, one untouched for fourteen months and one changed two hours ago.
 void writeDemoVolume(const MacVolume& volume);
+// Dates what is in the home as on a disk in use for a while: three months back, the
+// old remnant fourteen months, com.example.SyncAgent two hours. Call after writing.
+void dateDemoVolume(const MacVolume& volume);
 
 struct BenchShape {
     int apps = 300;               // installed; half binary Info.plist, a third with nested bundles

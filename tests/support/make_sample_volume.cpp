@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     testsupport::writeDemoVolume(volume);
     // Something for each cleanup category too (relikto-cli categories).
     testsupport::writeCleanupVolume(volume);
+    testsupport::dateDemoVolume(volume);
     std::printf("%s\n", volume.root().c_str());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include <QSignalSpy>
@@ -155,9 +156,14 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     MainModel model;
     QSignalSpy finished(&model, &MainModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
+    const QString icon = model.categoryIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    QSignalSpy icons(&model, &MainModel::categoryIconChanged);
     model.setAllSelected(true);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
+    // The emptied category left the engine until the rescan brought it back.
+    ASSERT_EQ(icons.count(), 2);
     EXPECT_TRUE(model.allResults().empty());
     EXPECT_FALSE(model.hasSelection());
     EXPECT_EQ(model.selectionInfo(), summary(0, 0));
@@ -166,7 +172,7 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     model.startSearch();  // "REFRESH"
     ASSERT_TRUE(searchDone(model, finished, 2));
     EXPECT_EQ(delivered(model), std::vector<std::string>{"com.gone.later"});
-    EXPECT_FALSE(model.categoryIcon().isEmpty());
+    EXPECT_EQ(model.categoryIcon(), icon);
 }
 
 TEST(MainModel, StoredSortOrderAfterASearch) {
@@ -227,4 +233,30 @@ TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
     model.setAllSelected(true);
     EXPECT_FALSE(row->item()->selected);
     ASSERT_TRUE(searchDone(model, finished, 1));
+}
+
+TEST(MainModel, RowsCarryWhatTheFinderSaid) {
+    testsupport::ModelVolume v(13);
+    v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    ResultModel* fresh = rowNamed(model, "com.gone.fresh");
+    ResultModel* alpha = rowNamed(model, "com.gone.Alpha");
+    ASSERT_TRUE(fresh && alpha);
+    EXPECT_TRUE(fresh->isCautioned());
+    EXPECT_FALSE(alpha->isCautioned());
+    EXPECT_TRUE(alpha->reason().contains("com.gone.Alpha"));
+    EXPECT_NEAR(static_cast<double>(alpha->lastModified()),
+                static_cast<double>(std::time(nullptr) - testsupport::ModelVolume::kYear), 60);
+    EXPECT_FALSE(alpha->lastChanged().isEmpty());
+    EXPECT_TRUE(alpha->detail().startsWith(alpha->reason()));
+    EXPECT_TRUE(alpha->detail().endsWith(alpha->lastChanged()));
+
+    auto* list = model.results();
+    const QModelIndex at = list->index(fresh->visibleIndex);
+    EXPECT_EQ(list->data(at, relikto::ResultListModel::CautionRole).toString(), fresh->caution());
+    EXPECT_EQ(list->data(at, relikto::ResultListModel::ReasonRole).toString(), fresh->reason());
+    EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::DetailRole), "detail");
 }

@@ -178,3 +178,39 @@ TEST(Apps, PlainSubfoldersAreSearchedForOwnersOnly) {
                                         "Terminal Plus=com.example.depth1", "Three=com.example.depth3",
                                         "Top=com.example.top", "Two=com.example.depth2"}));
 }
+
+TEST(Apps, LinksInsideTheVolumeAreFollowedNeverOutside) {
+    MacVolume outside;  // another folder of this machine: a volume's links never reach it
+    outside.app({"/Escape.app", "com.example.outside"});
+    outside.nestedBundle("/Escape.app", "Contents/Library/LoginItems", "Helper.app", "com.example.outside.helper");
+
+    MacVolume v;
+    v.app({"/Volumes/External/Linked.app", "com.example.linked"});
+    v.link("/Applications/Linked.app", "/Volumes/External/Linked.app");  // absolute: a path on the volume
+    v.app({"/Opt/Relative.app", "com.example.relative"});
+    v.link("/Applications/Relative.app", "../Opt/Relative.app");
+    v.link("/Applications/Escape.app", outside.host("/Escape.app"));
+    v.link("/Applications/Loop.app", "Loop.app");
+    v.app({"/Opt/Tools/Tool.app", "com.example.tool"});
+    v.link("/Applications/Tools", "/Opt/Tools");  // a link to a plain folder is not entered
+
+    const std::string app = "/Applications/Viewer.app";
+    v.app({app, "com.example.Viewer"});
+    v.infoPlist("/Shared/PlugIns/Share.appex", PlistValue(PlistValue::Dict{{"CFBundleIdentifier", "com.example.Viewer.Share"}}), false);
+    v.link(app + "/Contents/PlugIns", "../../../Shared/PlugIns");
+    v.infoPlist("/Library/Renderer.xpc", PlistValue(PlistValue::Dict{{"CFBundleIdentifier", "com.example.Viewer.Renderer"}}), false);
+    v.link(app + "/Contents/XPCServices/Renderer.xpc", "/Library/Renderer.xpc");
+    v.folder(app + "/Contents/Library");
+    v.link(app + "/Contents/Library/LoginItems", outside.host("/Escape.app/Contents/Library/LoginItems"));
+    auto guard = v.install();
+
+    EXPECT_EQ(summary(Apps::installed(true)), std::vector<std::string>{"Viewer=com.example.Viewer"});
+    auto all = Apps::installedAnywhere(true);
+    EXPECT_EQ(summary(all), (std::vector<std::string>{"Linked=com.example.linked", "Relative=com.example.relative",
+                                                      "Viewer=com.example.Viewer"}));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(summary(all[2]->children),
+              (std::vector<std::string>{"Shareex=com.example.Viewer.Share", "Renderer.xpc=com.example.Viewer.Renderer"}));
+    // Read through the place the link leads to, inside the volume.
+    EXPECT_EQ(all[0]->baseUrl.path, v.host("/Volumes/External/Linked.app"));
+}

@@ -180,6 +180,10 @@ TEST_F(RemnantsTest, ApplicationsInstalledInEveryWayOwnTheirFolders) {
         containers({c.identifier});
         caches({c.identifier});
     }
+    // Installed as a link to its bundle elsewhere on the volume.
+    v.app({"/Volumes/External/Linked.app", "com.example.Linked"});
+    v.link("/Applications/Linked.app", "/Volumes/External/Linked.app");
+    containers({"com.example.Linked"});
     // Not installed: too deep, or inside another bundle.
     v.app({"/Applications/Store/Games/Arcade/More/TooDeep.app", "com.example.Deep4"});
     v.app({"/Applications/Bom.app/Contents/Resources/Bundled.app", "com.example.InBundle"});
@@ -215,14 +219,18 @@ TEST_F(RemnantsTest, ContainerMetadataNamesTheOwner) {
         else if (!c.metadata.empty())
             v.containerMetadata(c.folder, c.metadata);
     }
-    // Metadata that is not a dictionary, or names nothing.
+    // Metadata that names nothing, or is a link (here to a metadata file that would own it).
     v.libraryFolder("Containers/com.example.EmptyId/Data");
     v.containerMetadata("com.example.EmptyId", "");
+    v.libraryFolder("Containers/com.example.Linked/Data");
+    v.link(v.home() + "/Library/Containers/com.example.Linked/" + RemnantsFinder::kContainerMetadataFile,
+           v.hostHome("Library/Containers/0A1B2C3D-0000-4000-8000-000000000001/") + RemnantsFinder::kContainerMetadataFile);
 
     scan();
     std::map<std::string, std::string> reported;
     for (const auto& item : lastItems) reported[item->name()] = item->identifier;
-    std::map<std::string, std::string> expected{{"com.example.EmptyId", "com.example.EmptyId"}};
+    std::map<std::string, std::string> expected{{"com.example.EmptyId", "com.example.EmptyId"},
+                                                {"com.example.Linked", "com.example.Linked"}};
     for (const auto& c : cases)
         if (c.reportedAs) expected[c.folder] = *c.reportedAs;
     EXPECT_EQ(reported, expected);

@@ -167,6 +167,7 @@ TEST_F(PrivacyCategoriesTest, SafariHistoryListsFormsAndSearchDescriptions) {
         EXPECT_EQ(forms.name(), "Forms");
         ASSERT_EQ(forms.details.size(), 1u);
         EXPECT_FALSE(forms.details[0]->value());
+        EXPECT_EQ(forms.details[0]->detail(), "0 B");  // an empty folder holds nothing
         EXPECT_EQ(forms.details[0]->severity(), CleanerSeverity::critical);
 
         const CleanerItem& descriptions = *result->items[2];

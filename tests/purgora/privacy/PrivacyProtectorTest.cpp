@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 #include "purgora/privacy/PrivacyProtector.h"
 #include "support/EngineDriver.h"
@@ -272,21 +273,28 @@ TEST_F(PrivacyProtectorTest, OverlappingRunsAreIgnoredAndDestructionJoins) {
     e->reset();
     EXPECT_TRUE(e->categories().empty());
 
-    // Destroyed while a search runs: the thread is joined, no event reaches anyone.
-    Gate entered2, release2;
-    auto e2 = engine({{"Slow", [&](CleanerResult&) {
-                           entered2.open();
-                           release2.wait();
-                       }},
-                      {"Never", [&](CleanerResult&) { ADD_FAILURE() << "searched after destruction began"; }}});
+    // Destroyed while a category searches: the category is asked to stop, the thread
+    // is joined, and no later category runs.
+    struct UntilStopped : Scripted {
+        Gate* started;
+        explicit UntilStopped(Gate* g) : Scripted("Slow", {}), started(g) {}
+        void search() override {
+            started->open();
+            while (!stopRequested()) std::this_thread::yield();
+        }
+    };
+    Gate started;
+    auto e2 = std::make_unique<PrivacyProtector>(
+        [&] {
+            return PrivacyCategoryList{std::make_shared<UntilStopped>(&started),
+                                       std::make_shared<Scripted>("Never", [](CleanerResult&) {
+                                           ADD_FAILURE() << "searched after destruction began";
+                                       })};
+        },
+        false);
     e2->startSearch();
-    entered2.wait();
-    std::thread opener([&] {
-        std::this_thread::yield();
-        release2.open();
-    });
+    started.wait();
     e2.reset();
-    opener.join();
     loop.drain();
 }
 
