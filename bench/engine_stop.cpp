@@ -13,36 +13,23 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "fundora/platform/MainQueue.h"
+#include "EngineBench.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "support/SampleVolumes.h"
-
-namespace {
-
-struct Finished : purgora::DiskCleanerDelegate {
-    int searches = 0;
-    void didFinishSearch() override { ++searches; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const long entries = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     testsupport::MacVolume volume("bench");
     testsupport::writeBenchVolume(volume, {30, 20, entries});
+    volume.folder(volume.home() + "/Applications");
     auto guard = volume.install();
-    auto loop = std::make_shared<fundora::platform::RunLoopQueue>();
-    fundora::platform::installMainQueue(loop);
-    auto delegate = std::make_shared<Finished>();
+    bench::EngineRunner runner;
 
     auto searchOnce = [&] {
         purgora::DiskCleaner engine(std::make_shared<purgora::RemnantsFinder>());
-        engine.setDelegate(delegate);
-        const int before = delegate->searches;
-        engine.startSearch();
-        loop->runUntil([&] { return delegate->searches > before; }, std::chrono::hours(1));
+        runner.search(engine);
     };
     searchOnce();  // warm the cache
     const double full = bench::medianSeconds(runs, searchOnce);
@@ -53,7 +40,7 @@ int main(int argc, char** argv) {
         engine->startSearch();
         std::this_thread::sleep_for(std::chrono::duration<double>(full / 3));
         stops.push_back(bench::medianSeconds(1, [&] { engine.reset(); }));
-        loop->drain();
+        runner.loop->drain();
     }
     std::sort(stops.begin(), stops.end());
     std::printf("volume: %s, about %ld files in remnants\n", volume.root().c_str(), entries);

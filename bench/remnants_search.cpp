@@ -11,24 +11,15 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "EngineBench.h"
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/apps/Apps.h"
 #include "fundora/fs/FolderSize.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/MainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "support/SampleVolumes.h"
-
-namespace {
-
-struct Finished : purgora::DiskCleanerDelegate {
-    int searches = 0;
-    void didFinishSearch() override { ++searches; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
@@ -36,18 +27,11 @@ int main(int argc, char** argv) {
     const auto remnants = testsupport::writeBenchVolume(volume, {});
     volume.folder(volume.home() + "/Applications");
     auto guard = volume.install();
-    auto loop = std::make_shared<fundora::platform::RunLoopQueue>();
-    fundora::platform::installMainQueue(loop);
+    bench::EngineRunner runner;
 
     auto finder = std::make_shared<purgora::RemnantsFinder>();
     purgora::DiskCleaner engine(finder);
-    auto delegate = std::make_shared<Finished>();
-    engine.setDelegate(delegate);
-    auto search = [&] {
-        const int before = delegate->searches;
-        engine.startSearch();
-        loop->runUntil([&] { return delegate->searches > before; }, std::chrono::hours(1));
-    };
+    auto search = [&] { runner.search(engine); };
     search();  // warm the cache
     if (finder->result()->items.size() != remnants.size()) {
         std::printf("MISMATCH: found %zu remnants, wrote %zu\n", finder->result()->items.size(), remnants.size());

@@ -105,7 +105,9 @@ class Pool {
 public:
     Pool(const std::vector<std::string>& paths, const PoolSettings& settings, std::stop_token stop)
         : paths_(paths), results_(paths.size()), stop_(std::move(stop)) {
-        const unsigned threads = std::max(1u, settings.threads ? settings.threads : platform::usableCpus());
+        // Read once: the control-group files cost more than a small folder's walk.
+        static const unsigned usable = platform::usableCpus();
+        const unsigned threads = std::max(1u, settings.threads ? settings.threads : usable);
         const unsigned most = settings.maxThreads ? std::max(settings.maxThreads, threads) : std::clamp(4 * threads, 8u, 32u);
         threads_ = static_cast<int>(std::min(threads, 256u));
         maxThreads_ = static_cast<int>(std::min(most, 256u));

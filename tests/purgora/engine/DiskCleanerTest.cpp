@@ -32,6 +32,31 @@ std::shared_ptr<ScriptedCategory> listing(const std::string& name, const std::st
     });
 }
 
+// Searches, selects and cleans one item (a url and suburls, host paths) as an
+// unprivileged user in a child process, so that permissions bind even for root;
+// `check` judges the engine and the result afterwards (0: as expected).
+std::optional<int> cleanOneItemUnprivileged(const std::string& root, const std::string& url,
+                                            const std::vector<std::string>& suburls,
+                                            const std::function<int(DiskCleaner&, CleanerResult&)>& check) {
+    return testsupport::runUnprivileged(root, [&] {
+        testsupport::MainLoop childLoop;
+        auto recorder = std::make_shared<RecordingDelegate>();
+        auto category = std::make_shared<ScriptedCategory>("L", [&](CleanerResult& r) {
+            auto item = std::make_shared<CleanerItem>(Url(url));
+            for (const auto& sub : suburls) item->addSuburl(Url(sub));
+            r.add(item);
+        });
+        DiskCleaner engine(category);
+        engine.setDelegate(recorder);
+        engine.startSearch();
+        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 101;
+        category->result()->items[0]->selected = true;
+        engine.startCleaning();
+        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 102;
+        return check(engine, *category->result());
+    });
+}
+
 class DiskCleanerTest : public testing::Test {
 protected:
     testsupport::MainLoop loop;
@@ -150,29 +175,14 @@ TEST_F(DiskCleanerTest, UndeletableUrlStaysWhileItsSuburlsGo) {
     v.file("/free/s2", "2");
     ::chmod(v.host("/locked").c_str(), 0555);
     const std::string root = v.root();
-    // Permissions only bind an unprivileged user; the engine runs as one in a child.
-    auto status = testsupport::runUnprivileged(root, [&] {
-        testsupport::MainLoop childLoop;
-        auto recorder = std::make_shared<RecordingDelegate>();
-        auto category = std::make_shared<ScriptedCategory>("L", [&](CleanerResult& r) {
-            auto item = std::make_shared<CleanerItem>(Url(root + "/locked"));
-            item->addSuburl(Url(root + "/free/s1"));
-            item->addSuburl(Url(root + "/free/s2"));
-            r.add(item);
+    auto status = cleanOneItemUnprivileged(
+        root, root + "/locked", {root + "/free/s1", root + "/free/s2"}, [&](DiskCleaner& engine, CleanerResult& r) {
+            const auto& items = r.items;
+            if (items.size() != 1 || !items[0]->suburls.empty() || !items[0]->selected) return 3;
+            if (engine.lastCleaningFailures().size() != 1) return 4;
+            if (engine.lastCleaningFailures()[0].url.path != root + "/locked") return 5;
+            return 0;
         });
-        DiskCleaner engine(category);
-        engine.setDelegate(recorder);
-        engine.startSearch();
-        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 1;
-        category->result()->items[0]->selected = true;
-        engine.startCleaning();
-        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 2;
-        const auto& items = category->result()->items;
-        if (items.size() != 1 || !items[0]->suburls.empty() || !items[0]->selected) return 3;
-        if (engine.lastCleaningFailures().size() != 1) return 4;
-        if (engine.lastCleaningFailures()[0].url.path != root + "/locked") return 5;
-        return 0;
-    });
     ::chmod(v.host("/locked").c_str(), 0755);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
@@ -404,31 +414,16 @@ TEST_F(DiskCleanerTest, AnItemWhoseSuburlsFailedStaysWithWhatRemains) {
     v.file("/locked/s1", "1");
     ::chmod(v.host("/locked").c_str(), 0555);
     const std::string root = v.root();
-    auto status = testsupport::runUnprivileged(root, [&] {
-        testsupport::MainLoop childLoop;
-        auto recorder = std::make_shared<RecordingDelegate>();
-        auto category = std::make_shared<ScriptedCategory>("L", [&](CleanerResult& r) {
-            auto item = std::make_shared<CleanerItem>(Url(root + "/free/main"));
-            item->addSuburl(Url(root + "/locked/s1"));
-            item->addSuburl(Url(root + "/free/s2"));
-            r.add(item);
+    auto status = cleanOneItemUnprivileged(
+        root, root + "/free/main", {root + "/locked/s1", root + "/free/s2"}, [&](DiskCleaner& engine, CleanerResult& r) {
+            if (r.items.size() != 1) return 3;  // the failure must stay visible
+            const auto& item = *r.items[0];
+            if (item.url || item.suburls.size() != 1 || item.suburls[0]->url.path != root + "/locked/s1") return 4;
+            if (item.size() != 1 || !item.selected) return 5;
+            if (engine.lastCleaningFailures().size() != 1) return 6;
+            if (engine.categories().size() != 1) return 7;
+            return 0;
         });
-        DiskCleaner engine(category);
-        engine.setDelegate(recorder);
-        engine.startSearch();
-        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 1;
-        category->result()->items[0]->selected = true;
-        engine.startCleaning();
-        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 2;
-        const auto& items = category->result()->items;
-        if (items.size() != 1) return 3;  // the failure must stay visible
-        const auto& item = *items[0];
-        if (item.url || item.suburls.size() != 1 || item.suburls[0]->url.path != root + "/locked/s1") return 4;
-        if (item.size() != 1 || !item.selected) return 5;
-        if (engine.lastCleaningFailures().size() != 1) return 6;
-        if (engine.categories().size() != 1) return 7;
-        return 0;
-    });
     ::chmod(v.host("/locked").c_str(), 0755);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
