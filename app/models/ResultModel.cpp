@@ -1,5 +1,7 @@
 #include "app/models/ResultModel.h"
 
+#include "fundora/platform/ProcessContext.h"
+
 #include <array>
 #include <cstring>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
+#include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Unicode.h"
 
 namespace relikto {
@@ -31,8 +34,11 @@ QUuid freshId() {
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
 }
 
+// Where the item is on the Mac volume, as a person knows it ("/Users/ann/Library/..."),
+// whatever folder of this machine the volume is mounted at.
 QString pathOf(const purgora::CleanerItem& item) {
-    return item.url ? QString::fromStdString(item.url->url.path) : QString();
+    if (!item.url) return QString();
+    return QString::fromStdString(fundora::platform::current()->volumePath(item.url->url.path));
 }
 
 }  // namespace

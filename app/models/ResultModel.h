@@ -52,7 +52,8 @@ public:
 
     QString idText() const { return id_.toString(QUuid::WithoutBraces); }
     const QString& name() const { return name_; }
-    // The path of the item's url on this machine; "" when it has none.
+    // Where the item is on the Mac volume (the url with the volume root taken off); ""
+    // when it has none.
     const QString& path() const { return path_; }
     std::uint64_t size() const { return size_; }
     double sizeAsDouble() const { return static_cast<double>(size_); }

@@ -102,6 +102,16 @@ std::string ProcessContext::hostPath(const std::string& volumePath) const {
     return path == "/" ? root : root + path;
 }
 
+std::string ProcessContext::volumePath(const std::string& host) const {
+    std::string root = volumeRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root.empty() || root == "/") return host;
+    if (host == root) return "/";
+    if (host.size() > root.size() && host.compare(0, root.size(), root) == 0 && host[root.size()] == '/')
+        return host.substr(root.size());
+    return host;
+}
+
 std::shared_ptr<const ProcessContext> current() { return slot().get(); }
 
 void install(ProcessContext context) { slot().install(std::make_shared<const ProcessContext>(std::move(context))); }

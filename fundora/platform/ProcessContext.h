@@ -40,6 +40,9 @@ struct ProcessContext {
     // volume path is normalised first (see normalizedVolumePath): it never climbs above
     // the root, however many ".." it holds.
     std::string hostPath(const std::string& volumePath) const;
+    // The reverse, for what a person reads: "<root>/Users/ann" -> "/Users/ann". A path
+    // that is not below the root is returned as it is.
+    std::string volumePath(const std::string& hostPath) const;
 };
 
 // The context in force. Never null.

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
-#include "fundora/Path.h"
 #include "support/CleanupFolders.h"
 #include "support/MacVolume.h"
 
@@ -22,7 +21,7 @@ protected:
         return testsupport::cli(args + " --root '" + v.root() + "' --home /Users/ann");
     }
     bool exists(const std::string& homeRelative) const {
-        return fundora::Path::exists(fundora::Url(v.hostHome(homeRelative)));
+        return testsupport::exists(v.hostHome(homeRelative));
     }
     nlohmann::json category(const nlohmann::json& doc, const std::string& name) const {
         for (const auto& c : doc["categories"])
@@ -81,7 +80,7 @@ TEST_F(CategoriesCli, RefusesWhatTheSearchDoesNotReportAndDeletesNothing) {
     };
     for (const auto& args : refused) EXPECT_EQ(cli("categories clean " + args).status, 2) << args;
     EXPECT_TRUE(exists(".Trash/old.txt"));
-    EXPECT_TRUE(fundora::Path::exists(fundora::Url(archive)));
+    EXPECT_TRUE(testsupport::exists(archive));
 
     auto dry = cli("categories clean --dry-run --json --all-in Xcode");
     ASSERT_EQ(dry.status, 0);
@@ -89,7 +88,7 @@ TEST_F(CategoriesCli, RefusesWhatTheSearchDoesNotReportAndDeletesNothing) {
     EXPECT_EQ(doc["dryRun"], true);
     EXPECT_EQ(doc["wouldDelete"][0]["itemCount"], 3);
     EXPECT_EQ(doc["totalSize"], 39 + 41 + 43);
-    EXPECT_TRUE(fundora::Path::exists(fundora::Url(archive)));
+    EXPECT_TRUE(testsupport::exists(archive));
 }
 
 TEST_F(CategoriesCli, CleansTheChosenItemsThroughTheEngine) {

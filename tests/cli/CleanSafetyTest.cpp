@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "cli/CliRun.h"
 #include "Text.h"
+#include "fundora/platform/ProcessContext.h"
 #include "support/MacVolume.h"
 
 using nlohmann::json;
@@ -21,10 +22,7 @@ using testsupport::MacVolume;
 
 namespace {
 
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
-}
+using testsupport::exists;
 
 class CleanSafety : public testing::Test {
 protected:
@@ -176,8 +174,12 @@ TEST_F(CleanSafety, WhatChangedBetweenScanAndDeletionIsLeftAndReported) {
         std::filesystem::remove_all(container("com.example.Two"));
         v.link(v.home() + "/Library/Containers/com.example.Two", v.host("/canary"));
     };
+    // runClean installs the volume's process context, as the tool does at start; the
+    // tests after this one must not inherit it.
+    const auto before = fundora::platform::current();
     testing::internal::CaptureStdout();
     const int status = relikto::cli::runClean(options);
+    fundora::platform::install(*before);
     const json out = json::parse(testing::internal::GetCapturedStdout());
 
     EXPECT_EQ(status, 1);

@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Links, CliOnHostileVolumes,
     testing::Combine(testing::Values(Spot::home, Spot::library, Spot::containers, Spot::caches, Spot::container),
                      testing::Values(Escape::canary, Escape::climb, Escape::chain, Escape::inside)),
-    [](const testing::TestParamInfo<Params>& info) {
-        return HostileVolume::name(std::get<0>(info.param)) + HostileVolume::name(std::get<1>(info.param));
+    [](const testing::TestParamInfo<Params>& p) {
+        return HostileVolume::name(std::get<0>(p.param)) + HostileVolume::name(std::get<1>(p.param));
     });
 
 // A home with ".." is a path on the volume like any other: it never climbs above the

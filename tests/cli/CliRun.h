@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built relikto-cli (RELIKTO_CLI) in a shell, for the command-line tests.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -21,6 +22,13 @@ inline CliRun cli(const std::string& args, const std::string& prefix = "") {
     int raw = ::pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+// Whether anything (a link included) stands at a host path. The tests look at the disk
+// itself, not through the library, whose volume is whatever context the last run installed.
+inline bool exists(const std::string& hostPath) {
+    struct stat st {};
+    return ::lstat(hostPath.c_str(), &st) == 0;
 }
 
 }  // namespace testsupport

@@ -15,10 +15,7 @@ using testsupport::MacVolume;
 
 namespace {
 
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
-}
+using testsupport::exists;
 
 class CliTest : public testing::Test {
 protected:

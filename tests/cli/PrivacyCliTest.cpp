@@ -15,10 +15,7 @@ using testsupport::TraceDb;
 
 namespace {
 
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
-}
+using testsupport::exists;
 
 class PrivacyCliTest : public testing::Test {
 protected:

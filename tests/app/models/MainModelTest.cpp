@@ -253,6 +253,8 @@ TEST(MainModel, RowsCarryWhatTheFinderSaid) {
     EXPECT_FALSE(alpha->lastChanged().isEmpty());
     EXPECT_TRUE(alpha->detail().startsWith(alpha->reason()));
     EXPECT_TRUE(alpha->detail().endsWith(alpha->lastChanged()));
+    // People read where the folder is on the Mac, not where the volume is mounted here.
+    EXPECT_EQ(alpha->path(), QString::fromStdString(v.volume.home() + "/Library/Containers/com.gone.Alpha"));
 
     auto* list = model.results();
     const QModelIndex at = list->index(fresh->visibleIndex);

@@ -32,6 +32,13 @@ TEST(ProcessContext, HostPathsLieBelowTheVolumeRoot) {
     EXPECT_EQ(c.hostPath("/Applications"), "/Applications");
     c.volumeRoot = "/mnt/mac/";
     EXPECT_EQ(c.hostPath("/Applications"), "/mnt/mac/Applications");
+    // And back, for what a person reads; only a whole leading component is the root.
+    EXPECT_EQ(c.volumePath("/mnt/mac/Users/ann"), "/Users/ann");
+    EXPECT_EQ(c.volumePath("/mnt/mac"), "/");
+    EXPECT_EQ(c.volumePath("/mnt/macintosh/x"), "/mnt/macintosh/x");
+    EXPECT_EQ(c.volumePath("/elsewhere"), "/elsewhere");
+    c.volumeRoot = "/";
+    EXPECT_EQ(c.volumePath("/Users/ann"), "/Users/ann");
 }
 
 TEST(Strings, TablesAndPlaceholders) {
