@@ -63,7 +63,10 @@ MainModel::~MainModel() {
 
 bool MainModel::isSonomaOrLater() const { return fundora::platform::current()->macVersion.major >= 14; }
 
-QString MainModel::file() const { return file_ ? QString::fromStdString(file_->path) : QString(); }
+// Shown on the cleaning screen: where the item is on the Mac volume.
+QString MainModel::file() const {
+    return file_ ? QString::fromStdString(fundora::platform::current()->volumePath(file_->path)) : QString();
+}
 
 void MainModel::refreshCategoryIcon() {
     if (engineBusy()) return;

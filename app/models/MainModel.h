@@ -50,7 +50,7 @@ class MainModel : public QObject {
     Q_PROPERTY(relikto::ResultListModel* results READ results CONSTANT)
     Q_PROPERTY(QString selectionInfo READ selectionInfo NOTIFY selectionInfoChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
-    // The path being deleted right now; "" when none.
+    // Where the item being deleted right now is on the Mac volume; "" when none.
     Q_PROPERTY(QString file READ file NOTIFY fileChanged)
     // The icon of the engine's first category as an image URL; "" when it has none.
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)

@@ -136,11 +136,19 @@ TEST(MainModel, TheWholeRoad) {
     // Clean: the selected folders go, the model follows the engine, then searches again.
     QSignalSpy cleaning(&model, &MainModel::isCleaningChanged);
     QSignalSpy files(&model, &MainModel::fileChanged);
+    QStringList shown;
+    QObject::connect(&model, &MainModel::fileChanged, [&] {
+        if (!model.file().isEmpty()) shown << model.file();
+    });
     const int searches = static_cast<int>(finished.count());
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, searches));
     EXPECT_EQ(cleaning.count(), 2);
     EXPECT_GE(files.count(), 3);  // two deletions shown, then cleared
+    // Shown as places on the Mac, not where the volume is mounted here.
+    ASSERT_FALSE(shown.isEmpty());
+    for (const auto& f : shown)
+        EXPECT_TRUE(f.startsWith(QString::fromStdString(v.volume.home() + "/Library/Containers/"))) << f.toStdString();
     EXPECT_TRUE(model.file().isEmpty());
     EXPECT_FALSE(stdfs::exists(v.container("com.gone.Alpha")));
     EXPECT_FALSE(stdfs::exists(v.container("com.gone.beta")));
