@@ -107,7 +107,7 @@ std::vector<ItemStats> Path::itemStats(const std::vector<Url>& urls, std::stop_t
     const std::vector<fs::TreeStats> measured = fs::measureItems(paths, std::move(stop));
     std::vector<ItemStats> stats;
     stats.reserve(measured.size());
-    for (const auto& m : measured) stats.push_back({m.size, m.newestModification});
+    for (const auto& m : measured) stats.push_back({m.size, m.newestModification, m.identity});
     return stats;
 }
 

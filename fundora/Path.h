@@ -31,6 +31,8 @@ enum ListingOptions : unsigned {
 struct ItemStats {
     std::uint64_t size = 0;
     std::int64_t newestModification = 0;
+    // The object measured, taken from the measurement's own descriptor before its walk.
+    fs::ItemIdentity identity;
 };
 
 struct Path {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "fundora/fs/ItemIdentity.h"
+
 namespace fundora::fs {
 
 // What a measurement finds below an item: the sum of logical sizes, and the newest
@@ -20,6 +22,9 @@ namespace fundora::fs {
 struct TreeStats {
     std::uint64_t size = 0;
     std::int64_t newestModification = 0;
+    // Which object was measured, read from the descriptor the measurement opened (before
+    // walking it); unknown when nothing could be opened.
+    ItemIdentity identity;
 };
 
 // How many threads a pool may run.

@@ -172,6 +172,7 @@ private:
             TreeStats& total = results_[task->item];
             total.size += visitor.stats.size;
             total.newestModification = std::max(total.newestModification, visitor.stats.newestModification);
+            if (visitor.stats.identity.known()) total.identity = visitor.stats.identity;
         }
     }
 
@@ -180,8 +181,10 @@ private:
         UniqueFd handle = platform::openInVolume(paths_[item], O_PATH | O_NOFOLLOW);
         struct stat st {};
         if (!handle || ::fstat(handle.get(), &st) != 0) return;
+        visitor.stats.identity = identityOf(handle.get());
         if (!S_ISDIR(st.st_mode)) {
-            visitor.stats = {st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0, st.st_mtim.tv_sec};
+            visitor.stats.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            visitor.stats.newestModification = st.st_mtim.tv_sec;
             return;
         }
         walkTree(UniqueFd(::openat(handle.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK)), visitor,

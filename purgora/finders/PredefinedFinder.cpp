@@ -17,17 +17,14 @@ PredefinedFinder::PredefinedFinder(std::optional<Image> icon, std::string_view n
 
 std::vector<std::shared_ptr<FileUrl>> PredefinedFinder::measured(const std::vector<Url>& entries) const {
     if (entries.empty() || stopRequested()) return {};
-    // The identity of what was listed is taken before it is measured: a deletion later
+    // The identity comes from the descriptor each measurement opened: a deletion later
     // removes only the object whose size the user was shown.
-    std::vector<fundora::fs::ItemIdentity> identities;
-    identities.reserve(entries.size());
-    for (const auto& entry : entries) identities.push_back(fundora::Path::identity(entry));
-    const auto sizes = fundora::Path::itemSizes(entries, stopToken());
+    const auto stats = fundora::Path::itemStats(entries, stopToken());
     if (stopRequested()) return {};
     std::vector<std::shared_ptr<FileUrl>> out;
     out.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        out.push_back(std::make_shared<FileUrl>(entries[i], sizes[i], identities[i]));
+        out.push_back(std::make_shared<FileUrl>(entries[i], stats[i].size, stats[i].identity));
     return out;
 }
 

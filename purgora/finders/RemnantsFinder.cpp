@@ -130,15 +130,13 @@ void RemnantsFinder::search() {
     // A stop ends the walks early; folders measured only in part are not reported.
     std::vector<Url> urls;
     for (const auto& r : remnants) urls.push_back(r.folder);
-    // Each folder's identity is taken before it is measured: a deletion later removes
-    // only the object whose size the user was shown.
-    std::vector<fundora::fs::ItemIdentity> identities;
-    for (const auto& url : urls) identities.push_back(Path::identity(url));
+    // Each folder's identity comes from the descriptor its measurement opened: a deletion
+    // later removes only the object whose size the user was shown.
     const auto stats = Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
     const std::int64_t clock = now();
     for (std::size_t i = 0; i < remnants.size(); ++i) {
-        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, identities[i]));
+        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, stats[i].identity));
         item->identifier = remnants[i].identifier;
         item->reason = format(L(StringTable::library, "REMNANT_REASON"), {remnants[i].identifier});
         item->lastModified = stats[i].newestModification;

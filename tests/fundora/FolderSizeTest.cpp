@@ -101,7 +101,10 @@ TEST(FolderSize, ItemStatsTakeTheNewestTimeFromAnyDepthInTheSameWalk) {
     for (std::size_t i = 0; i < urls.size(); ++i) {
         EXPECT_EQ(stats[i].size, expected[i].first) << urls[i].path;
         EXPECT_EQ(stats[i].newestModification, expected[i].second) << urls[i].path;
+        // The measurement says which object it measured: what a deletion later checks.
+        EXPECT_EQ(stats[i].identity, fundora::Path::identity(urls[i])) << urls[i].path;
     }
+    EXPECT_FALSE(stats.back().identity.known());
     EXPECT_EQ(fundora::Path::itemSizes(urls), (std::vector<std::uint64_t>{6, 2, 8, 3, 0}));
 }
 
