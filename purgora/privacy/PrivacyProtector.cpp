@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "fundora/Path.h"
+#include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "fundora/platform/Unicode.h"
 #include "purgora/privacy/PrivacyCategories.h"
@@ -57,12 +59,12 @@ std::uint64_t PrivacyProtector::selectedSize() const {
 }
 
 void PrivacyProtector::loadCategories() {
-    if (running_) return;
+    if (flags_->running) return;
     categories_ = factory_ ? factory_() : PrivacyCategoryList{};
 }
 
 void PrivacyProtector::reset() {
-    if (running_) return;
+    if (flags_->running) return;
     for (const auto& category : categories_) category->result()->removeAllItems();
     categories_.clear();
 }
@@ -74,9 +76,31 @@ void PrivacyProtector::notify(Fn fn) {
     });
 }
 
+// The run's last event: it ends the run when delivered, then reaches the delegate.
+template <typename Fn>
+void PrivacyProtector::finish(Fn fn) {
+    fundora::platform::postToMain([flags = flags_, weak = delegate(), fn = std::move(fn)] {
+        flags->busy = false;
+        flags->running = false;
+        if (auto d = weak.lock()) fn(*d);
+    });
+}
+
+// Starts the run's worker; false (with a diagnostic) when the system refuses a thread.
+bool PrivacyProtector::launch(std::function<void()> body) {
+    try {
+        worker_ = std::thread(std::move(body));
+        return true;
+    } catch (const std::system_error& error) {
+        fundora::platform::diagnostic(std::string("Could not start the privacy engine's worker thread: ") +
+                                      error.what());
+        return false;
+    }
+}
+
 // Claims the engine for a run; false when one is active.
 bool PrivacyProtector::begin() {
-    if (running_.exchange(true)) return false;
+    if (flags_->running.exchange(true)) return false;
     // The previous run has posted its last event; wait for its thread to end.
     if (worker_.joinable()) worker_.join();
     return true;
@@ -85,21 +109,38 @@ bool PrivacyProtector::begin() {
 void PrivacyProtector::startSearch() {
     if (!begin()) return;
     categories_ = factory_ ? factory_() : PrivacyCategoryList{};
-    worker_ = std::thread([this] { search(); });
+    if (launch([this] { search(); })) return;
+    // No worker: the search ends at once, having found nothing.
+    categories_.clear();
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
+    finish([](PrivacyProtectorDelegate& d) { d.protectorDidFinishSearch(); });
 }
 
 void PrivacyProtector::startCleaning() {
     if (!begin()) return;
-    worker_ = std::thread([this] { clean(); });
+    if (launch([this] { clean(); })) return;
+    failures_.clear();
+    for (const auto& category : categories_)
+        for (const auto& item : category->result()->items) {
+            if (!item->selected) continue;
+            if (item->url) failures_.push_back({item->url->url, "not deleted: the cleaning could not start"});
+            for (const auto& sub : item->suburls) failures_.push_back({sub->url, "not deleted: the cleaning could not start"});
+        }
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
+    finishCleaning();
 }
 
 void PrivacyProtector::startCleaning(const std::vector<fundora::Url>& urls) {
     if (!begin()) return;
-    worker_ = std::thread([this, urls] { cleanUrls(urls); });
+    if (launch([this, urls] { cleanUrls(urls); })) return;
+    failures_.clear();
+    for (const auto& url : urls) failures_.push_back({url, "not deleted: the cleaning could not start"});
+    notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
+    finishCleaning();
 }
 
 void PrivacyProtector::search() {
-    busy_ = true;
+    flags_->busy = true;
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
     const std::size_t n = categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
@@ -114,9 +155,7 @@ void PrivacyProtector::search() {
     std::stable_sort(categories_.begin(), categories_.end(), [](const auto& a, const auto& b) {
         return fundora::platform::Unicode::compare(a->result()->name(), b->result()->name()) < 0;
     });
-    busy_ = false;
-    running_ = false;
-    notify([](PrivacyProtectorDelegate& d) { d.protectorDidFinishSearch(); });
+    finish([](PrivacyProtectorDelegate& d) { d.protectorDidFinishSearch(); });
 }
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
@@ -194,8 +233,7 @@ void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
 }
 
 void PrivacyProtector::finishCleaning() {
-    running_ = false;
-    notify([](PrivacyProtectorDelegate& d) {
+    finish([](PrivacyProtectorDelegate& d) {
         d.protectorDidUpdateCleaningProgress(1.0f);
         d.protectorDidFinishCleaning();
     });

@@ -41,9 +41,9 @@ public:
     PrivacyProtector& operator=(const PrivacyProtector&) = delete;
 
     // True while the search thread scans (not during cleaning).
-    bool isBusy() const override { return busy_.load(); }
+    bool isBusy() const override { return flags_->busy.load(); }
     // Whether a search or cleaning run is active.
-    bool isRunning() const { return running_.load(); }
+    bool isRunning() const { return flags_->running.load(); }
     const PrivacyCategoryList& categories() const override { return categories_; }
 
     std::weak_ptr<PrivacyProtectorDelegate> delegate() const override;
@@ -81,17 +81,26 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
+    // Shared with the blocks a run posts: the last one clears them on the main thread,
+    // so the run stays active until its finishing event is delivered.
+    struct RunFlags {
+        std::atomic<bool> busy{false};
+        std::atomic<bool> running{false};
+    };
+
+    bool launch(std::function<void()> body);
     bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     void finishCleaning();
     template <typename Fn>
     void notify(Fn fn);
+    template <typename Fn>
+    void finish(Fn fn);
 
     CategoryFactory factory_;
     PrivacyCategoryList categories_;
     mutable std::mutex delegateMutex_;
     std::weak_ptr<PrivacyProtectorDelegate> delegate_;
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> running_{false};
+    std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
     std::stop_source stop_;  // requested when the engine is destroyed
     std::vector<PrivacyCleaningFailure> failures_;
     std::thread worker_;

@@ -310,3 +310,20 @@ TEST_F(PrivacyProtectorTest, AReleasedDelegateGetsNothing) {
     EXPECT_TRUE(weak.expired());
     EXPECT_GT(seen, 0u);
 }
+
+TEST_F(PrivacyProtectorTest, TheRunEndsWhenItsLastEventIsDelivered) {
+    auto e = engine({{"A", files({"a"})}});
+    // Start, the category's announcement, progress, finish: all posted, none delivered.
+    // The worker is done, but the run is not over until the main thread has heard it,
+    // so a start now cannot refill what the finishing handler is about to read.
+    e->startSearch();
+    ASSERT_TRUE(loop.waitForPosts(4));
+    EXPECT_TRUE(e->isRunning());
+    e->startSearch();
+    e->startCleaning();
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->searches == 1; }));
+    EXPECT_FALSE(e->isRunning());
+    loop.drain();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(recorder->cleanings, 0);
+}
