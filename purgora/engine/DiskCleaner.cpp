@@ -89,16 +89,6 @@ bool DiskCleaner::begin() {
     return true;
 }
 
-// Starts the run's worker; false (with a diagnostic) when the system refuses a thread.
-bool DiskCleaner::launch(std::function<void()> body) {
-    try {
-        worker_ = std::thread(std::move(body));
-        return true;
-    } catch (const std::system_error& error) {
-        fundora::platform::diagnostic(std::string("Could not start the engine's worker thread: ") + error.what());
-        return false;
-    }
-}
 
 void DiskCleaner::startSearch() {
     if (!begin()) return;
@@ -111,7 +101,7 @@ void DiskCleaner::startSearch() {
     }
     for (const auto& category : categories_) category->setStopToken(stop_.get_token());
     flags_->busy = true;
-    if (launch([this] { search(); })) return;
+    if (startWorker(worker_, [this] { search(); }, "engine")) return;
     // No worker: the search ends at once with the empty results.
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
     finish([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
@@ -119,15 +109,10 @@ void DiskCleaner::startSearch() {
 
 void DiskCleaner::startCleaning() {
     if (!begin()) return;
-    if (launch([this] { clean(); })) return;
+    if (startWorker(worker_, [this] { clean(); }, "engine")) return;
     // No worker: nothing is deleted, and every selected entry says so.
     failures_.clear();
-    for (const auto& category : categories_)
-        for (const auto& item : category->result()->items) {
-            if (!item->selected) continue;
-            if (item->url) failures_.push_back({item->url->url, "not deleted: the cleaning could not start"});
-            for (const auto& sub : item->suburls) failures_.push_back({sub->url, "not deleted: the cleaning could not start"});
-        }
+    recordUnstarted(categories_, failures_);
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     finish([](DiskCleanerDelegate& d) {
         d.didUpdateProgress(1.0f);
@@ -137,9 +122,9 @@ void DiskCleaner::startCleaning() {
 
 void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
     if (!begin()) return;
-    if (launch([this, urls] { cleanUrls(urls); })) return;
+    if (startWorker(worker_, [this, urls] { cleanUrls(urls); }, "engine")) return;
     failures_.clear();
-    for (const auto& url : urls) failures_.push_back({url, "not deleted: the cleaning could not start"});
+    for (const auto& url : urls) failures_.push_back({url, kCleaningNotStarted});
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     finish([](DiskCleanerDelegate& d) {
         d.didUpdateProgress(1.0f);
@@ -170,15 +155,9 @@ void DiskCleaner::search() {
 // A scanned entry goes only while it is still the object the scan listed.
 bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
-    fundora::fs::RemoveReport report =
-        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
-    if (!report.gone) {
-        std::string reason = report.changedSinceScan ? fundora::fs::kChangedSinceScan
-                             : report.failures.empty() ? "could not be deleted"
-                                                       : report.failures.front();
-        failures_.push_back({url, std::move(reason)});
-    }
-    return report.gone;
+    std::optional<std::string> left = deleteEntry(url, scanned);
+    if (left) failures_.push_back({url, std::move(*left)});
+    return !left;
 }
 
 void DiskCleaner::clean() {

@@ -27,14 +27,9 @@
 
 #include "fundora/fs/ItemIdentity.h"
 #include "purgora/engine/IDiskCleaner.h"
+#include "purgora/engine/RunSupport.h"
 
 namespace purgora {
-
-// Something a cleaning run could not delete, and why.
-struct CleaningFailure {
-    fundora::Url url;
-    std::string reason;
-};
 
 class DiskCleaner final : public IDiskCleaner {
 public:
@@ -85,14 +80,7 @@ public:
     std::function<double()> clock;
 
 private:
-    // Shared with the blocks a run posts, which may run after the engine is gone.
-    struct RunFlags {
-        std::atomic<bool> busy{false};
-        std::atomic<bool> running{false};
-    };
-
     bool begin();
-    bool launch(std::function<void()> body);
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);

@@ -86,18 +86,6 @@ void PrivacyProtector::finish(Fn fn) {
     });
 }
 
-// Starts the run's worker; false (with a diagnostic) when the system refuses a thread.
-bool PrivacyProtector::launch(std::function<void()> body) {
-    try {
-        worker_ = std::thread(std::move(body));
-        return true;
-    } catch (const std::system_error& error) {
-        fundora::platform::diagnostic(std::string("Could not start the privacy engine's worker thread: ") +
-                                      error.what());
-        return false;
-    }
-}
-
 // Claims the engine for a run; false when one is active.
 bool PrivacyProtector::begin() {
     if (flags_->running.exchange(true)) return false;
@@ -109,7 +97,7 @@ bool PrivacyProtector::begin() {
 void PrivacyProtector::startSearch() {
     if (!begin()) return;
     categories_ = factory_ ? factory_() : PrivacyCategoryList{};
-    if (launch([this] { search(); })) return;
+    if (startWorker(worker_, [this] { search(); }, "privacy engine")) return;
     // No worker: the search ends at once, having found nothing.
     categories_.clear();
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
@@ -118,23 +106,18 @@ void PrivacyProtector::startSearch() {
 
 void PrivacyProtector::startCleaning() {
     if (!begin()) return;
-    if (launch([this] { clean(); })) return;
+    if (startWorker(worker_, [this] { clean(); }, "privacy engine")) return;
     failures_.clear();
-    for (const auto& category : categories_)
-        for (const auto& item : category->result()->items) {
-            if (!item->selected) continue;
-            if (item->url) failures_.push_back({item->url->url, "not deleted: the cleaning could not start"});
-            for (const auto& sub : item->suburls) failures_.push_back({sub->url, "not deleted: the cleaning could not start"});
-        }
+    recordUnstarted(categories_, failures_);
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     finishCleaning();
 }
 
 void PrivacyProtector::startCleaning(const std::vector<fundora::Url>& urls) {
     if (!begin()) return;
-    if (launch([this, urls] { cleanUrls(urls); })) return;
+    if (startWorker(worker_, [this, urls] { cleanUrls(urls); }, "privacy engine")) return;
     failures_.clear();
-    for (const auto& url : urls) failures_.push_back({url, "not deleted: the cleaning could not start"});
+    for (const auto& url : urls) failures_.push_back({url, kCleaningNotStarted});
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     finishCleaning();
 }
@@ -162,15 +145,9 @@ void PrivacyProtector::search() {
 // With `scanned`, only the object the search listed is deleted (a replacement stays).
 bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
-    fundora::fs::RemoveReport report =
-        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
-    if (!report.gone) {
-        std::string reason = report.changedSinceScan ? fundora::fs::kChangedSinceScan
-                             : report.failures.empty() ? "could not be deleted"
-                                                       : report.failures.front();
-        failures_.push_back({url, std::move(reason)});
-    }
-    return report.gone;
+    std::optional<std::string> left = deleteEntry(url, scanned);
+    if (left) failures_.push_back({url, std::move(*left)});
+    return !left;
 }
 
 void PrivacyProtector::clean() {

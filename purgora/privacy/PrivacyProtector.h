@@ -81,14 +81,6 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    // Shared with the blocks a run posts: the last one clears them on the main thread,
-    // so the run stays active until its finishing event is delivered.
-    struct RunFlags {
-        std::atomic<bool> busy{false};
-        std::atomic<bool> running{false};
-    };
-
-    bool launch(std::function<void()> body);
     bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     void finishCleaning();
     template <typename Fn>

@@ -1,0 +1,54 @@
+#pragma once
+// What the cleaner engine and the privacy engine share about a run: its flags, starting
+// its worker thread, deleting one entry and recording why it failed.
+//
+// Thread rules: RunFlags is shared between an engine and the blocks its run posts;
+// the other operations run on the caller's thread and touch only what they are given.
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fundora/Url.h"
+#include "fundora/fs/ItemIdentity.h"
+
+namespace purgora {
+
+// Something a cleaning run could not delete, and why.
+struct CleaningFailure {
+    fundora::Url url;
+    std::string reason;
+};
+
+// Shared with the blocks a run posts, which may run after the engine is gone; the
+// run's last block clears them on the main thread.
+struct RunFlags {
+    std::atomic<bool> busy{false};
+    std::atomic<bool> running{false};
+};
+
+// Starts `body` on `worker`; false, with a diagnostic naming `engine`, when the system
+// refuses a thread (process or thread limit).
+bool startWorker(std::thread& worker, std::function<void()> body, const std::string& engine);
+
+// Deletes the entry — with `scanned`, only while it is still the object the scan
+// listed — and returns why something is left, or nothing when the entry is gone.
+std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+
+// The reason given for every entry of a cleaning run whose worker could not start.
+inline constexpr const char* kCleaningNotStarted = "not deleted: the cleaning could not start";
+
+// Records every selected entry of the categories as not deleted (the run could not start).
+template <typename Categories>
+void recordUnstarted(const Categories& categories, std::vector<CleaningFailure>& failures) {
+    for (const auto& category : categories)
+        for (const auto& item : category->result()->items) {
+            if (!item->selected) continue;
+            if (item->url) failures.push_back({item->url->url, kCleaningNotStarted});
+            for (const auto& sub : item->suburls) failures.push_back({sub->url, kCleaningNotStarted});
+        }
+}
+
+}  // namespace purgora
