@@ -73,6 +73,8 @@ const Table& english(StringTable table) {
         {"CAUTION_SIMILAR_FLATPAK_ID",
          "An installed Flatpak application's id differs only in case (%@): it may still use this"},
         {"CAUTION_FLATPAK_RUNNING", "An application with this id is running now"},
+        {"READ_ONLY_VOLUME",
+         "Nothing can be deleted here: %@ is on a file system mounted read-only"},
         {"LAST_CHANGED", "last changed %@"},
         {"LAST_CHANGED_FUTURE", "last changed at a time in the future"},
         {"AGE_NOW", "just now"},
