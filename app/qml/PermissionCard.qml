@@ -10,6 +10,9 @@ VsCard {
     property string iconSource: ""
     property string title: ""
     property string description: ""
+    // The description as shown: the text of `description`, unless a card sets its own.
+    property string descriptionText: strings.text(description)
+    property string buttonText: strings.text("GRANT_PERMISSION")
     property bool granted: false
     signal grantPressed()
 
@@ -37,8 +40,9 @@ VsCard {
                 color: VsColors.primaryText
             }
             Text {
+                objectName: "cardDescription"
                 Layout.fillWidth: true
-                text: strings.text(card.description)
+                text: card.descriptionText
                 font.pixelSize: 14
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
@@ -60,7 +64,7 @@ VsCard {
             Layout.margins: 8
             tint: VsColors.accent
             cornerRadius: 6
-            text: strings.text("GRANT_PERMISSION")
+            text: card.buttonText
             onClicked: card.grantPressed()
         }
     }
