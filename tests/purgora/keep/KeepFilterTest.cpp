@@ -6,9 +6,11 @@
 
 #include "fundora/keep/KeepList.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "purgora/finders/UserCacheFinder.h"
 #include "support/EngineDriver.h"
+#include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 #include "support/Settings.h"
 
@@ -87,4 +89,22 @@ TEST_F(KeepFilterTest, KeptCacheFoldersAreLeftOutOfTheUserCaches) {
     auto result = search(std::make_shared<UserCacheFinder>());
     EXPECT_EQ(names(*result), std::vector<std::string>{"com.sync.Client"});
     EXPECT_EQ(kept(*result), (std::vector<std::string>{"SomeTool<SomeTool", "com.vendor.Cache<com.vendor.*"}));
+}
+
+TEST_F(KeepFilterTest, KeptFlatpakDataIsLeftOutOnThisComputer) {
+    testsupport::FlatpakHome home;
+    home.data("org.example.Kept");
+    home.data("org.vendor.Game");
+    home.data("org.example.Gone");
+    ASSERT_TRUE(KeepList({"org.example.Kept", "org.vendor.*"}).store());
+    auto guard = home.install();
+    auto finder = std::make_shared<FlatpakRemnantsFinder>();
+    auto delegate = std::make_shared<testsupport::RecordingDelegate>();
+    DiskCleaner engine(finder);
+    engine.setDelegate(delegate);
+    engine.startSearch();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+    EXPECT_EQ(names(*finder->result()), std::vector<std::string>{"org.example.Gone"});
+    EXPECT_EQ(kept(*finder->result()),
+              (std::vector<std::string>{"org.example.Kept<org.example.Kept", "org.vendor.Game<org.vendor.*"}));
 }
