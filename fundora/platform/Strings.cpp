@@ -73,6 +73,8 @@ const Table& english(StringTable table) {
         {"CAUTION_SIMILAR_FLATPAK_ID",
          "An installed Flatpak application's id differs only in case (%@): it may still use this"},
         {"CAUTION_FLATPAK_RUNNING", "An application with this id is running now"},
+        {"READ_ONLY_VOLUME",
+         "Nothing can be deleted here: %@ is on a file system mounted read-only"},
         {"LAST_CHANGED", "last changed %@"},
         {"LAST_CHANGED_FUTURE", "last changed at a time in the future"},
         {"AGE_NOW", "just now"},
@@ -197,6 +199,12 @@ const Table& english(StringTable table) {
         {"CONFIRM_DELETE", "Delete"},
         {"NOT_DELETED_TITLE", "Could not delete %d entries"},
         {"NOT_DELETED_TITLE_ONE", "Could not delete 1 entry"},
+        // "SELECT_ALL" leaves the rows with a caution to the person.
+        {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        // What a cleaning run could not delete.
+        {"CLEANING_FAILURES", "Not everything could be deleted"},
+        {"CLEANING_FAILURE_LEFT", "%@ left"},
+        {"CLEANING_FAILURE_ROW", "Could not be deleted last time: %@"},
         {"DISMISS", "Dismiss"},
     };
     switch (table) {
