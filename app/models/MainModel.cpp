@@ -97,7 +97,20 @@ void MainModel::checkAuthentication() {
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
-void MainModel::startCleaning() { cleaner_->startCleaning(); }
+void MainModel::startCleaning() {
+    if (!engineBusy() && !cleaner_->categories().empty())
+        cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
+    cleaner_->startCleaning();
+}
+
+QString MainModel::deleteQuestion() const {
+    if (engineBusy() || cleaner_->categories().empty()) return {};
+    const auto& result = cleaner_->categories().front()->result();
+    const auto count = static_cast<std::int64_t>(result->selectedCount());
+    return QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, count == 1 ? "DELETE_QUESTION_ONE" : "DELETE_QUESTION"),
+        {count, fundora::IO::sizeString(result->selectedSize())}));
+}
 
 void MainModel::reveal(ResultModel* row) const {
     if (row && row->item()->url) fundora::Finder::reveal(row->item()->url->url);
@@ -139,7 +152,10 @@ void MainModel::filter(const QString& text) {
         for (const auto& row : allResults_)
             if (row->lowerName().contains(needle)) rows.push_back(row.get());
     }
+    // The rows keep the stored order: a changed or cleared filter never shows them unsorted.
+    const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
     showRows(std::move(rows));
+    sortResults(stored == 0 ? SortBy::size : SortBy::name);
 }
 
 void MainModel::sortResults(SortBy by) {
@@ -209,12 +225,15 @@ void MainModel::didStartCleaning() { setFlag(isCleaning_, true, &MainModel::isCl
 
 void MainModel::willRemoveItem(const fundora::Url& url) {
     file_ = url;
+    ++cleaningDone_;
     emit fileChanged();
 }
 
 void MainModel::didFinishCleaning() {
     setFlag(isCleaning_, false, &MainModel::isCleaningChanged);
-    if (file_) {
+    const bool counted = cleaningTotal_ != 0 || cleaningDone_ != 0;
+    cleaningTotal_ = cleaningDone_ = 0;
+    if (file_ || counted) {
         file_.reset();
         emit fileChanged();
     }

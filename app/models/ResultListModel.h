@@ -6,7 +6,8 @@
 // Roles: row (the ResultModel object), rowId, name, path, size, sizeText,
 // isSelected, iconSource, and what the finder said about the folder: reason,
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
-// and detail (reason and last change in one line). Main thread only.
+// and detail (reason and last change in one line); spoken: what a screen reader says
+// after the row's name (path, size, detail, caution). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -34,6 +35,7 @@ public:
         LastChangedRole,
         CautionRole,
         DetailRole,
+        SpokenRole,
     };
     Q_ENUM(Role)
 
