@@ -28,10 +28,11 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case DetailRole: return row->detail();
         case SpokenRole: {
             QStringList parts;
-            for (const QString& part : {row->path(), row->sizeText(), row->detail(), row->caution()})
+            for (const QString& part : {row->path(), row->sizeText(), row->detail(), row->caution(), row->failure()})
                 if (!part.isEmpty()) parts << part;
             return parts.join(QStringLiteral(". "));
         }
+        case FailureRole: return row->failure();
         default: return {};
     }
 }
@@ -42,7 +43,7 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
         {PathRole, "path"},         {SizeRole, "size"},         {SizeTextRole, "sizeText"},
         {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
         {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
-        {DetailRole, "detail"},     {SpokenRole, "spoken"},
+        {DetailRole, "detail"},     {FailureRole, "failure"},   {SpokenRole, "spoken"},
     };
 }
 
@@ -68,6 +69,10 @@ void ResultListModel::selectionChanged(const ResultModel& row) {
 
 void ResultListModel::allSelectionsChanged() {
     if (count() > 0) emit dataChanged(index(0), index(count() - 1), {IsSelectedRole});
+}
+
+void ResultListModel::allFailuresChanged() {
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {FailureRole});
 }
 
 }  // namespace relikto

@@ -6,8 +6,9 @@
 // Roles: row (the ResultModel object), rowId, name, path, size, sizeText,
 // isSelected, iconSource, and what the finder said about the folder: reason,
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
-// and detail (reason and last change in one line); spoken: what a screen reader says
-// after the row's name (path, size, detail, caution). Main thread only.
+// and detail (reason and last change in one line); failure (why the last cleaning
+// run left it, "" when it did not); spoken: what a screen reader says after the row's
+// name (path, size, detail, caution, failure). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -35,6 +36,7 @@ public:
         LastChangedRole,
         CautionRole,
         DetailRole,
+        FailureRole,
         SpokenRole,
     };
     Q_ENUM(Role)
@@ -55,6 +57,8 @@ public:
     void selectionChanged(const ResultModel& row);
     // Announces changed check marks of every row.
     void allSelectionsChanged();
+    // Announces changed failure texts of every row.
+    void allFailuresChanged();
 
 signals:
     void countChanged();

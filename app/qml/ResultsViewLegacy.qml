@@ -25,6 +25,11 @@ ColumnLayout {
         onConfirmed: view.viewModel.startCleaning()
     }
 
+    CleaningFailuresView {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        viewModel: view.viewModel
+    }
     ResultList {
         id: list
         focus: true

@@ -66,6 +66,15 @@ const Table& english(StringTable table) {
          "An installed application's identifier differs only in case or Unicode form (%@): it may still use this"},
         {"CAUTION_RECENTLY_CHANGED",
          "Changed within the last 24 hours: an application installed elsewhere may still be using it"},
+        {"FLATPAK_REMNANTS", "Flatpak Leftovers"},
+        {"FLATPAK_REMNANTS_FINDER_DESC",
+         "Data in ~/.var/app of Flatpak applications that are no longer installed."},
+        {"FLATPAK_REMNANT_REASON", "No installed Flatpak application has the id %@"},
+        {"CAUTION_SIMILAR_FLATPAK_ID",
+         "An installed Flatpak application's id differs only in case (%@): it may still use this"},
+        {"CAUTION_FLATPAK_RUNNING", "An application with this id is running now"},
+        {"READ_ONLY_VOLUME",
+         "Nothing can be deleted here: %@ is on a file system mounted read-only"},
         {"LAST_CHANGED", "last changed %@"},
         {"LAST_CHANGED_FUTURE", "last changed at a time in the future"},
         {"AGE_NOW", "just now"},
@@ -177,6 +186,13 @@ const Table& english(StringTable table) {
         // The window's own buttons: the folder dialog's and the alerts' dismissal.
         {"CANCEL", "Cancel"},
         {"OK", "OK"},
+        // "SELECT_ALL" leaves the rows with a caution to the person.
+        {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        // What a cleaning run could not delete.
+        {"CLEANING_FAILURES", "Not everything could be deleted"},
+        {"CLEANING_FAILURE_LEFT", "%@ left"},
+        {"CLEANING_FAILURE_ROW", "Could not be deleted last time: %@"},
+        {"DISMISS", "Dismiss"},
     };
     switch (table) {
         case StringTable::foundation: return foundation;
