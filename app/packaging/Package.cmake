@@ -6,6 +6,13 @@ if(TARGET relikto-cli)
   install(TARGETS relikto-cli RUNTIME DESTINATION bin)
 endif()
 
+# The shipped programs resolve their symbols at start, so their GOT can be read-only.
+foreach(program relikto relikto-cli)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+  endif()
+endforeach()
+
 include(${CMAKE_CURRENT_LIST_DIR}/Manpages.cmake)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/com.relikto.Relikto.metainfo.xml DESTINATION share/metainfo)
