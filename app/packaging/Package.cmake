@@ -45,7 +45,8 @@ choose. Nothing outside the volume is read or deleted, and whatever could
 not be deleted is named with the reason.
 
 The package holds the Qt 6 application and relikto-cli, the same search
-and deletion for scripts and terminals, with JSON output.]=])
+and deletion for scripts and terminals, with JSON output; relikto-cli also
+finds the data that removed Flatpak applications left on this computer.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
