@@ -4,6 +4,8 @@
 
 #include "Categories.h"
 #include "Commands.h"
+#include "Keep.h"
+#include "Undo.h"
 #include "Privacy.h"
 
 int main(int argc, char** argv) {
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
                       "can be deleted there, or null), remnants [{name, path, size, sizeText, kind (container, "
                       "cache or flatpak), identity "
                       "{device, inode, kind, created}, identifier, reason, lastModified (ISO 8601 UTC or null), "
-                      "caution (text or null)}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
+                      "caution (text or null)}], totalSize, kept [{identifier, keptBy, path}] (what the keep list left out). Bytes that are not UTF-8 are written as \\xHH "
                       "(and \\ as \\\\). The output can be edited and given to clean --plan");
 
     CleanOptions clean;
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
     cleanCmd->add_flag("--include-cautioned", clean.includeCautioned,
                        "With --all: delete the remnants with a caution too");
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
+    cleanCmd->add_flag("--trash", clean.trash,
+                       "Move to the home's Trash instead of deleting (on a Mac volume its .Trash, on this computer "
+                       "~/.local/share/Trash): a rename on the same file system, refused (never copied) across file "
+                       "systems. relikto-cli undo puts the last such run back");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
     cleanCmd->add_option("--plan", clean.plan,
                          "Delete exactly the remnants listed in FILE, the output of scan --json (remnants may be "
@@ -115,11 +121,37 @@ int main(int argc, char** argv) {
         ->required();
     privacyCleanCmd->add_option("items", privacyClean.items, "Item names (e.g. History) or full paths")->required();
 
+    UndoOptions undo;
+    auto* undoCmd = app.add_subcommand(
+        "undo",
+        "Put back what the last clean --trash moved to the Trash, each item where it was if that place is still "
+        "free; says what it could not put back (exit status 1)");
+    undoCmd->add_flag("--json", undo.json, "Report as JSON: {putBack [paths], notPutBack [{path, trashedPath, reason}]}");
+
+    KeepOptions keep;
+    auto* keepCmd = app.add_subcommand(
+        "keep",
+        "Show or change the keep list: identifiers (exactly as found, case-sensitive) or vendor prefixes ending in "
+        "\".*\" (com.vendor.*) that scan, clean and the window never offer again. Kept with the settings, never on "
+        "a scanned volume. Exit status 1 when the list could not be saved");
+    keepCmd->require_subcommand(1);
+    auto* keepList = keepCmd->add_subcommand("list", "Print the keep list, one entry a line");
+    auto* keepAdd = keepCmd->add_subcommand("add", "Keep these identifiers or prefixes");
+    keepAdd->add_option("entries", keep.entries, "Identifiers or prefixes (com.vendor.*)")->required();
+    auto* keepRemove = keepCmd->add_subcommand("remove", "Stop keeping these entries (as listed)");
+    keepRemove->add_option("entries", keep.entries, "Entries as keep list prints them")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (undoCmd->parsed()) return runUndo(undo);
+    if (keepCmd->parsed()) {
+        keep.action = keepAdd->parsed() ? "add" : keepRemove->parsed() ? "remove" : "list";
+        (void)keepList;
+        return runKeep(keep);
     }
     if (categoriesCleanCmd->parsed()) return runCategoriesClean(categoriesClean);
     if (categoriesCmd->parsed()) return runCategories(categories);

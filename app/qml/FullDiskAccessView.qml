@@ -14,6 +14,8 @@ PermissionCard {
     description: "FULL_DISK_ACCESS_INFO"
     descriptionText: permissions.fullDiskAccessText
     buttonText: permissions.fullDiskAccessButton
+    buttonAccessibleName: permissions.fullDiskAccessRechecks ? permissions.fullDiskAccessButton
+                                                              : strings.format("GRANT_PERMISSION_FOR", [strings.text(title)])
     granted: permissions.hasFullDiskAccess
     onGrantPressed: {
         if (card.permissions.fullDiskAccessRechecks) {

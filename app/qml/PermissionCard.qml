@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Relikto
 
 // The layout both permission cards share: icon, title and description, then a green
-// check mark once granted or the "GRANT_PERMISSION" button.
+// check mark once granted or the "GRANT_PERMISSION" button. To a screen reader the
+// card is a group named by its title and state ("granted"), described by its text; the
+// button says what it grants ("Grant access to Library").
 VsCard {
     id: card
     property string iconSource: ""
@@ -13,10 +15,16 @@ VsCard {
     // The description as shown: the text of `description`, unless a card sets its own.
     property string descriptionText: strings.text(description)
     property string buttonText: strings.text("GRANT_PERMISSION")
+    property string buttonAccessibleName: strings.format("GRANT_PERMISSION_FOR", [strings.text(card.title)])
     property bool granted: false
     signal grantPressed()
 
     implicitHeight: row.implicitHeight + 2 * padding
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: strings.format("PERMISSION_CARD", [strings.text(card.title),
+                                    strings.text(card.granted ? "PERMISSION_GRANTED" : "PERMISSION_MISSING")])
+    Accessible.description: card.descriptionText
 
     RowLayout {
         id: row
@@ -27,6 +35,7 @@ VsCard {
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             Layout.margins: 8
+            Accessible.ignored: true
             sourceSize: Qt.size(128, 128)
             source: card.iconSource
         }
@@ -35,6 +44,7 @@ VsCard {
             spacing: 8
             Text {
                 text: strings.text(card.title)
+                Accessible.ignored: true
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
@@ -43,6 +53,7 @@ VsCard {
                 objectName: "cardDescription"
                 Layout.fillWidth: true
                 text: card.descriptionText
+                Accessible.ignored: true
                 font.pixelSize: 14
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
@@ -57,6 +68,8 @@ VsCard {
             fillMode: Image.PreserveAspectFit
             sourceSize: Qt.size(48, 48)
             source: Symbols.url("checkmark.circle.fill", VsColors.green)
+            Accessible.role: Accessible.Graphic
+            Accessible.name: strings.text("PERMISSION_GRANTED")
         }
         VsProminentButtonStyle {
             objectName: "grantButton"
@@ -65,6 +78,7 @@ VsCard {
             tint: VsColors.accent
             cornerRadius: 6
             text: card.buttonText
+            Accessible.name: card.buttonAccessibleName
             onClicked: card.grantPressed()
         }
     }
