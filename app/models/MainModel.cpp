@@ -103,7 +103,14 @@ void MainModel::checkAuthentication() {
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
                   permissions_->applications()->isAuthenticated();
     setFlag(isAuthenticated_, outcome, &MainModel::isAuthenticatedChanged);
-    if (isAuthenticated_) cleaner_->startSearch();
+    if (!isAuthenticated_) return;
+    // Nothing is awaited any more, however the last permission came: the polling ends.
+    if (fullDiskObserver_) {
+        fullDiskObserver_->delegate.reset();
+        fullDiskObserver_->stop();
+        fullDiskObserver_.reset();
+    }
+    cleaner_->startSearch();
 }
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
@@ -351,11 +358,6 @@ void MainModel::fullDiskAccessChanged() {
     // checks the grants); on macOS the answer of the start stays until the next start.
     permissions_->recheckFullDiskAccess();
     if (!isAuthenticated_) checkAuthentication();
-    if (isAuthenticated_ && fullDiskObserver_) {
-        fullDiskObserver_->delegate.reset();
-        fullDiskObserver_->stop();
-        fullDiskObserver_.reset();
-    }
 }
 
 }  // namespace relikto

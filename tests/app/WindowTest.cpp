@@ -638,6 +638,7 @@ TEST_F(WindowTest, ARefusedProtectedFileIsNamedAndCheckAgainSeesItChange) {
         driver->click(button);
         EXPECT_TRUE(app->mainModel().isAuthenticated());  // before any event: the check was the click's own
     }));
+    EXPECT_EQ(app->mainModel().fullDiskObserver(), nullptr) << "nothing is awaited: the polling ended";
 }
 
 TEST_F(WindowTest, ARefusalThatEndsWhileRunningIsSeenWithoutRestart) {
@@ -842,6 +843,45 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
     press(Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf("libraryCard") == nullptr; }, 5000));
     EXPECT_FALSE(app->folderChooser().isOpen());
+}
+
+TEST_F(WindowTest, TheFolderDialogSpeaksTheVolumesLanguage) {
+    writeVolume();
+    volume.folder("/Applications/Utilities");
+    open(13);
+    fundora::platform::installFolderChooser(
+        std::shared_ptr<fundora::platform::IFolderChooser>(&app->folderChooser(), [](auto*) {}));
+    driver->click(buttonOf("applicationsCard"));
+    QQuickItem* path = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (path = driver->find(QStringLiteral("folderPath"))); }, 5000));
+    // Where the folder is on the Mac, not where the volume is mounted here.
+    EXPECT_EQ(path->property("text").toString(), QStringLiteral("/Applications"));
+    auto entry = [&](const QString& name) -> QQuickItem* {
+        for (QQuickItem* e : driver->findAll(QStringLiteral("folderEntry")))
+            if (e->isVisible() && e->property("fileName").toString() == name) return e;
+        return nullptr;
+    };
+    QQuickItem* editor = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (editor = entry(QStringLiteral("Editor.app"))) && entry("Utilities"); }, 5000));
+    // An application is shown as one, with its icon, and is not entered.
+    EXPECT_TRUE(editor->property("application").toBool());
+    EXPECT_FALSE(entry(QStringLiteral("Utilities"))->property("application").toBool());
+    const QString icon = driver->find(QStringLiteral("folderEntryIcon"), editor)->property("source").toString();
+    EXPECT_NE(icon, QStringLiteral("image://relikto/named/folder"));
+    EXPECT_EQ(driver->find(QStringLiteral("folderEntryIcon"), entry(QStringLiteral("Utilities")))->property("source").toString(),
+              QStringLiteral("image://relikto/named/folder"));
+    QObject* dialog = driver->object(QStringLiteral("folderChooserDialog"));
+    QMetaObject::invokeMethod(dialog, "openFolder", Q_ARG(QVariant, editor->property("fileUrl")));
+    EXPECT_EQ(path->property("text").toString(), QStringLiteral("/Applications"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/dialog.png"));
+
+    // Up to the volume root, and no further.
+    QQuickItem* up = driver->find(QStringLiteral("folderUp"));
+    ASSERT_TRUE(up->isEnabled());
+    driver->click(up);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return path->property("text").toString() == QStringLiteral("/"); }, 5000));
+    EXPECT_FALSE(up->isEnabled());
+    driver->click(driver->find(QStringLiteral("folderCancel")));
 }
 
 }  // namespace
