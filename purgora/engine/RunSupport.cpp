@@ -17,6 +17,21 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
     }
 }
 
+void withoutProtected(CleanerResult& result, const fundora::protection::ProtectedItems& protectedItems) {
+    auto refused = [&](const fundora::FileUrl& entry) {
+        if (!protectedItems.covers(entry.identity)) return false;
+        fundora::platform::diagnostic("Not offered, " + std::string(fundora::protection::kProtectedReason) + ": " +
+                                      entry.url.path);
+        return true;
+    };
+    std::erase_if(result.items, [&](const std::shared_ptr<CleanerItem>& item) {
+        if (item->url && refused(*item->url)) return true;
+        const bool hadSuburls = !item->suburls.empty();
+        std::erase_if(item->suburls, [&](const auto& sub) { return refused(*sub); });
+        return !item->url && hadSuburls && item->suburls.empty();
+    });
+}
+
 std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     fundora::fs::RemoveReport report =
         scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
