@@ -22,6 +22,8 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Unicode.h"
+#include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/FlatpakRemnantsFinder.h"
 
 namespace relikto::cli {
 namespace {
@@ -40,8 +42,26 @@ std::string trimSlashes(std::string path) {
 // Lexically absolute and normalised: "./x/../y/" -> "<cwd>/y".
 std::string absolutePath(const std::string& path);
 
+// Sets the process context for this computer; false (with a message) when unusable.
+bool useThisComputer(const VolumeOptions& options) {
+    if (!options.root.empty() && absolutePath(options.root) != "/") {
+        std::cerr << "relikto-cli: --this-computer cleans this computer; it takes no --root\n";
+        return false;
+    }
+    const std::string home = options.home.empty() ? "" : absolutePath(options.home);
+    struct stat st {};
+    if (!home.empty() && (::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::cerr << "relikto-cli: the home " << printable(home) << " is not a folder\n";
+        return false;
+    }
+    fundora::platform::install(fundora::platform::ProcessContext::thisComputer(home));
+    fundora::platform::setDiagnosticSink([](std::string_view line) { std::cerr << line << '\n'; });
+    return true;
+}
+
 // Sets the process context for the volume; false (with a message) when unusable.
 bool useVolume(const VolumeOptions& options) {
+    if (options.thisComputer) return useThisComputer(options);
     // Absolute, so that the paths a scan prints are accepted back as they stand.
     const std::string root = absolutePath(options.root.empty() ? "/" : options.root);
     struct stat st {};
@@ -69,6 +89,7 @@ bool useVolume(const VolumeOptions& options) {
 }
 
 std::string kindName(const purgora::CleanerItem& item) {
+    if (purgora::FlatpakRemnantsFinder::isAppData(item)) return "flatpak";
     return purgora::RemnantsFinder::kindOf(item) == purgora::RemnantsFinder::Kind::container ? "container" : "cache";
 }
 
@@ -168,15 +189,20 @@ int runScan(const ScanOptions& options) {
     Session session(progressWanted());
     auto items = session.scan();
     sortItems(items, options.sort);
+    // Said before anything is chosen: on a read-only mount nothing can go.
+    const auto readOnly = fundora::fs::readOnlyReason();
     if (options.json) {
         json rows = json::array();
         for (const auto& i : items) rows.push_back(itemJson(i));
         json out = {{"root", shownRoot()},
                     {"home", shownHome()},
+                    {"source", shownSource()},
+                    {"readOnly", readOnly ? json(escapeInvalidUtf8(*readOnly)) : json(nullptr)},
                     {"remnants", rows},
                     {"totalSize", total(items)}};
         std::cout << out.dump(2) << std::endl;
     } else {
+        if (readOnly) std::printf("%s.\n", printable(*readOnly).c_str());
         printTable(items);
     }
     return 0;
@@ -208,6 +234,10 @@ int runClean(const CleanOptions& options) {
     std::optional<Plan> plan;
     if (!options.plan.empty() && !(plan = planFor(options.plan))) {
         std::cerr << "relikto-cli clean: nothing was deleted\n";
+        return 2;
+    }
+    if (const auto readOnly = fundora::fs::readOnlyReason(); readOnly && !options.dryRun) {
+        std::cerr << "relikto-cli clean: " << printable(*readOnly) << "; nothing was deleted\n";
         return 2;
     }
     Session session(progressWanted());
@@ -301,6 +331,10 @@ bool openVolume(const VolumeOptions& options) { return useVolume(options); }
 std::string absoluteTargetPath(const std::string& path) { return absolutePath(path); }
 bool progressOnTerminal() { return progressWanted(); }
 std::string shownRoot() { return escapeInvalidUtf8(fundora::platform::current()->volumeRoot); }
+std::string shownSource() {
+    return fundora::platform::current()->source == fundora::platform::Source::thisComputer ? "this-computer"
+                                                                                          : "mac-volume";
+}
 std::string shownHome() { return escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user)); }
 
 }  // namespace relikto::cli

@@ -10,6 +10,9 @@ namespace relikto::cli {
 struct VolumeOptions {
     std::string root = "/";
     std::string home;  // a path on the volume; empty = the process home
+    // This computer instead of a Mac volume: the Flatpak leftovers in `home`/.var/app
+    // (home: a path here; empty = the process home). Excludes a root other than "/".
+    bool thisComputer = false;
 };
 
 struct ScanOptions {
@@ -42,5 +45,7 @@ std::string absoluteTargetPath(const std::string& path);
 bool progressOnTerminal();
 std::string shownRoot();
 std::string shownHome();
+// "this-computer" or "mac-volume": the source the JSON outputs name.
+std::string shownSource();
 
 }  // namespace relikto::cli

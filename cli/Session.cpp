@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Text.h"
+#include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/RemnantsFinderFor.h"
 
 namespace relikto::cli {
 
@@ -40,7 +42,7 @@ private:
 Session::Session(bool showProgress, Categories categories)
     : loop_(std::make_shared<fundora::platform::RunLoopQueue>()),
       progress_(std::make_shared<Progress>(showProgress)),
-      finder_(std::make_shared<purgora::RemnantsFinder>()),
+      finder_(purgora::remnantsFinderForContext()),
       engine_(categories == Categories::predefined ? std::make_unique<purgora::DiskCleaner>()
                                                    : std::make_unique<purgora::DiskCleaner>(finder_)) {
     fundora::platform::installMainQueue(loop_);
@@ -51,6 +53,11 @@ Session::~Session() { engine_.reset(); }
 
 namespace {
 constexpr auto kNoLimit = std::chrono::hours(24 * 365);
+
+bool isBundle(const purgora::CleanerItem& item) {
+    const std::string name = item.url->url.lastPathComponent();
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".app") == 0;
+}
 }
 
 std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
@@ -59,9 +66,12 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
     // Only what the library says may be deleted is offered (never an application
     // bundle, whatever folder it stands in); the rest is named, not hidden.
+    // On a read-only mount nothing is deletable, yet everything is shown: the refusal is
+    // said once, up front, by the commands.
+    const bool readOnly = fundora::fs::readOnlyReason().has_value();
     std::vector<std::shared_ptr<purgora::CleanerItem>> offered;
     for (const auto& item : finder_->result()->items) {
-        if (item->url && item->isDeletable()) {
+        if (item->url && (item->isDeletable() || (readOnly && !isBundle(*item)))) {
             offered.push_back(item);
         } else if (item->url) {
             std::fprintf(stderr, "relikto-cli: not offered, cannot be deleted: %s\n",

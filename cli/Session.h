@@ -14,8 +14,8 @@ namespace relikto::cli {
 
 class Session {
 public:
-    // What the session's engine scans: the remnants finder, or the library's predefined
-    // cleanup categories.
+    // What the session's engine scans: the remnants finder of the place the process
+    // context names, or the library's predefined cleanup categories.
     enum class Categories { remnants, predefined };
     explicit Session(bool showProgress, Categories categories = Categories::remnants);
     ~Session();
@@ -32,7 +32,7 @@ private:
     class Progress;
     std::shared_ptr<fundora::platform::RunLoopQueue> loop_;
     std::shared_ptr<Progress> progress_;
-    std::shared_ptr<purgora::RemnantsFinder> finder_;
+    std::shared_ptr<purgora::IDiskCleanerCategory> finder_;
     std::unique_ptr<purgora::DiskCleaner> engine_;
 };
 

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     using namespace relikto::cli;
     CLI::App app{
         "relikto-cli: finds the containers (~/Library/Containers) and caches (~/Library/Caches) of "
-        "applications that are no longer installed, and deletes them.\n\n"
+        "applications that are no longer installed, and deletes them; with --this-computer, the data of removed "
+        "Flatpak applications in ~/.var/app.\n\n"
         "Exit status: 0 success, 1 something could not be deleted, 2 usage error or refused input."};
     app.require_subcommand(1);
 
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
             ->capture_default_str();
         cmd->add_option("--home", v.home,
                         "The user's home on that volume, e.g. /Users/ann (default: this process's home)");
+    };
+
+    // Scans and cleans of this computer rather than of a Mac volume.
+    auto addThisComputer = [](CLI::App* cmd, VolumeOptions& v) {
+        cmd->add_flag("--this-computer", v.thisComputer,
+                      "Look at this computer instead of a Mac volume: the data Flatpak applications that are no "
+                      "longer installed left in ~/.var/app. --home names another user's home here (as root)");
     };
 
     CategoriesOptions categories;
@@ -51,12 +59,15 @@ int main(int argc, char** argv) {
     ScanOptions scan;
     auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
     addVolume(scanCmd, scan.volume);
+    addThisComputer(scanCmd, scan.volume);
     scanCmd->add_option("--sort", scan.sort,
                         "Order of the rows: size (largest first), name, or age (longest unchanged first)")
         ->check(CLI::IsMember({"size", "name", "age"}))
         ->capture_default_str();
     scanCmd->add_flag("--json", scan.json,
-                      "Print one JSON object: root, home, remnants [{name, path, size, sizeText, kind, identity "
+                      "Print one JSON object: root, home, source (mac-volume or this-computer), readOnly (why nothing "
+                      "can be deleted there, or null), remnants [{name, path, size, sizeText, kind (container, "
+                      "cache or flatpak), identity "
                       "{device, inode, kind, created}, identifier, reason, lastModified (ISO 8601 UTC or null), "
                       "caution (text or null)}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
                       "(and \\ as \\\\). The output can be edited and given to clean --plan");
@@ -66,8 +77,10 @@ int main(int argc, char** argv) {
         "clean",
         "Delete remnants named by folder name or full path (or --all, or --plan FILE). Names the fresh scan does "
         "not report are refused and nothing is deleted. Afterwards the volume is scanned again and what was freed is "
-        "reported, with every remnant that could not be fully deleted and why");
+        "reported, with every remnant that could not be fully deleted and why. On a read-only mount nothing is "
+        "deleted (exit status 2)");
     addVolume(cleanCmd, clean.volume);
+    addThisComputer(cleanCmd, clean.volume);
     cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
     cleanCmd->add_flag("--all", clean.all,
                        "Delete every remnant found, except those with a caution (possibly still in use)");

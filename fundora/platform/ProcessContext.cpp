@@ -1,6 +1,7 @@
 #include "fundora/platform/ProcessContext.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <vector>
@@ -72,6 +73,32 @@ ProcessContext ProcessContext::fromEnvironment(const std::string& volumeRoot) {
     else if (const char* user = std::getenv("USER"); user && *user) c.loginName = user;
     if (const char* sandbox = std::getenv("APP_SANDBOX_CONTAINER_ID")) c.sandboxContainerId = sandbox;
     c.macVersion = readSystemVersion(c.volumeRoot).value_or(MacVersion{14, 0, 0});
+    return c;
+}
+
+ProcessContext ProcessContext::thisComputer(const std::string& home) {
+    ProcessContext c = fromEnvironment("/");
+    c.source = Source::thisComputer;
+    auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    };
+    if (auto dir = variable("FLATPAK_SYSTEM_DIR")) c.flatpak.systemDir = *dir;
+    if (auto dir = variable("FLATPAK_CONFIG_DIR")) c.flatpak.configDir = *dir;
+    uid_t owner = getuid();
+    if (home.empty()) {
+        c.flatpak.userDir = variable("FLATPAK_USER_DIR");
+        if (auto dir = variable("XDG_RUNTIME_DIR")) {
+            c.flatpak.runtimeDir = *dir;
+            return c;
+        }
+    } else {
+        c.processHome = normalizedVolumePath(home);
+        struct stat st {};
+        if (::stat(c.processHome.c_str(), &st) == 0) owner = st.st_uid;
+    }
+    c.flatpak.runtimeDir = "/run/user/" + std::to_string(owner);
     return c;
 }
 

@@ -22,7 +22,21 @@ struct MacVersion {
     friend auto operator<=>(const MacVersion&, const MacVersion&) = default;
 };
 
+// Which kind of place is being cleaned: a Mac volume (a root, a home on it, folder
+// grants, the Mac catalogue) or this computer (a Linux home, no grants, the Flatpak
+// catalogue, leftovers in ~/.var/app). The rest of the system asks the context.
+enum class Source { macVolume, thisComputer };
+
+// Where this computer's Flatpak installations and running instances are to be found.
+struct FlatpakPlaces {
+    std::string systemDir = "/var/lib/flatpak";   // "FLATPAK_SYSTEM_DIR"
+    std::optional<std::string> userDir;           // "FLATPAK_USER_DIR"; else <home>/.local/share/flatpak
+    std::string configDir = "/etc/flatpak";       // "FLATPAK_CONFIG_DIR": holds installations.d
+    std::string runtimeDir;                       // "XDG_RUNTIME_DIR", else /run/user/<uid>; "" = none
+};
+
 struct ProcessContext {
+    Source source = Source::macVolume;
     std::string volumeRoot = "/";            // host folder holding the Mac volume
     std::string processHome;                 // process home as a volume path ("" = unknown)
     std::string loginName;                   // short user name
@@ -30,11 +44,17 @@ struct ProcessContext {
     std::optional<std::string> passwdHome;   // home from the password database (volume path)
     std::optional<std::string> bundleIdentifier;    // of the running application, unset by default
     MacVersion macVersion;
+    FlatpakPlaces flatpak;
 
     // A context read from this process: HOME (else the password database), the login
     // name, the sandbox marker, and the macOS version from the volume's
     // System/Library/CoreServices/SystemVersion.plist (14.0 when absent or unreadable).
     static ProcessContext fromEnvironment(const std::string& volumeRoot = "/");
+    // This computer: the volume root "/", the source thisComputer, the Flatpak places
+    // from the environment. `home` ("" = this process's home) replaces the home; the
+    // user installation and the runtime folder then become that home's owner's (the
+    // variables name this process's user, not another).
+    static ProcessContext thisComputer(const std::string& home = "");
 
     // Maps a volume path to a host path: "/Applications" -> "<root>/Applications". The
     // volume path is normalised first (see normalizedVolumePath): it never climbs above

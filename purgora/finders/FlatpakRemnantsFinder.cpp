@@ -1,0 +1,103 @@
+#include "purgora/finders/FlatpakRemnantsFinder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "fundora/Directory.h"
+#include "fundora/Path.h"
+#include "fundora/flatpak/FlatpakCatalogue.h"
+#include "fundora/flatpak/RunningFlatpaks.h"
+#include "fundora/platform/Strings.h"
+#include "fundora/platform/Unicode.h"
+
+namespace purgora {
+namespace {
+
+using fundora::Directory;
+using fundora::Path;
+using fundora::platform::format;
+using fundora::platform::L;
+using fundora::platform::StringTable;
+
+struct Remnant {
+    Url folder;
+    std::string id;
+    std::optional<std::string> lookalike;
+    bool running = false;
+};
+
+}  // namespace
+
+FlatpakRemnantsFinder::FlatpakRemnantsFinder()
+    : icon_(Path::icon(appDataFolder().path)),
+      result_(std::make_shared<CleanerResult>(L(StringTable::library, "FLATPAK_REMNANTS"), icon_,
+                                              L(StringTable::library, "FLATPAK_REMNANTS_FINDER_DESC"), std::nullopt,
+                                              std::nullopt)) {}
+
+Url FlatpakRemnantsFinder::appDataFolder() { return Directory::url(Directory::user).appending(".var").appending("app"); }
+
+bool FlatpakRemnantsFinder::isAppData(const CleanerItem& item) {
+    return item.url && item.url->url.deletingLastPathComponent().path == appDataFolder().path;
+}
+
+std::int64_t FlatpakRemnantsFinder::now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void FlatpakRemnantsFinder::search() {
+    std::unordered_set<std::string> installed;
+    std::unordered_map<std::string, std::string> loose;  // looseKey -> installed id
+    for (const auto& app : fundora::flatpak::FlatpakCatalogue::installedApps()) {
+        installed.insert(app.id);
+        loose.emplace(fundora::platform::Unicode::looseKey(app.id), app.id);
+    }
+    if (stopRequested()) return;
+    const auto runningIds = fundora::flatpak::RunningFlatpaks::ids();
+    const std::unordered_set<std::string> running(runningIds.begin(), runningIds.end());
+    // Real folders only: Path::contents lists neither links nor, with skipsHiddenFiles,
+    // hidden entries.
+    const auto folders = Path::contents(appDataFolder(), true,
+                                        fundora::skipsSubdirectoryDescendants | fundora::skipsHiddenFiles);
+    if (stopRequested()) return;
+
+    std::vector<Remnant> remnants;
+    for (const auto& folder : folders) {
+        const std::string id = folder.lastPathComponent();
+        if (id.empty() || id.front() == '.' || installed.count(id)) continue;
+        std::optional<std::string> lookalike;
+        if (auto it = loose.find(fundora::platform::Unicode::looseKey(id)); it != loose.end()) lookalike = it->second;
+        remnants.push_back({folder, id, std::move(lookalike), running.count(id) > 0});
+    }
+
+    std::vector<Url> urls;
+    for (const auto& r : remnants) urls.push_back(r.folder);
+    // Each folder's identity comes from the descriptor its measurement opened: a deletion
+    // later removes only the object whose size the user was shown.
+    const auto stats = Path::itemStats(urls, stopToken());
+    if (stopRequested()) return;
+    const std::int64_t clock = now();
+    for (std::size_t i = 0; i < remnants.size(); ++i) {
+        auto item = std::make_shared<CleanerItem>(
+            std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, stats[i].identity));
+        item->identifier = remnants[i].id;
+        item->reason = format(L(StringTable::library, "FLATPAK_REMNANT_REASON"), {remnants[i].id});
+        item->lastModified = stats[i].newestModification;
+        std::vector<std::string> cautions;
+        if (remnants[i].running) cautions.push_back(L(StringTable::library, "CAUTION_FLATPAK_RUNNING"));
+        if (remnants[i].lookalike)
+            cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_FLATPAK_ID"), {*remnants[i].lookalike}));
+        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
+        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
+            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
+        if (!cautions.empty()) {
+            item->caution = cautions[0];
+            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
+        }
+        result_->add(std::move(item));
+    }
+}
+
+}  // namespace purgora

@@ -1,0 +1,47 @@
+#pragma once
+// The scan category that finds what removed Flatpak applications left behind on this
+// computer: every folder directly in ~/.var/app whose name is not the id of an
+// application installed in any Flatpak installation (fundora::flatpak::FlatpakCatalogue).
+// Ids are compared as whole strings, byte for byte. Hidden folders, files and links
+// are never reported.
+//
+// One item per folder, in listing order, measured when found, each with its reason
+// ("No installed Flatpak application has the id …") and last change, and a caution
+// when an installed id differs only in case, when an application of that id is running
+// now (fundora::flatpak::RunningFlatpaks), or when anything in the folder changed
+// within kRecentSeconds of the clock (in the future included).
+// search() runs on the engine's worker thread and stops between its steps when asked;
+// set the clock before a search.
+#include <cstdint>
+#include <functional>
+
+#include "purgora/engine/IDiskCleanerCategory.h"
+
+namespace purgora {
+
+class FlatpakRemnantsFinder final : public IDiskCleanerCategory {
+public:
+    FlatpakRemnantsFinder();
+
+    std::shared_ptr<CleanerResult> result() const override { return result_; }
+    std::optional<Image> icon() const override { return icon_; }
+    void search() override;
+
+    // ~/.var/app of the process context's home.
+    static Url appDataFolder();
+    // Whether a finding is a folder directly in appDataFolder().
+    static bool isAppData(const CleanerItem& item);
+
+    static constexpr std::int64_t kRecentSeconds = 24 * 60 * 60;
+    // Seconds since 1970; the system clock unless replaced (tests inject one).
+    using Clock = std::function<std::int64_t()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    std::int64_t now() const;
+
+private:
+    Clock clock_;
+    std::optional<Image> icon_;
+    std::shared_ptr<CleanerResult> result_;
+};
+
+}  // namespace purgora

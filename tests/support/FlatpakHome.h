@@ -1,0 +1,54 @@
+#pragma once
+// Builds a Linux home with Flatpak installations in a temporary folder, for tests of
+// "this computer": the home's ~/.var/app, a system, a user and any number of extra
+// installations (named in an installations.d of the fixture's own configuration
+// folder) and a runtime folder with running instances. The object owns the folder.
+//
+// install() makes it the process context (source thisComputer, volume root "/", the
+// home and Flatpak places of the fixture) for as long as the returned guard lives.
+#include <cstdint>
+#include <string>
+
+#include "support/MacVolume.h"
+
+namespace testsupport {
+
+class FlatpakHome {
+public:
+    FlatpakHome();
+
+    // How an application is deployed in an installation.
+    enum class Deployment {
+        current,        // app/<id>/current -> x86_64/stable, and the branch's active
+        activeOnly,     // app/<id>/x86_64/stable/active -> <commit>, no current
+        none,           // app/<id>/x86_64/stable without active: removed, folder left
+    };
+
+    const std::string& root() const { return dir_.path(); }
+    std::string home() const { return root() + "/home/tester"; }
+    std::string systemDir() const { return root() + "/system"; }
+    std::string userDir() const { return home() + "/.local/share/flatpak"; }
+    std::string configDir() const { return root() + "/etc-flatpak"; }
+    std::string runtimeDir() const { return root() + "/run"; }
+    // ~/.var/app/<id>
+    std::string appData(const std::string& id) const { return home() + "/.var/app/" + id; }
+
+    fundora::platform::ProcessContext context() const;
+    ContextGuard install() const { return ContextGuard(context()); }
+
+    // Builders; each returns the host path written.
+    // An application in an installation folder (systemDir(), userDir(), or an extra one).
+    std::string app(const std::string& installation, const std::string& id,
+                    Deployment deployment = Deployment::current) const;
+    // An extra installation at `path`, named in installations.d/<file>.conf.
+    std::string extraInstallation(const std::string& name, const std::string& path) const;
+    // An application's data folder in ~/.var/app with a file of `payloadBytes`.
+    std::string data(const std::string& id, std::uint64_t payloadBytes = 100) const;
+    // A running instance of `id` in the runtime folder (its pid is this process).
+    std::string instance(const std::string& instanceId, const std::string& id) const;
+
+private:
+    TempDir dir_;
+};
+
+}  // namespace testsupport
