@@ -18,6 +18,11 @@ ColumnLayout {
         function onSortByChanged() { view.viewModel.sortResults(settings.sortBy) }
     }
 
+    CleaningFailuresView {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        viewModel: view.viewModel
+    }
     ResultList {
         visible: view.hasRows
         Layout.fillWidth: true
