@@ -135,3 +135,23 @@ TEST(ProtectedFindings, ThePrivacyEngineNeverOffersNorDeletesThem) {
     EXPECT_TRUE(there(volume.v.host("/Users/ann/Library/Caches")));
     EXPECT_TRUE(volume.intact());
 }
+
+TEST(ProtectedFindings, NorAreTheyMovedToTheTrash) {
+    Volume volume;
+    auto guard = volume.v.install();
+    ::unlink(volume.v.host("/Users/ann/.Trash").c_str());  // a real Trash this time
+    testsupport::MainLoop loop;
+    auto delegate = std::make_shared<testsupport::RecordingDelegate>();
+    DiskCleaner engine(std::make_shared<testsupport::ScriptedCategory>("Nothing"));
+    engine.setDelegate(delegate);
+    engine.setTrash(fundora::trash::TrashCan::forCurrentHome());
+    const std::vector<Url> named = {Url(volume.v.host("/Users/ann/Library"), true),
+                                    Url(volume.v.host("/Applications"), true)};
+    engine.startCleaning(named);
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedCleanings == 1; }));
+    ASSERT_EQ(engine.lastCleaningFailures().size(), 2u);
+    for (const auto& f : engine.lastCleaningFailures())
+        EXPECT_NE(f.reason.find(fundora::protection::kProtectedReason), std::string::npos) << f.url.path;
+    EXPECT_TRUE(volume.intact());
+    EXPECT_TRUE(there(volume.v.host("/Users/ann/Library/Caches/com.example.app/data")));
+}
