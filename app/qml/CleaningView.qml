@@ -31,7 +31,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         Accessible.ignored: true
         text: strings.text("CLEANING")
-        font.pixelSize: 15
+        font.pixelSize: VsType.px(15)
         font.weight: Font.DemiBold
         color: VsColors.secondaryText
     }
@@ -44,7 +44,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         text: view.file
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
     }
 }

@@ -2,13 +2,16 @@
 // real models, for a Mac volume that is a scratch copy (it grants folders, writes the
 // Full Disk Access marker and deletes remnants).
 //
-//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results] [--font-points PT]
 //
 // Every screen: permissions, wrong-folder alert, searching, results (light and dark),
 // no filter results, cleaning, no results. With --only results: grants what is
-// missing and renders the results screen alone. Prints each file it writes.
+// missing and renders the results screen alone. --font-points stands for the desktop's
+// font size (10 is the size the window is drawn for; 15 is 150 %); QT_SCALE_FACTOR
+// zooms the whole window. Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -183,7 +186,13 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.addOption({QStringLiteral("font-points"), QStringLiteral("The desktop's font size in points"), QStringLiteral("PT")});
     parser.process(application);
+    if (parser.isSet(QStringLiteral("font-points"))) {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(parser.value(QStringLiteral("font-points")).toDouble());
+        QGuiApplication::setFont(font);
+    }
 
     auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                          QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
