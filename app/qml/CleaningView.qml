@@ -3,13 +3,15 @@ import Relikto
 
 // The yellow activity indicator, "CLEANING" and the path being deleted right now. To a
 // screen reader the indicator is a progress bar named "CLEANING" whose value counts the
-// items begun out of `total`, described by the item being deleted.
+// items begun out of `total`, described by where the item being deleted is.
 Column {
     id: view
     objectName: "cleaningView"
     property string file: ""
     property int done: 0
     property int total: 0
+    // "CLEANING", or "MOVING_TO_TRASH" for a run that moves to the Trash.
+    property string title: strings.text("CLEANING")
     spacing: 16
     padding: 20
 
@@ -24,13 +26,13 @@ Column {
         readonly property real to: view.total
         readonly property real value: view.done
         Accessible.role: Accessible.ProgressBar
-        Accessible.name: strings.text("CLEANING")
-        Accessible.description: view.file !== "" ? strings.format("DELETING_ITEM", [view.file]) : ""
+        Accessible.name: view.title
+        Accessible.description: view.file
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         Accessible.ignored: true
-        text: strings.text("CLEANING")
+        text: view.title
         font.pixelSize: VsType.px(15)
         font.weight: Font.DemiBold
         color: VsColors.secondaryText
