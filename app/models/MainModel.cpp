@@ -12,7 +12,9 @@
 #include "fundora/platform/UserDefaults.h"
 #include "app/models/SettingsModel.h"
 #include "purgora/engine/DiskCleaner.h"
-#include "purgora/finders/RemnantsFinder.h"
+#include "fundora/access/SourceAccess.h"
+#include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/RemnantsFinderFor.h"
 
 namespace relikto {
 
@@ -37,7 +39,7 @@ private:
 
 MainModel::MainModel(QObject* parent)
     : QObject(parent),
-      remnantsFinder_(std::make_shared<purgora::RemnantsFinder>()),
+      remnantsFinder_(purgora::remnantsFinderForContext()),
       permissions_(std::make_unique<PermissionsModel>()),
       results_(std::make_unique<ResultListModel>()),
       delegates_(std::make_shared<Delegates>(*this)) {
@@ -47,8 +49,9 @@ MainModel::MainModel(QObject* parent)
     refreshCategoryIcon();
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
+    refreshReadOnlyReason();
     checkAuthentication();
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
+    if (fundora::needsFolderGrants() && isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
         fullDiskObserver_ = std::make_shared<fundora::FullDiskAccessObserver>();
         fullDiskObserver_->delegate = delegates_;
         fullDiskObserver_->start(0.5);
@@ -85,9 +88,18 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
+void MainModel::refreshReadOnlyReason() {
+    const auto reason = fundora::fs::readOnlyReason();
+    const QString text = reason ? QString::fromStdString(*reason) : QString();
+    if (text == readOnlyReason_) return;
+    readOnlyReason_ = text;
+    emit readOnlyReasonChanged();
+}
+
 void MainModel::checkAuthentication() {
     bool outcome = true;
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
+    if (!fundora::needsFolderGrants()) outcome = true;
+    else if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
     else
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
                   permissions_->applications()->isAuthenticated();
@@ -97,7 +109,11 @@ void MainModel::checkAuthentication() {
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
-void MainModel::startCleaning() { cleaner_->startCleaning(); }
+void MainModel::startCleaning() {
+    // Nothing can go on a read-only mount; the window says so instead of offering Delete.
+    if (!readOnlyReason_.isEmpty()) return;
+    cleaner_->startCleaning();
+}
 
 void MainModel::reveal(ResultModel* row) const {
     if (row && row->item()->url) fundora::Finder::reveal(row->item()->url->url);
@@ -114,6 +130,7 @@ void MainModel::didStartSearch() {
 void MainModel::didFinishSearch() {
     // A search started after this one ended fills the result now; its own events follow.
     if (engineBusy()) return;
+    refreshReadOnlyReason();
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));

@@ -7,7 +7,8 @@
 //   model as its delegate; then checkAuthentication(), and on macOS 14 and later,
 //   while Full Disk Access is missing, an observer polling every 0.5 s.
 // - checkAuthentication(): macOS 14+: Full Disk Access first; then the user,
-//   library and applications grants. Every pass starts a search.
+//   library and applications grants; this computer needs none of them (see
+//   fundora/access/SourceAccess.h). Every pass starts a search.
 // - allResults holds the rows of the last search in delivery order; `results` the
 //   visible rows (filtered by name, sorted on request). A row in both is one object.
 // - Selection: a row's check mark and its item's `selected` flag change together;
@@ -35,7 +36,7 @@ class FullDiskAccessObserver;
 }
 namespace purgora {
 class DiskCleaner;
-class RemnantsFinder;
+class IDiskCleanerCategory;
 }  // namespace purgora
 
 namespace relikto {
@@ -57,13 +58,17 @@ class MainModel : public QObject {
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
+    // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
+    // deletion is possible. Taken at construction and after every search.
+    Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
     ~MainModel() override;
 
     const std::vector<std::unique_ptr<ResultModel>>& allResults() const { return allResults_; }
-    const std::shared_ptr<purgora::RemnantsFinder>& remnantsFinder() const { return remnantsFinder_; }
+    // The remnants category of the place the process context names.
+    const std::shared_ptr<purgora::IDiskCleanerCategory>& remnantsFinder() const { return remnantsFinder_; }
     const std::shared_ptr<purgora::DiskCleaner>& cleaner() const { return cleaner_; }
     const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
 
@@ -79,6 +84,7 @@ public:
     const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
+    const QString& readOnlyReason() const { return readOnlyReason_; }
 
     Q_INVOKABLE void checkAuthentication();
     Q_INVOKABLE void filter(const QString& text);
@@ -106,6 +112,7 @@ signals:
     void hasSelectionChanged();
     void fileChanged();
     void categoryIconChanged();
+    void readOnlyReasonChanged();
     // The rows of a search are in place (after sorting).
     void searchFinished();
     void cleaningFinished();
@@ -125,9 +132,10 @@ private:
     void showRows(std::vector<ResultModel*> rows);
     bool engineBusy() const;
     void refreshCategoryIcon();
+    void refreshReadOnlyReason();
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
-    std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
+    std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
     std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
     std::shared_ptr<purgora::DiskCleaner> cleaner_;
     bool isFiltering_ = false;
@@ -139,6 +147,7 @@ private:
     QString selectionInfo_;
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
+    QString readOnlyReason_;
     QString categoryIcon_;  // taken while the engine is idle: its categories are the worker's during a run
     std::shared_ptr<Delegates> delegates_;
 };

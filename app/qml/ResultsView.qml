@@ -18,6 +18,19 @@ ColumnLayout {
         function onSortByChanged() { view.viewModel.sortResults(settings.sortBy) }
     }
 
+    // Said before anything is ticked: on a read-only mount nothing can be deleted.
+    Text {
+        objectName: "readOnlyNotice"
+        visible: view.viewModel.readOnlyReason !== ""
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        text: view.viewModel.readOnlyReason
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: VsColors.orange
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
     ResultList {
         visible: view.hasRows
         Layout.fillWidth: true
