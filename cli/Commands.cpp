@@ -128,6 +128,29 @@ json itemJson(const Item& item) {
             {"caution", item->caution ? json(escapeInvalidUtf8(*item->caution)) : json(nullptr)}};
 }
 
+json keptJson(const std::vector<purgora::KeptFinding>& kept) {
+    json rows = json::array();
+    for (const auto& k : kept)
+        rows.push_back({{"identifier", escapeInvalidUtf8(k.identifier)},
+                        {"keptBy", escapeInvalidUtf8(k.keptBy)},
+                        {"path", escapeInvalidUtf8(k.url.path)}});
+    return rows;
+}
+
+void printKept(const std::vector<purgora::KeptFinding>& kept) {
+    if (kept.empty()) return;
+    std::printf("%zu kept out by the keep list (relikto-cli keep list):\n", kept.size());
+    for (const auto& k : kept) std::printf("    %s  %s\n", printable(k.identifier).c_str(), printable(k.url.path).c_str());
+}
+
+// The keep-list entry that keeps the folder a clean target or a plan names, if any.
+const purgora::KeptFinding* keptTarget(const std::vector<purgora::KeptFinding>& kept, const std::string& target,
+                                       bool byPath) {
+    for (const auto& k : kept)
+        if ((byPath ? k.url.path : k.url.lastPathComponent()) == target) return &k;
+    return nullptr;
+}
+
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // One row per remnant; a row with a caution is marked "!" and its caution follows it.
@@ -199,11 +222,13 @@ int runScan(const ScanOptions& options) {
                     {"source", shownSource()},
                     {"readOnly", readOnly ? json(escapeInvalidUtf8(*readOnly)) : json(nullptr)},
                     {"remnants", rows},
-                    {"totalSize", total(items)}};
+                    {"totalSize", total(items)},
+                    {"kept", keptJson(session.kept())}};
         std::cout << out.dump(2) << std::endl;
     } else {
         if (readOnly) std::printf("%s.\n", printable(*readOnly).c_str());
         printTable(items);
+        printKept(session.kept());
     }
     return 0;
 }
@@ -246,7 +271,11 @@ int runClean(const CleanOptions& options) {
     std::vector<Item> chosen, skipped;
     if (plan) {
         std::vector<std::string> refused;
-        chosen = confirmPlan(*plan, items, shownPath, refused);
+        for (const auto& entry : plan->remnants)
+            for (const auto& k : session.kept())
+                if (escapeInvalidUtf8(k.url.path) == entry.path)
+                    refused.push_back(entry.path + ": kept by the keep list (" + k.keptBy + ")");
+        if (refused.empty()) chosen = confirmPlan(*plan, items, shownPath, refused);
         if (!refused.empty()) {
             for (const auto& r : refused) std::cerr << "relikto-cli clean: refused " << printable(r) << '\n';
             std::cerr << "relikto-cli clean: nothing was deleted\n";
@@ -266,11 +295,14 @@ int runClean(const CleanOptions& options) {
                 matched = true;
                 if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
             }
-            if (!matched) refused.push_back(target);
+            if (matched) continue;
+            if (const auto* k = keptTarget(session.kept(), wanted, byPath))
+                refused.push_back(target + " is kept by the keep list (" + k->keptBy + ")");
+            else
+                refused.push_back(target + " is not a remnant found by this scan");
         }
         if (!refused.empty()) {
-            for (const auto& r : refused)
-                std::cerr << "relikto-cli clean: " << printable(r) << " is not a remnant found by this scan\n";
+            for (const auto& r : refused) std::cerr << "relikto-cli clean: " << printable(r) << '\n';
             std::cerr << "relikto-cli clean: nothing was deleted\n";
             return 2;
         }
@@ -283,12 +315,13 @@ int runClean(const CleanOptions& options) {
                     skipped.size() == 1 ? "" : "s");
         printTable(skipped);
     }
+    if (!options.json) printKept(session.kept());
     if (options.dryRun) {
         if (options.json) {
             json rows = json::array();
             for (const auto& i : chosen) rows.push_back(itemJson(i));
             std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
-                              {"skippedCautioned", skippedRows}}
+                              {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())}}
                              .dump(2)
                       << std::endl;
         } else {
@@ -314,7 +347,8 @@ int runClean(const CleanOptions& options) {
                           {"freedText", fundora::IO::sizeString(report.freed)},
                           {"remainingRemnants", remaining.size()},
                           {"remainingSize", total(remaining)},
-                          {"skippedCautioned", skippedRows}}
+                          {"skippedCautioned", skippedRows},
+                          {"kept", keptJson(session.kept())}}
                          .dump(2)
                   << std::endl;
     } else {

@@ -23,6 +23,8 @@ public:
     // Runs a search and returns the remnants found that may be deleted; those that may
     // not (CleanerItem::isDeletable) are named on standard error.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
+    // What the keep list left out of the last scan of the remnants.
+    const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
     // Runs a search and returns every category of the engine, in its order.
     const purgora::CategoryList& searchCategories();
     // Deletes the selected remnants of the last scan; returns what could not be deleted.

@@ -4,6 +4,7 @@
 
 #include "Categories.h"
 #include "Commands.h"
+#include "Keep.h"
 #include "Privacy.h"
 
 int main(int argc, char** argv) {
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
                       "can be deleted there, or null), remnants [{name, path, size, sizeText, kind (container, "
                       "cache or flatpak), identity "
                       "{device, inode, kind, created}, identifier, reason, lastModified (ISO 8601 UTC or null), "
-                      "caution (text or null)}], totalSize. Bytes that are not UTF-8 are written as \\xHH "
+                      "caution (text or null)}], totalSize, kept [{identifier, keptBy, path}] (what the keep list left out). Bytes that are not UTF-8 are written as \\xHH "
                       "(and \\ as \\\\). The output can be edited and given to clean --plan");
 
     CleanOptions clean;
@@ -115,11 +116,29 @@ int main(int argc, char** argv) {
         ->required();
     privacyCleanCmd->add_option("items", privacyClean.items, "Item names (e.g. History) or full paths")->required();
 
+    KeepOptions keep;
+    auto* keepCmd = app.add_subcommand(
+        "keep",
+        "Show or change the keep list: identifiers (exactly as found, case-sensitive) or vendor prefixes ending in "
+        "\".*\" (com.vendor.*) that scan, clean and the window never offer again. Kept with the settings, never on "
+        "a scanned volume. Exit status 1 when the list could not be saved");
+    keepCmd->require_subcommand(1);
+    auto* keepList = keepCmd->add_subcommand("list", "Print the keep list, one entry a line");
+    auto* keepAdd = keepCmd->add_subcommand("add", "Keep these identifiers or prefixes");
+    keepAdd->add_option("entries", keep.entries, "Identifiers or prefixes (com.vendor.*)")->required();
+    auto* keepRemove = keepCmd->add_subcommand("remove", "Stop keeping these entries (as listed)");
+    keepRemove->add_option("entries", keep.entries, "Entries as keep list prints them")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (keepCmd->parsed()) {
+        keep.action = keepAdd->parsed() ? "add" : keepRemove->parsed() ? "remove" : "list";
+        (void)keepList;
+        return runKeep(keep);
     }
     if (categoriesCleanCmd->parsed()) return runCategoriesClean(categoriesClean);
     if (categoriesCmd->parsed()) return runCategories(categories);

@@ -6,6 +6,7 @@
 #include "app/models/ImageSource.h"
 #include "fundora/Finder.h"
 #include "fundora/IO.h"
+#include "fundora/Path.h"
 #include "fundora/access/FullDiskAccessObserver.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
@@ -17,6 +18,20 @@
 #include "purgora/finders/RemnantsFinderFor.h"
 
 namespace relikto {
+namespace {
+
+// An engine's reason names the host path of what it could not delete
+// ("<root>/Users/ann/Library/Caches/x/f: Permission denied"): a person reads it as the
+// place on the Mac volume.
+QString volumeText(const std::string& reason) {
+    auto context = fundora::platform::current();
+    const auto colon = reason.rfind(": ");
+    if (colon == std::string::npos || reason.empty() || reason.front() != '/')
+        return QString::fromStdString(reason);
+    return QString::fromStdString(context->volumePath(reason.substr(0, colon)) + reason.substr(colon));
+}
+
+}  // namespace
 
 // The engine and the observer hold their delegates weakly: this small object is what
 // they hold, so that a destroyed model simply stops receiving events.
@@ -46,7 +61,8 @@ MainModel::MainModel(QObject* parent)
     // The engine after the permissions, as the grants come first.
     cleaner_ = std::make_shared<purgora::DiskCleaner>(remnantsFinder_);
     cleaner_->setDelegate(delegates_);
-    refreshCategoryIcon();
+    // Taken once: every search runs the finder again, also after a clean emptied the list.
+    categoryIcon_ = imageSource(remnantsFinder_->icon());
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
     refreshReadOnlyReason();
@@ -69,15 +85,6 @@ bool MainModel::isSonomaOrLater() const { return fundora::platform::current()->m
 // Shown on the cleaning screen: where the item is on the Mac volume.
 QString MainModel::file() const {
     return file_ ? QString::fromStdString(fundora::platform::current()->volumePath(file_->path)) : QString();
-}
-
-void MainModel::refreshCategoryIcon() {
-    if (engineBusy()) return;
-    const auto& categories = cleaner_->categories();
-    const QString icon = categories.empty() ? QString() : imageSource(categories.front()->icon());
-    if (icon == categoryIcon_) return;
-    categoryIcon_ = icon;
-    emit categoryIconChanged();
 }
 
 void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
@@ -124,6 +131,8 @@ void MainModel::reveal(ResultModel* row) const {
 void MainModel::didStartSearch() {
     results_->setRows({});
     allResults_.clear();
+    selectedAll_ = false;
+    updateCautionedLeftUnticked();
     setFlag(isSearching_, true, &MainModel::isSearchingChanged);
 }
 
@@ -134,18 +143,24 @@ void MainModel::didFinishSearch() {
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));
+    markLeftBehind();
+    // The stored order as the picker shows it: what is no order is size.
+    const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
+    sortBy_ = sortByFromRaw(stored).value_or(SortBy::size);
+    // The search field keeps its text across searches: the new rows follow it.
+    filter(filterText_);
     updateSelection();
     setFlag(isSearching_, false, &MainModel::isSearchingChanged);
-    filter(QString());
-    const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
-    sortResults(stored == 0 ? SortBy::size : SortBy::name);
-    refreshCategoryIcon();
     emit searchFinished();
 }
 
-void MainModel::showRows(std::vector<ResultModel*> rows) { results_->setRows(std::move(rows)); }
+void MainModel::showRows(std::vector<ResultModel*> rows) {
+    results_->setRows(std::move(rows));
+    updateCautionedLeftUnticked();
+}
 
 void MainModel::filter(const QString& text) {
+    filterText_ = text;
     setFlag(isFiltering_, !text.isEmpty(), &MainModel::isFilteringChanged);
     std::vector<ResultModel*> rows;
     rows.reserve(allResults_.size());
@@ -156,12 +171,21 @@ void MainModel::filter(const QString& text) {
         for (const auto& row : allResults_)
             if (row->lowerName().contains(needle)) rows.push_back(row.get());
     }
+    // The rows keep the chosen order whatever the filter shows.
+    sortRows(rows);
     showRows(std::move(rows));
 }
 
 void MainModel::sortResults(SortBy by) {
+    sortBy_ = by;
     std::vector<ResultModel*> rows = results_->rows();
-    if (by == SortBy::size)
+    sortRows(rows);
+    showRows(std::move(rows));
+}
+
+// Stable: rows that compare equal keep their order (from allResults_: delivery order).
+void MainModel::sortRows(std::vector<ResultModel*>& rows) const {
+    if (sortBy_ == SortBy::size)
         std::stable_sort(rows.begin(), rows.end(), [](const ResultModel* a, const ResultModel* b) {
             return a->size() > b->size();
         });
@@ -169,7 +193,6 @@ void MainModel::sortResults(SortBy by) {
         std::stable_sort(rows.begin(), rows.end(), [](const ResultModel* a, const ResultModel* b) {
             return a->sortKey() < b->sortKey();
         });
-    showRows(std::move(rows));
 }
 
 void MainModel::sortResults(int by) {
@@ -194,6 +217,7 @@ void MainModel::updateSelection() {
     const auto& visible = results_->rows();
     const bool any = std::any_of(visible.begin(), visible.end(), [](const ResultModel* r) { return r->isSelected(); });
     setFlag(hasSelection_, any, &MainModel::hasSelectionChanged);
+    updateCautionedLeftUnticked();
 }
 
 void MainModel::toggleSelection(ResultModel& row) {
@@ -213,11 +237,31 @@ void MainModel::toggleSelectionAt(int visibleIndex) { toggleSelection(results_->
 void MainModel::setAllSelected(bool selected) {
     if (engineBusy()) return;
     for (ResultModel* row : results_->rows()) {
+        // A row with a caution is ticked only by itself, as `clean --all` leaves it out.
+        if (selected && row->isCautioned()) continue;
         row->setSelected(selected);
         row->item()->selected = selected;
     }
+    selectedAll_ = selected;
     results_->allSelectionsChanged();
     updateSelection();
+}
+
+void MainModel::updateCautionedLeftUnticked() {
+    int count = 0;
+    if (selectedAll_)
+        for (const ResultModel* row : results_->rows())
+            if (row->isCautioned() && !row->isSelected()) ++count;
+    if (count == cautionedLeftUnticked_) return;
+    cautionedLeftUnticked_ = count;
+    emit cautionedLeftUntickedChanged();
+}
+
+QString MainModel::cautionedLeftUntickedText() const {
+    if (cautionedLeftUnticked_ == 0) return {};
+    return QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, "CAUTIONED_LEFT_UNTICKED"),
+        {std::int64_t{cautionedLeftUnticked_}}));
 }
 
 // --- cleaning ---------------------------------------------------------------------
@@ -235,9 +279,64 @@ void MainModel::didFinishCleaning() {
         file_.reset();
         emit fileChanged();
     }
-    refreshCategoryIcon();
+    // This run's failures replace the last run's; they are measured after the rescan.
+    std::vector<LeftBehind> left;
+    for (const auto& failure : cleaner_->lastCleaningFailures())
+        left.push_back({failure.url, volumeText(failure.reason), std::nullopt});
+    if (!left.empty() || !leftBehind_.empty()) {
+        leftBehind_ = std::move(left);
+        emit cleaningFailuresChanged();
+    }
     emit cleaningFinished();
     cleaner_->startSearch();
+}
+
+// The rows of what the last run left say why; what is left is measured by the search
+// that listed them, else here.
+void MainModel::markLeftBehind() {
+    if (leftBehind_.empty()) return;
+    for (auto& left : leftBehind_) {
+        const ResultModel* found = nullptr;
+        for (const auto& row : allResults_) {
+            const auto& item = *row->item();
+            const bool same = (item.url && item.url->url.path == left.url.path) ||
+                              std::any_of(item.suburls.begin(), item.suburls.end(),
+                                          [&](const auto& sub) { return sub->url.path == left.url.path; });
+            if (!same) continue;
+            row->setFailure(QString::fromStdString(fundora::platform::format(
+                fundora::platform::L(fundora::platform::StringTable::app, "CLEANING_FAILURE_ROW"),
+                {left.reason.toStdString()})));
+            found = row.get();
+            break;
+        }
+        if (!left.remaining) left.remaining = found ? found->size() : fundora::Path::itemSize(left.url);
+    }
+    emit cleaningFailuresChanged();
+}
+
+QVariantList MainModel::cleaningFailures() const {
+    QVariantList out;
+    auto context = fundora::platform::current();
+    for (const auto& left : leftBehind_) {
+        QVariantMap entry;
+        entry[QStringLiteral("path")] = QString::fromStdString(context->volumePath(left.url.path));
+        entry[QStringLiteral("reason")] = left.reason;
+        entry[QStringLiteral("remaining")] =
+            left.remaining ? QString::fromStdString(fundora::platform::format(
+                                 fundora::platform::L(fundora::platform::StringTable::app, "CLEANING_FAILURE_LEFT"),
+                                 {fundora::IO::sizeString(*left.remaining)}))
+                           : QString();
+        out.append(entry);
+    }
+    return out;
+}
+
+void MainModel::dismissCleaningFailures() {
+    if (leftBehind_.empty()) return;
+    leftBehind_.clear();
+    for (const auto& row : allResults_) row->setFailure(QString());
+    results_->allFailuresChanged();
+    emit cleaningFailuresChanged();
 }
 
 void MainModel::fullDiskAccessChanged() {

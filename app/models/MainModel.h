@@ -10,10 +10,20 @@
 //   library and applications grants; this computer needs none of them (see
 //   fundora/access/SourceAccess.h). Every pass starts a search.
 // - allResults holds the rows of the last search in delivery order; `results` the
-//   visible rows (filtered by name, sorted on request). A row in both is one object.
+//   visible rows: filtered by name and in the chosen sort order, which a change of the
+//   filter keeps. Every search applies the last filter text to its new rows and sorts
+//   them by the stored order (size when the stored value is no order). A row in both
+//   is one object.
 // - Selection: a row's check mark and its item's `selected` flag change together;
 //   `selectionInfo` counts every selected item of the category, `hasSelection` looks
-//   at the visible rows only.
+//   at the visible rows only. Selecting all ticks the visible rows without a caution;
+//   a cautioned row is ticked only by itself, and until the next unselect-all or
+//   search `cautionedLeftUnticked` counts the visible cautioned rows left unticked.
+// - What a cleaning run could not delete is kept (`cleaningFailures`: where, why, how
+//   much is left, measured from the rescan that follows) until dismissed or replaced
+//   by the next run's; while kept, the rows of those items carry the reason too.
+// - categoryIcon is the remnants finder's icon, whatever the engine's categories are
+//   between runs.
 //
 // Thread rules: a QObject of the GUI thread; everything runs there. Engine and
 // observer events arrive through the platform main queue (install QtMainQueue).
@@ -25,6 +35,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include "app/models/PermissionsModel.h"
 #include "app/models/ResultListModel.h"
@@ -56,6 +67,14 @@ class MainModel : public QObject {
     // The icon of the engine's first category as an image URL; "" when it has none.
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
+    // After "SELECT_ALL": visible rows with a caution it left unticked, and the footer's
+    // text saying so ("" when none).
+    Q_PROPERTY(int cautionedLeftUnticked READ cautionedLeftUnticked NOTIFY cautionedLeftUntickedChanged)
+    Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText NOTIFY cautionedLeftUntickedChanged)
+    // What the last cleaning run left: [{"path", "reason", "remaining"}], paths on the
+    // Mac volume, remaining a size text ("" until measured). Empty once dismissed.
+    Q_PROPERTY(QVariantList cleaningFailures READ cleaningFailures NOTIFY cleaningFailuresChanged)
+    Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY cleaningFailuresChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
     // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
@@ -85,6 +104,21 @@ public:
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
     const QString& readOnlyReason() const { return readOnlyReason_; }
+    SortBy sortOrder() const { return sortBy_; }
+    const QString& filterText() const { return filterText_; }
+    int cautionedLeftUnticked() const { return cautionedLeftUnticked_; }
+    QString cautionedLeftUntickedText() const;
+
+    // Something the last cleaning run could not delete.
+    struct LeftBehind {
+        fundora::Url url;
+        QString reason;                          // as the engine gave it, paths on the Mac volume
+        std::optional<std::uint64_t> remaining;  // bytes still there, once measured
+    };
+    const std::vector<LeftBehind>& leftBehind() const { return leftBehind_; }
+    QVariantList cleaningFailures() const;
+    bool hasCleaningFailures() const { return !leftBehind_.empty(); }
+    Q_INVOKABLE void dismissCleaningFailures();
 
     Q_INVOKABLE void checkAuthentication();
     Q_INVOKABLE void filter(const QString& text);
@@ -113,6 +147,8 @@ signals:
     void fileChanged();
     void categoryIconChanged();
     void readOnlyReasonChanged();
+    void cautionedLeftUntickedChanged();
+    void cleaningFailuresChanged();
     // The rows of a search are in place (after sorting).
     void searchFinished();
     void cleaningFinished();
@@ -130,9 +166,12 @@ private:
 
     void setFlag(bool& field, bool value, void (MainModel::*changed)());
     void showRows(std::vector<ResultModel*> rows);
+    void sortRows(std::vector<ResultModel*>& rows) const;
     bool engineBusy() const;
     void refreshCategoryIcon();
     void refreshReadOnlyReason();
+    void updateCautionedLeftUnticked();
+    void markLeftBehind();
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
@@ -149,6 +188,12 @@ private:
     std::optional<fundora::Url> file_;
     QString readOnlyReason_;
     QString categoryIcon_;  // taken while the engine is idle: its categories are the worker's during a run
+    QString categoryIcon_;
+    SortBy sortBy_ = SortBy::size;
+    QString filterText_;
+    bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
+    int cautionedLeftUnticked_ = 0;
+    std::vector<LeftBehind> leftBehind_;
     std::shared_ptr<Delegates> delegates_;
 };
 

@@ -24,6 +24,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case LastChangedRole: return row->lastChanged();
         case CautionRole: return row->caution();
         case DetailRole: return row->detail();
+        case FailureRole: return row->failure();
         default: return {};
     }
 }
@@ -34,7 +35,7 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
         {PathRole, "path"},         {SizeRole, "size"},         {SizeTextRole, "sizeText"},
         {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
         {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
-        {DetailRole, "detail"},
+        {DetailRole, "detail"},     {FailureRole, "failure"},
     };
 }
 
@@ -60,6 +61,10 @@ void ResultListModel::selectionChanged(const ResultModel& row) {
 
 void ResultListModel::allSelectionsChanged() {
     if (count() > 0) emit dataChanged(index(0), index(count() - 1), {IsSelectedRole});
+}
+
+void ResultListModel::allFailuresChanged() {
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {FailureRole});
 }
 
 }  // namespace relikto

@@ -6,7 +6,8 @@
 // Roles: row (the ResultModel object), rowId, name, path, size, sizeText,
 // isSelected, iconSource, and what the finder said about the folder: reason,
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
-// and detail (reason and last change in one line). Main thread only.
+// and detail (reason and last change in one line); failure (why the last cleaning
+// run left it, "" when it did not). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -34,6 +35,7 @@ public:
         LastChangedRole,
         CautionRole,
         DetailRole,
+        FailureRole,
     };
     Q_ENUM(Role)
 
@@ -53,6 +55,8 @@ public:
     void selectionChanged(const ResultModel& row);
     // Announces changed check marks of every row.
     void allSelectionsChanged();
+    // Announces changed failure texts of every row.
+    void allFailuresChanged();
 
 signals:
     void countChanged();

@@ -64,6 +64,12 @@ void ResultModel::setSelected(bool selected) {
     emit isSelectedChanged();
 }
 
+void ResultModel::setFailure(const QString& failure) {
+    if (failure_ == failure) return;
+    failure_ = failure;
+    emit failureChanged();
+}
+
 QString ResultModel::iconSource() const {
     if (!iconSource_) iconSource_ = imageSource(icon_);
     return *iconSource_;

@@ -39,6 +39,8 @@ class ResultModel : public QObject {
     Q_PROPERTY(QString caution READ caution CONSTANT)
     // The reason and the last change in one line, as a row shows them.
     Q_PROPERTY(QString detail READ detail)
+    // Why the last cleaning run left this item behind ("" when it did not).
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
 public:
     explicit ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent = nullptr);
@@ -68,6 +70,9 @@ public:
     const QString& caution() const { return caution_; }
     bool isCautioned() const { return !caution_.isEmpty(); }
     QString detail() const;
+    const QString& failure() const { return failure_; }
+    // Set by the main model for an item a cleaning run could not fully delete.
+    void setFailure(const QString& failure);
 
     // The name in lower case, for filtering.
     const QString& lowerName() const { return lowerName_; }
@@ -81,6 +86,7 @@ public:
 
 signals:
     void isSelectedChanged();
+    void failureChanged();
 
 private:
     bool isSelected_;
@@ -96,6 +102,7 @@ private:
     const QString reason_;
     const std::int64_t lastModified_;
     const QString caution_;
+    QString failure_;
 };
 
 }  // namespace relikto

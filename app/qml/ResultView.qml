@@ -17,6 +17,7 @@ VsHoverView {
     readonly property var rowObject: model.row
     readonly property string detail: model.detail
     readonly property string caution: model.caution
+    readonly property string failure: model.failure
 
     padding: 8
 
@@ -115,6 +116,15 @@ VsHoverView {
                     font.pixelSize: 11
                     color: VsColors.orange
                     elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "rowFailure"
+                    visible: row.failure !== ""
+                    Layout.fillWidth: true
+                    text: row.failure
+                    font.pixelSize: 11
+                    color: VsColors.red
+                    elide: Text.ElideMiddle
                 }
             }
             TapHandler {

@@ -16,6 +16,13 @@ RowLayout {
         font.weight: footer.legacy ? Font.Normal : Font.DemiBold
         color: VsColors.secondaryText
     }
+    Text {
+        objectName: "cautionedLeftUnticked"
+        visible: text !== ""
+        text: footer.viewModel.cautionedLeftUntickedText
+        font.pixelSize: 12
+        color: VsColors.orange
+    }
     Item { Layout.fillWidth: true }
     VsInlineButton {
         objectName: "selectAll"

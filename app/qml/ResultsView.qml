@@ -31,6 +31,11 @@ ColumnLayout {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
+    CleaningFailuresView {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        viewModel: view.viewModel
+    }
     ResultList {
         visible: view.hasRows
         Layout.fillWidth: true

@@ -12,6 +12,11 @@ ColumnLayout {
     readonly property bool hasRows: viewModel.results.count > 0
     spacing: 8
 
+    CleaningFailuresView {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        viewModel: view.viewModel
+    }
     ResultList {
         visible: view.hasRows
         Layout.fillWidth: true

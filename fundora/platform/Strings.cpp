@@ -184,6 +184,13 @@ const Table& english(StringTable table) {
         // The window's own buttons: the folder dialog's and the alerts' dismissal.
         {"CANCEL", "Cancel"},
         {"OK", "OK"},
+        // "SELECT_ALL" leaves the rows with a caution to the person.
+        {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        // What a cleaning run could not delete.
+        {"CLEANING_FAILURES", "Not everything could be deleted"},
+        {"CLEANING_FAILURE_LEFT", "%@ left"},
+        {"CLEANING_FAILURE_ROW", "Could not be deleted last time: %@"},
+        {"DISMISS", "Dismiss"},
     };
     switch (table) {
         case StringTable::foundation: return foundation;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/Diagnostics.h"
 
 namespace fundora::platform {
@@ -32,24 +33,6 @@ std::string defaultFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/relikto";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.config/relikto";
-}
-
-void makeFolders(const std::string& folder) {
-    for (std::size_t at = 1; at != std::string::npos;) {
-        at = folder.find('/', at + 1);
-        ::mkdir(folder.substr(0, at).c_str(), 0700);
-    }
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -110,21 +93,10 @@ bool UserDefaults::save() {
         diagnostic("Settings not saved: " + path_ + " is kept as it was found");
         return false;
     }
-    const std::string folder = path_.substr(0, path_.rfind('/'));
-    makeFolders(folder);
     const std::string bytes = PropertyList::serialize(PlistValue(values_), PropertyList::Format::xml);
-    std::string temp = path_ + ".tmp-XXXXXX";
-    fs::UniqueFd fd(::mkstemp(temp.data()));
-    bool ok = fd && !bytes.empty() && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    const int error = errno;
-    fd.reset();
-    if (ok && ::rename(temp.c_str(), path_.c_str()) == 0) {
-        fs::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir) ::fsync(dir.get());
-        return true;
-    }
-    diagnostic("Could not save settings to " + path_ + ": " + std::strerror(ok ? errno : error));
-    ::unlink(temp.c_str());
+    std::string error = "nothing to write";
+    if (!bytes.empty() && writeFileAtomically(path_, bytes, &error)) return true;
+    diagnostic("Could not save settings to " + path_ + ": " + error);
     return false;
 }
 

@@ -11,6 +11,13 @@
 
 namespace purgora {
 
+// What a search found and left out because the keep list keeps it.
+struct KeptFinding {
+    std::string identifier;  // as found
+    std::string keptBy;      // the keep-list entry that keeps it
+    Url url;
+};
+
 class CleanerResult final : public ICleanerBase {
 public:
     CleanerResult(std::string name, std::optional<Image> icon, std::optional<std::string> description,
@@ -20,6 +27,8 @@ public:
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> description;
     std::vector<std::shared_ptr<CleanerItem>> items;
+    // Findings the keep list kept out of `items` during the last search, in listing order.
+    std::vector<KeptFinding> kept;
 
     std::string name() const override { return name_; }
     std::optional<Image> icon() const override { return icon_; }
@@ -40,7 +49,10 @@ public:
     long selectedCount() const;
     bool isEmpty() const { return items.empty(); }
     bool hasDeletableItems() const;
-    void removeAllItems() { items.clear(); }
+    void removeAllItems() {
+        items.clear();
+        kept.clear();
+    }
     void removeItem(std::size_t index);
 
     // Stable sorts; `ascending` false reverses. By name: code points of the canonical

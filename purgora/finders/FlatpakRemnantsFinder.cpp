@@ -11,6 +11,7 @@
 #include "fundora/flatpak/RunningFlatpaks.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/Unicode.h"
+#include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
 namespace {
@@ -63,10 +64,12 @@ void FlatpakRemnantsFinder::search() {
                                         fundora::skipsSubdirectoryDescendants | fundora::skipsHiddenFiles);
     if (stopRequested()) return;
 
+    const KeepFilter keep = KeepFilter::stored();
     std::vector<Remnant> remnants;
     for (const auto& folder : folders) {
         const std::string id = folder.lastPathComponent();
         if (id.empty() || id.front() == '.' || installed.count(id)) continue;
+        if (keep.keepsOut({id}, folder, *result_)) continue;
         std::optional<std::string> lookalike;
         if (auto it = loose.find(fundora::platform::Unicode::looseKey(id)); it != loose.end()) lookalike = it->second;
         remnants.push_back({folder, id, std::move(lookalike), running.count(id) > 0});

@@ -3,7 +3,8 @@
 // computer: every folder directly in ~/.var/app whose name is not the id of an
 // application installed in any Flatpak installation (fundora::flatpak::FlatpakCatalogue).
 // Ids are compared as whole strings, byte for byte. Hidden folders, files and links
-// are never reported.
+// are never reported, nor are folders the keep list keeps (recorded in the result's
+// `kept` list).
 //
 // One item per folder, in listing order, measured when found, each with its reason
 // ("No installed Flatpak application has the id …") and last change, and a caution

@@ -15,6 +15,7 @@
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/Unicode.h"
 #include "fundora/platform/VolumePath.h"
+#include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
 namespace {
@@ -102,6 +103,7 @@ std::int64_t RemnantsFinder::now() const {
 
 void RemnantsFinder::search() {
     const Owners owners(fundora::Apps::installedAnywhere(true));
+    const KeepFilter keep = KeepFilter::stored();
     if (stopRequested()) return;
     const auto containers = Path::containerFolders(true);
     const auto caches = cacheFolders();
@@ -116,13 +118,15 @@ void RemnantsFinder::search() {
         // application stays owned whatever its metadata says.
         if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
         const std::string identifier = named ? *named : name;
+        if (keep.keepsOut({identifier, name}, folder, *result_)) continue;
         auto lookalike = owners.lookalike(identifier);
         if (!lookalike && named) lookalike = owners.lookalike(name);
         remnants.push_back({folder, identifier, std::move(lookalike)});
     }
     for (const auto& folder : caches) {
         const std::string name = folder.lastPathComponent();
-        if (hasThreeParts(name) && !owners.owns(name)) remnants.push_back({folder, name, owners.lookalike(name)});
+        if (!hasThreeParts(name) || owners.owns(name) || keep.keepsOut({name}, folder, *result_)) continue;
+        remnants.push_back({folder, name, owners.lookalike(name)});
     }
 
     // Measuring is where a search spends its time: many small folders are measured

@@ -7,7 +7,8 @@
 // name; a container is also owned by the identifier its metadata file names
 // (".com.apple.containermanagerd.metadata.plist", "MCMMetadataIdentifier"), and a
 // container is reported only when neither is installed. Apple's "com.apple.*" folders
-// and hidden folders are never reported.
+// and hidden folders are never reported. Nor is a folder the keep list keeps (by its
+// identifier or its name): it is recorded in the result's `kept` list instead.
 //
 // Identifiers are compared as whole strings, case-sensitively, with canonically
 // equivalent forms equal. One item per folder, containers first, each in listing

@@ -9,6 +9,7 @@
 #include "fundora/platform/Unicode.h"
 #include "purgora/finders/FolderListing.h"
 #include "purgora/finders/UserCacheIdentifier.h"
+#include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
 namespace {
@@ -31,6 +32,7 @@ UserCacheFinder::UserCacheFinder()
 
 void UserCacheFinder::search() {
     const auto apps = fundora::Apps::installed(true);
+    const KeepFilter keep = KeepFilter::stored();
     // The first application of the catalogue with each identifier.
     std::unordered_map<std::string, std::shared_ptr<fundora::App>> byIdentifier;
     for (const auto& app : apps) byIdentifier.emplace(canonical(app->identifier), app);
@@ -42,6 +44,7 @@ void UserCacheFinder::search() {
         if (volumePath(entry).find("systemtoolkit") != std::string::npos) continue;
         const std::string name = entry.lastPathComponent();
         if (userCacheBlacklist.isBlacklisted(name)) continue;
+        if (keep.keepsOut({name}, entry, *result())) continue;
         auto owner = byIdentifier.find(canonical(name));
         folders.push_back(entry);
         owners.push_back(owner == byIdentifier.end() ? nullptr : owner->second);

@@ -3,7 +3,8 @@
 // except those whose name begins with one of the UserCacheIdentifier names (their own
 // categories handle them) and any whose path contains "systemtoolkit". A folder named
 // like the bundle identifier of an installed application is named "<App> Cache" and
-// shows the application's icon. Files directly in Caches are never items.
+// shows the application's icon. Files directly in Caches are never items, nor are
+// folders the keep list keeps (recorded in the result's `kept` list).
 #include "purgora/finders/DiskCleanerBlacklist.h"
 #include "purgora/finders/PredefinedFinder.h"
 

@@ -21,10 +21,13 @@
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
 #include "app/tools/WindowDriver.h"
+#include "fundora/IO.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
+#include "support/FileFlags.h"
 #include "support/MacVolume.h"
+#include "support/ModelFixture.h"
 
 Q_IMPORT_QML_PLUGIN(ReliktoPlugin)
 
@@ -385,6 +388,7 @@ TEST_F(WindowTest, RowsSayWhyTheyAreRemnantsAndWhenToLookTwice) {
 
 TEST_F(WindowTest, BeforeMacOS12TheResultsHaveNoPickerNoSearchFieldAndAPlainDelete) {
     writeVolume();
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);  // no caution: "SELECT_ALL" ticks all
     open(11);
     ASSERT_TRUE(grantAllAndSearch());
     ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
@@ -407,6 +411,103 @@ TEST_F(WindowTest, BeforeMacOS12TheResultsHaveNoPickerNoSearchFieldAndAPlainDele
         EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/" + stdfs::path(r.folder).begin()->string() + "/" +
                                                    std::next(stdfs::path(r.folder).begin())->string())))
             << r.folder;
+}
+
+TEST_F(WindowTest, TheListKeepsItsOrderAndItsFilterAcrossSearches) {
+    writeVolume();
+    volume.libraryFolder("Caches/com.aaa.Small", 10);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    const QStringList bySize = {QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                                QStringLiteral("org.videolan.vlc"), QStringLiteral("com.aaa.Small")};
+    ASSERT_TRUE(showsRows(bySize));
+
+    // A filter keeps the order the picker shows.
+    typeFilter(QStringLiteral("d"));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("sortPicker"))->property("currentText").toString(), QStringLiteral("Size"));
+
+    // "REFRESH" with text in the field: the new rows follow the field.
+    volume.libraryFolder("Caches/com.hnc.Slack", 2000000);
+    typeFilter(QStringLiteral("hnc"));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("refresh"))); }));
+    EXPECT_EQ(driver->find(QStringLiteral("searchField"))->property("text").toString(), QStringLiteral("hnc"));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Slack"), QStringLiteral("com.hnc.Discord")}));
+}
+
+TEST_F(WindowTest, AStoredSortOrderThatIsNoOrderIsSizeInThePickerAndTheList) {
+    writeVolume();
+    volume.libraryFolder("Caches/com.aaa.Small", 10);
+    fundora::platform::UserDefaults::standard()->set("SortBy", fundora::platform::PlistValue(std::int64_t{7}));
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_EQ(driver->find(QStringLiteral("sortPicker"))->property("currentText").toString(), QStringLiteral("Size"));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc"), QStringLiteral("com.aaa.Small")}));
+}
+
+TEST_F(WindowTest, SelectAllLeavesTheCautionedRowsAndSaysHowMany) {
+    writeVolume();
+    // Discord was just written (a caution); the others are quiet.
+    for (const char* quiet : {"Containers/com.example.OldEditor", "Caches/org.videolan.vlc"})
+        testsupport::backdate(volume.hostHome(std::string("Library/") + quiet), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    relikto::MainModel& model = app->mainModel();
+    EXPECT_EQ(driver->find(QStringLiteral("cautionedLeftUnticked")), nullptr);
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    QQuickItem* note = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (note = driver->find(QStringLiteral("cautionedLeftUnticked"))); }, 5000));
+    EXPECT_EQ(note->property("text").toString(),
+              QString::fromStdString(fundora::platform::format(
+                  fundora::platform::L(fundora::platform::StringTable::app, "CAUTIONED_LEFT_UNTICKED"), {std::int64_t{1}})));
+    for (const auto& row : model.allResults())
+        EXPECT_EQ(row->isSelected(), !row->isCautioned()) << row->name().toStdString();
+
+    // Deleting now leaves the cautioned folder on disk.
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("Library/Caches/com.hnc.Discord")));
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/Caches/org.videolan.vlc")));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord")}));
+    EXPECT_EQ(driver->find(QStringLiteral("cautionedLeftUnticked")), nullptr);
+}
+
+TEST_F(WindowTest, WhatACleanCouldNotDeleteIsShownUntilDismissed) {
+    writeVolume();
+    const std::string stuck = volume.hostHome("Library/Caches/org.videolan.vlc/stuck");
+    testsupport::writeFile(stuck, std::string(4096, 'x'));
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);
+    testsupport::Immutable immutable(stuck);
+    if (!immutable.active()) GTEST_SKIP() << "the file system keeps no immutable flag here";
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_EQ(driver->find(QStringLiteral("cleaningFailures")), nullptr);
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+
+    // The failure is named: where on the Mac, why, how much is left.
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (panel = driver->find(QStringLiteral("cleaningFailures"))); }, 5000));
+    auto textOf = [&](const char* name, QQuickItem* below) {
+        QQuickItem* item = driver->find(QString::fromLatin1(name), below);
+        return item ? item->property("text").toString() : QString();
+    };
+    EXPECT_EQ(textOf("failurePath", panel), QStringLiteral("/Users/ann/Library/Caches/org.videolan.vlc"));
+    EXPECT_TRUE(textOf("failureReason", panel).startsWith(QStringLiteral("/Users/ann/Library/Caches/org.videolan.vlc/stuck: ")))
+        << textOf("failureReason", panel).toStdString();
+    EXPECT_EQ(textOf("failureRemaining", panel),
+              QString::fromStdString(fundora::platform::format(
+                  fundora::platform::L(fundora::platform::StringTable::app, "CLEANING_FAILURE_LEFT"),
+                  {fundora::IO::sizeString(4096)})));
+    // The row of the rescan says it too.
+    ASSERT_TRUE(showsRows({QStringLiteral("org.videolan.vlc")}));
+    EXPECT_FALSE(textOf("rowFailure", driver->find(QStringLiteral("resultRow"))).isEmpty());
+    driver->save(QString::fromStdString(settingsDir.path() + "/failures.png"));
+
+    driver->click(driver->find(QStringLiteral("dismissFailures"), panel));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("cleaningFailures")) == nullptr; }, 5000));
+    EXPECT_EQ(driver->find(QStringLiteral("rowFailure")), nullptr);
 }
 
 }  // namespace

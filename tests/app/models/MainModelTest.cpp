@@ -6,11 +6,13 @@
 #include <QSignalSpy>
 
 #include "app/models/MainModel.h"
+#include "app/models/SettingsModel.h"
 #include "fundora/IO.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
+#include "support/FileFlags.h"
 #include "support/ModelFixture.h"
 
 using fundora::platform::PlistValue;
@@ -81,6 +83,8 @@ TEST(MainModel, TheWholeRoad) {
     EXPECT_EQ(model.selectionInfo(), summary(0, 0));
     EXPECT_FALSE(model.hasSelection());
     EXPECT_FALSE(model.categoryIcon().isEmpty());
+    const std::vector<std::string> byName = visible(model);
+    ASSERT_NE(byName, delivered(model));
 
     // Filtering: case-insensitive on the name only, a single space counts, no re-sort.
     model.filter("GAMMA");
@@ -88,14 +92,20 @@ TEST(MainModel, TheWholeRoad) {
     model.filter(" ");
     EXPECT_TRUE(model.isFiltering());
     EXPECT_EQ(visible(model), std::vector<std::string>{"com.gone.Gamma Space"});
+    // The rows keep the chosen order (name) whatever the filter shows.
     model.filter("com.gone.");
-    EXPECT_EQ(visible(model), delivered(model));  // delivery order again until the next sort
+    EXPECT_EQ(visible(model), byName);
     model.filter("Library");  // in every path, in no name
     EXPECT_TRUE(visible(model).empty());
     model.filter("");
     EXPECT_FALSE(model.isFiltering());
-    EXPECT_EQ(visible(model), delivered(model));
+    EXPECT_EQ(visible(model), byName);
     model.sortResults(SortBy::size);
+    model.filter("a");  // filtered after sorting: still by size, not in delivery order
+    EXPECT_EQ(visible(model), (std::vector<std::string>{"com.gone.Alpha", "com.gone.Gamma Space", "com.gone.beta",
+                                                         "com.gone.delta"}));
+    ASSERT_NE(visible(model), delivered(model));
+    model.filter("");
     auto bySize = model.results()->rows();
     for (std::size_t i = 1; i < bySize.size(); ++i) {
         EXPECT_GE(bySize[i - 1]->size(), bySize[i]->size());
@@ -170,8 +180,9 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     model.setAllSelected(true);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
-    // The emptied category left the engine until the rescan brought it back.
-    ASSERT_EQ(icons.count(), 2);
+    // The searching screen's icon stays while the emptied category is out of the engine.
+    EXPECT_EQ(icons.count(), 0);
+    EXPECT_EQ(model.categoryIcon(), icon);
     EXPECT_TRUE(model.allResults().empty());
     EXPECT_FALSE(model.hasSelection());
     EXPECT_EQ(model.selectionInfo(), summary(0, 0));
@@ -188,22 +199,27 @@ TEST(MainModel, StoredSortOrderAfterASearch) {
         std::optional<std::int64_t> stored;
         SortBy expected;
     };
-    // 7 is no sort order: the picker shows size, but the search sorts by name.
-    const Case cases[] = {{std::nullopt, SortBy::size}, {1, SortBy::name}, {7, SortBy::name}, {0, SortBy::size}};
+    // 7 is no sort order: the picker shows size, and the search sorts by size too.
+    const Case cases[] = {{std::nullopt, SortBy::size}, {1, SortBy::name}, {7, SortBy::size}, {-1, SortBy::size},
+                          {0, SortBy::size}};
+    const std::vector<std::string> bySize = {"com.gone.zulu", "com.gone.Alpha", "com.gone.Gamma Space",
+                                             "com.gone.beta", "com.gone.delta"};
+    const std::vector<std::string> byName = {"com.gone.Alpha", "com.gone.Gamma Space", "com.gone.beta",
+                                             "com.gone.delta", "com.gone.zulu"};
     for (const auto& c : cases) {
         testsupport::ModelVolume v(13);
+        // The largest has the last name: the two orders differ.
+        v.volume.libraryFolder("Caches/com.gone.zulu", 9000);
+        testsupport::backdate(v.volume.hostHome("Library/Caches/com.gone.zulu"), testsupport::ModelVolume::kYear);
         v.storeGrants();
         if (c.stored) UserDefaults::standard()->set("SortBy", PlistValue(*c.stored));
+        relikto::SettingsModel settings;
+        EXPECT_EQ(settings.sortBy(), c.expected) << c.stored.value_or(-99);
         MainModel model;
         QSignalSpy finished(&model, &MainModel::searchFinished);
         ASSERT_TRUE(searchDone(model, finished, 0));
-        const auto rows = visible(model);
-        if (c.expected == SortBy::name) {
-            EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << *c.stored;
-        } else {
-            EXPECT_EQ(model.results()->rows().back()->name(), "com.gone.delta");  // the smallest
-            EXPECT_EQ(model.results()->rows()[2]->name(), "com.gone.beta");
-        }
+        EXPECT_EQ(visible(model), c.expected == SortBy::name ? byName : bySize) << c.stored.value_or(-99);
+        EXPECT_EQ(model.sortOrder(), c.expected);
     }
 }
 
@@ -269,4 +285,117 @@ TEST(MainModel, RowsCarryWhatTheFinderSaid) {
     EXPECT_EQ(list->data(at, relikto::ResultListModel::CautionRole).toString(), fresh->caution());
     EXPECT_EQ(list->data(at, relikto::ResultListModel::ReasonRole).toString(), fresh->reason());
     EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::DetailRole), "detail");
+}
+
+TEST(MainModel, ARescanAppliesTheFilterTextToItsRows) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    model.filter("BETA");
+    v.volume.libraryFolder("Containers/com.gone.betamax", 10);
+    model.startSearch();  // "REFRESH"
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    EXPECT_TRUE(model.isFiltering());
+    EXPECT_EQ(visible(model), (std::vector<std::string>{"com.gone.beta", "com.gone.betamax"}));
+    model.filter("");
+    EXPECT_EQ(visible(model).size(), 5u);
+}
+
+TEST(MainModel, SelectAllLeavesTheCautionedRowsToThePerson) {
+    testsupport::ModelVolume v(13);
+    v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
+    v.volume.libraryFolder("Containers/com.gone.newer", 10);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    ResultModel* fresh = rowNamed(model, "com.gone.fresh");
+    ResultModel* newer = rowNamed(model, "com.gone.newer");
+    ASSERT_TRUE(fresh && newer && fresh->isCautioned() && newer->isCautioned());
+    EXPECT_EQ(model.cautionedLeftUnticked(), 0);  // nothing said before "SELECT_ALL"
+
+    model.setAllSelected(true);
+    EXPECT_FALSE(fresh->isSelected());
+    EXPECT_FALSE(fresh->item()->selected);
+    EXPECT_TRUE(rowNamed(model, "com.gone.Alpha")->item()->selected);
+    EXPECT_EQ(model.selectionInfo(), summary(4, 3000 + 1000 + 3000 + 500));
+    EXPECT_EQ(model.cautionedLeftUnticked(), 2);
+    EXPECT_EQ(model.cautionedLeftUntickedText(),
+              QString::fromStdString(fundora::platform::format(
+                  fundora::platform::L(fundora::platform::StringTable::app, "CAUTIONED_LEFT_UNTICKED"), {std::int64_t{2}})));
+    // Ticked by itself, a cautioned row is selected; hidden ones are not counted.
+    model.toggleSelection(*fresh);
+    EXPECT_TRUE(fresh->item()->selected);
+    EXPECT_EQ(model.cautionedLeftUnticked(), 1);
+    model.filter("fresh");
+    EXPECT_EQ(model.cautionedLeftUnticked(), 0);
+    model.filter("");
+    model.setAllSelected(true);  // keeps the one ticked by itself
+    EXPECT_TRUE(fresh->item()->selected);
+    model.setAllSelected(false);
+    EXPECT_FALSE(fresh->item()->selected);
+    EXPECT_EQ(model.cautionedLeftUnticked(), 0);
+    EXPECT_TRUE(model.cautionedLeftUntickedText().isEmpty());
+}
+
+TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    // Inside Alpha a file that cannot go; beta is replaced after the scan.
+    const std::string stuck = v.container("com.gone.Alpha") + "/Data/stuck";
+    testsupport::writeFile(stuck, std::string(2000, 'x'));
+    testsupport::backdate(v.container("com.gone.Alpha"), testsupport::ModelVolume::kYear);
+    testsupport::Immutable immutable(stuck);
+    if (!immutable.active()) GTEST_SKIP() << "the file system keeps no immutable flag here";
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    EXPECT_FALSE(model.hasCleaningFailures());
+    stdfs::rename(v.container("com.gone.beta"), v.container("com.gone.beta.old"));
+    testsupport::makeFolders(v.container("com.gone.beta"));
+    for (const char* name : {"com.gone.Alpha", "com.gone.beta", "com.gone.delta"})
+        model.toggleSelection(*rowNamed(model, name));
+    QSignalSpy failuresChanged(&model, &MainModel::cleaningFailuresChanged);
+    model.startCleaning();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+
+    ASSERT_TRUE(model.hasCleaningFailures());
+    const QVariantList failures = model.cleaningFailures();
+    ASSERT_EQ(failures.size(), 2);
+    auto entry = [&](const std::string& name) {
+        for (const auto& f : failures)
+            if (f.toMap()["path"].toString().endsWith(QString::fromStdString("/" + name))) return f.toMap();
+        return QVariantMap();
+    };
+    // Where on the Mac, why (paths on the Mac too), and how much is left, from the rescan.
+    const QVariantMap alpha = entry("com.gone.Alpha");
+    EXPECT_EQ(alpha["path"].toString(), QString::fromStdString(v.volume.home() + "/Library/Containers/com.gone.Alpha"));
+    EXPECT_TRUE(alpha["reason"].toString().startsWith(
+        QString::fromStdString(v.volume.home() + "/Library/Containers/com.gone.Alpha/Data/stuck: ")))
+        << alpha["reason"].toString().toStdString();
+    EXPECT_FALSE(alpha["reason"].toString().contains(QString::fromStdString(v.volume.root())));
+    ResultModel* alphaRow = rowNamed(model, "com.gone.Alpha");
+    ASSERT_NE(alphaRow, nullptr);
+    EXPECT_EQ(alphaRow->size(), 2000u);
+    EXPECT_EQ(alpha["remaining"].toString(),
+              QString::fromStdString(fundora::platform::format(
+                  fundora::platform::L(fundora::platform::StringTable::app, "CLEANING_FAILURE_LEFT"),
+                  {fundora::IO::sizeString(2000)})));
+    EXPECT_TRUE(entry("com.gone.beta")["reason"].toString().contains("changed since the scan"));
+    // The rows of the rescan say it too; the deleted one is gone and says nothing.
+    EXPECT_TRUE(alphaRow->failure().contains(alpha["reason"].toString()));
+    EXPECT_FALSE(rowNamed(model, "com.gone.beta")->failure().isEmpty());
+    EXPECT_TRUE(rowNamed(model, "com.gone.Gamma Space")->failure().isEmpty());
+    EXPECT_EQ(rowNamed(model, "com.gone.delta"), nullptr);
+
+    // Still there after a refresh, until dismissed.
+    model.startSearch();
+    ASSERT_TRUE(searchDone(model, finished, 2));
+    EXPECT_EQ(model.cleaningFailures().size(), 2);
+    EXPECT_FALSE(rowNamed(model, "com.gone.Alpha")->failure().isEmpty());
+    model.dismissCleaningFailures();
+    EXPECT_FALSE(model.hasCleaningFailures());
+    EXPECT_TRUE(rowNamed(model, "com.gone.Alpha")->failure().isEmpty());
 }

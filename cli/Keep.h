@@ -1,0 +1,17 @@
+#pragma once
+// `relikto-cli keep`: shows and changes the keep list (fundora/keep/KeepList.h), the
+// same file the window uses. Returns the exit status: 0 done, 1 the list could not be
+// saved or read, 2 usage error or refused input (then nothing is changed).
+#include <string>
+#include <vector>
+
+namespace relikto::cli {
+
+struct KeepOptions {
+    std::string action;               // "list", "add" or "remove"
+    std::vector<std::string> entries;  // identifiers or "vendor.*" prefixes, as given
+};
+
+int runKeep(const KeepOptions& options);
+
+}  // namespace relikto::cli
