@@ -187,7 +187,6 @@ private:
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
     QString readOnlyReason_;
-    QString categoryIcon_;  // taken while the engine is idle: its categories are the worker's during a run
     QString categoryIcon_;
     SortBy sortBy_ = SortBy::size;
     QString filterText_;
