@@ -14,6 +14,9 @@
 #include "app/models/QmlTypes.h"
 #include "app/models/QtMainQueue.h"
 #include "app/models/SettingsModel.h"
+#include "app/models/cleanup/CleanupModel.h"
+#include "app/models/places/PlacesModel.h"
+#include "app/models/privacy/PrivacyModel.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/review/ReviewManager.h"
 
@@ -28,6 +31,9 @@ ReliktoApp::ReliktoApp(QObject* parent) : QObject(parent) {
     strings_ = std::make_unique<AppStrings>();
     settings_ = std::make_unique<SettingsModel>();
     mainModel_ = std::make_unique<MainModel>();
+    cleanupModel_ = std::make_unique<CleanupModel>();
+    privacyModel_ = std::make_unique<PrivacyModel>();
+    places_ = std::make_unique<PlacesModel>(*mainModel_, *cleanupModel_, *privacyModel_);
 }
 
 ReliktoApp::~ReliktoApp() {
@@ -52,6 +58,9 @@ bool ReliktoApp::load() {
     context->setContextProperty(QStringLiteral("reliktoApp"), this);
     context->setContextProperty(QStringLiteral("mainModel"), mainModel_.get());
     context->setContextProperty(QStringLiteral("settings"), settings_.get());
+    context->setContextProperty(QStringLiteral("cleanupModel"), cleanupModel_.get());
+    context->setContextProperty(QStringLiteral("privacyModel"), privacyModel_.get());
+    context->setContextProperty(QStringLiteral("places"), places_.get());
     context->setContextProperty(QStringLiteral("folderChooser"), folderChooser_.get());
     context->setContextProperty(QStringLiteral("appearance"), appearance_.get());
     context->setContextProperty(QStringLiteral("strings"), strings_.get());

@@ -1,5 +1,6 @@
 #pragma once
-// The application: its two long-lived models (one SettingsModel, one MainModel), the
+// The application: its long-lived models (settings, the three places: MainModel for the
+// leftovers, CleanupModel, PrivacyModel, and PlacesModel choosing among them), the
 // platform services it installs on Qt (main queue, timers, the folder dialog behind
 // the folder chooser) and its one window, loaded from the "Relikto" QML module.
 //
@@ -20,6 +21,9 @@ class FolderChooserBridge;
 class MainModel;
 class SettingsModel;
 class AppStrings;
+class CleanupModel;
+class PrivacyModel;
+class PlacesModel;
 
 class ReliktoApp final : public QObject {
     Q_OBJECT
@@ -35,6 +39,9 @@ public:
     QQuickWindow* window() const;
     QQmlApplicationEngine& engine() const { return *engine_; }
     MainModel& mainModel() const { return *mainModel_; }
+    CleanupModel& cleanupModel() const { return *cleanupModel_; }
+    PrivacyModel& privacyModel() const { return *privacyModel_; }
+    PlacesModel& places() const { return *places_; }
     SettingsModel& settings() const { return *settings_; }
     Appearance& appearance() const { return *appearance_; }
     FolderChooserBridge& folderChooser() const { return *folderChooser_; }
@@ -50,6 +57,9 @@ private:
     std::unique_ptr<AppStrings> strings_;
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<MainModel> mainModel_;
+    std::unique_ptr<CleanupModel> cleanupModel_;
+    std::unique_ptr<PrivacyModel> privacyModel_;
+    std::unique_ptr<PlacesModel> places_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool appeared_ = false;
 };

@@ -119,7 +119,18 @@ void MainModel::startSearch() { cleaner_->startSearch(); }
 void MainModel::startCleaning() {
     // Nothing can go on a read-only mount; the window says so instead of offering Delete.
     if (!readOnlyReason_.isEmpty()) return;
+    if (!engineBusy() && !cleaner_->categories().empty())
+        cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
     cleaner_->startCleaning();
+}
+
+QString MainModel::deleteQuestion() const {
+    if (engineBusy() || cleaner_->categories().empty()) return {};
+    const auto& result = cleaner_->categories().front()->result();
+    const auto count = static_cast<std::int64_t>(result->selectedCount());
+    return QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, count == 1 ? "DELETE_QUESTION_ONE" : "DELETE_QUESTION"),
+        {count, fundora::IO::sizeString(result->selectedSize())}));
 }
 
 void MainModel::reveal(ResultModel* row) const {
@@ -270,12 +281,15 @@ void MainModel::didStartCleaning() { setFlag(isCleaning_, true, &MainModel::isCl
 
 void MainModel::willRemoveItem(const fundora::Url& url) {
     file_ = url;
+    ++cleaningDone_;
     emit fileChanged();
 }
 
 void MainModel::didFinishCleaning() {
     setFlag(isCleaning_, false, &MainModel::isCleaningChanged);
-    if (file_) {
+    const bool counted = cleaningTotal_ != 0 || cleaningDone_ != 0;
+    cleaningTotal_ = cleaningDone_ = 0;
+    if (file_ || counted) {
         file_.reset();
         emit fileChanged();
     }

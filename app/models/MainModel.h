@@ -64,6 +64,10 @@ class MainModel : public QObject {
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     // Where the item being deleted right now is on the Mac volume; "" when none.
     Q_PROPERTY(QString file READ file NOTIFY fileChanged)
+    // While cleaning: how many items the run deletes and how many of them it has begun
+    // (the one named by `file` included); both 0 outside a run started here.
+    Q_PROPERTY(int cleaningTotal READ cleaningTotal NOTIFY fileChanged)
+    Q_PROPERTY(int cleaningDone READ cleaningDone NOTIFY fileChanged)
     // The icon of the engine's first category as an image URL; "" when it has none.
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
@@ -99,6 +103,8 @@ public:
     const QString& selectionInfo() const { return selectionInfo_; }
     bool hasSelection() const { return hasSelection_; }
     QString file() const;
+    int cleaningTotal() const { return cleaningTotal_; }
+    int cleaningDone() const { return cleaningDone_; }
     const std::optional<fundora::Url>& fileUrl() const { return file_; }
     const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
@@ -134,6 +140,10 @@ public:
     // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void startCleaning();
+    // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for
+    // every selected item of the category (what startCleaning() deletes); "" while a run
+    // is active.
+    Q_INVOKABLE QString deleteQuestion() const;
     // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
     Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
 
@@ -187,6 +197,8 @@ private:
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
     QString readOnlyReason_;
+    int cleaningTotal_ = 0;
+    int cleaningDone_ = 0;
     QString categoryIcon_;
     SortBy sortBy_ = SortBy::size;
     QString filterText_;

@@ -6,6 +6,9 @@
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
 #include "app/models/SettingsModel.h"
+#include "app/models/cleanup/CleanupModel.h"
+#include "app/models/places/PlacesModel.h"
+#include "app/models/privacy/PrivacyModel.h"
 
 namespace relikto {
 
@@ -20,6 +23,12 @@ void registerModelTypes() {
     qmlRegisterUncreatableType<ResultListModel>(uri, 1, 0, "ResultListModel", reason);
     qmlRegisterUncreatableType<FolderChooserBridge>(uri, 1, 0, "FolderChooserBridge", reason);
     qmlRegisterUncreatableType<AppStrings>(uri, 1, 0, "AppStrings", reason);
+    qmlRegisterUncreatableType<FindingsModel>(uri, 1, 0, "FindingsModel", reason);
+    qmlRegisterUncreatableType<CleanupModel>(uri, 1, 0, "CleanupModel", reason);
+    qmlRegisterUncreatableType<PrivacyModel>(uri, 1, 0, "PrivacyModel", reason);
+    qmlRegisterUncreatableType<FindingListModel>(uri, 1, 0, "FindingListModel", reason);
+    qmlRegisterUncreatableType<FailureListModel>(uri, 1, 0, "FailureListModel", reason);
+    qmlRegisterUncreatableType<PlacesModel>(uri, 1, 0, "PlacesModel", reason);
 }
 
 }  // namespace relikto

@@ -5,6 +5,7 @@ import Relikto
 
 // The window's root view: the toolbar band, the header, a separator and the screen the
 // main model's flags choose. White in light mode, the kit's background colour in dark.
+// Ctrl+F focuses the search field; Escape there returns the focus to the rows.
 Rectangle {
     id: root
     objectName: "contentView"
@@ -27,10 +28,12 @@ Rectangle {
         spacing: 0
 
         ToolbarBand {
+            id: band
             Layout.fillWidth: true
             showsResultsControls: root.screen === ContentView.Screen.Results && !root.legacy
             searchText: root.searchText
             onSearchEdited: text => root.searchText = text
+            onSearchLeft: root.focusResults()
         }
 
         ColumnLayout {
@@ -53,11 +56,23 @@ Rectangle {
             Loader {
                 id: screenLoader
                 objectName: "screenLoader"
+                focus: true
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: [permissions, searching, cleaning, results][root.screen]
             }
         }
+    }
+
+    Shortcut {
+        enabled: band.showsResultsControls
+        sequences: [StandardKey.Find]
+        onActivated: band.focusSearch()
+    }
+    // The rows of the results screen take the focus (the legacy and modern views alike).
+    function focusResults() {
+        const results = root.screen === ContentView.Screen.Results ? screenLoader.item : null
+        if (results && results.item && results.item.focusList) results.item.focusList()
     }
 
     Component {
@@ -79,12 +94,15 @@ Rectangle {
             CleaningView {
                 anchors.centerIn: parent
                 file: mainModel.file
+                done: mainModel.cleaningDone
+                total: mainModel.cleaningTotal
             }
         }
     }
     Component {
         id: results
         Loader {
+            focus: true
             sourceComponent: root.legacy ? legacyResults : modernResults
         }
     }

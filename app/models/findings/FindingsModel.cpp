@@ -1,0 +1,166 @@
+#include "app/models/findings/FindingsModel.h"
+
+#include "app/models/AppStrings.h"
+#include "fundora/IO.h"
+#include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/Strings.h"
+
+namespace relikto {
+
+using fundora::platform::L;
+using fundora::platform::StringTable;
+
+FindingsModel::FindingsModel(QObject* parent)
+    : QObject(parent), rows_(std::make_unique<FindingListModel>()), failures_(std::make_unique<FailureListModel>()) {
+    updateSelection();
+}
+
+FindingsModel::~FindingsModel() = default;
+
+QString FindingsModel::file() const {
+    return file_ ? QString::fromStdString(fundora::platform::current()->volumePath(file_->path)) : QString();
+}
+
+QString FindingsModel::totalText() const { return QString::fromStdString(fundora::IO::sizeString(totalSize_)); }
+
+void FindingsModel::setFlag(bool& field, bool value, void (FindingsModel::*changed)()) {
+    if (field == value) return;
+    field = value;
+    emit(this->*changed)();
+}
+
+void FindingsModel::startSearch() {
+    setConfirmation({});
+    engineStartSearch();
+}
+
+void FindingsModel::searchIfNeeded() {
+    if (!hasSearched_ && !isSearching_ && !engineBusy()) startSearch();
+}
+
+// --- ticks --------------------------------------------------------------------------
+
+void FindingsModel::toggleRow(int row) {
+    if (engineBusy()) return;
+    rows_->toggle(row);
+    updateSelection();
+}
+
+void FindingsModel::toggleExpanded(int row) { rows_->toggleExpanded(row); }
+
+void FindingsModel::setAllSelected(bool selected) {
+    if (engineBusy()) return;
+    rows_->setAllSelected(selected);
+    updateSelection();
+}
+
+void FindingsModel::updateSelection() {
+    // A question names what was ticked when it was asked: a change of ticks drops it.
+    setConfirmation({});
+    const std::string text =
+        fundora::platform::format(L(StringTable::app, "SELECTED_FILES"),
+                                  {std::int64_t{rows_->selectedCount()}, fundora::IO::sizeString(rows_->selectedSize())});
+    const QString info = QString::fromStdString(text);
+    const bool any = rows_->selectedCount() > 0;
+    if (info == selectionInfo_ && any == hasSelection_) return;
+    selectionInfo_ = info;
+    hasSelection_ = any;
+    emit selectionChanged();
+}
+
+// --- cleaning -------------------------------------------------------------------------
+
+QString FindingsModel::confirmationFor(const QStringList& items) const {
+    return QString::fromStdString(
+        fundora::platform::format(L(StringTable::app, "CONFIRM_DELETE_INFO"), {items.join(QStringLiteral(", ")).toStdString()}));
+}
+
+void FindingsModel::setConfirmation(const QString& text) {
+    if (text == confirmationText_) return;
+    confirmationText_ = text;
+    emit confirmationChanged();
+}
+
+void FindingsModel::startCleaning() {
+    if (engineBusy() || !hasSelection_) return;
+    const QStringList named = confirmationItems();
+    if (named.isEmpty()) {
+        engineStartCleaning();
+        return;
+    }
+    setConfirmation(confirmationFor(named));
+    emit confirmationRequested();
+}
+
+void FindingsModel::confirmCleaning() {
+    if (confirmationText_.isEmpty()) return;
+    setConfirmation({});
+    engineStartCleaning();
+}
+
+void FindingsModel::cancelCleaning() { setConfirmation({}); }
+
+void FindingsModel::dismissFailures() { failures_->setFailures({}); }
+
+// --- the engine's events ---------------------------------------------------------------
+
+void FindingsModel::searchStarted() {
+    setConfirmation({});
+    rows_->setSections({});
+    progress_ = 0;
+    emit progressChanged();
+    setFlag(isSearching_, true, &FindingsModel::isSearchingChanged);
+    updateSelection();
+}
+
+void FindingsModel::categorySearched(const QString& name) {
+    if (name == currentCategory_) return;
+    currentCategory_ = name;
+    emit currentCategoryChanged();
+}
+
+void FindingsModel::progressed(float fraction) {
+    progress_ = static_cast<double>(fraction);
+    emit progressChanged();
+}
+
+void FindingsModel::searchEnded() {
+    // A run started after this one ended fills the sections now; its own events follow.
+    if (engineBusy()) return;
+    rows_->setSections(takeSections());
+    const std::uint64_t total = rows_->totalSize();
+    if (total != totalSize_) {
+        totalSize_ = total;
+        emit totalChanged();
+    }
+    categorySearched({});
+    setFlag(isSearching_, false, &FindingsModel::isSearchingChanged);
+    setFlag(hasSearched_, true, &FindingsModel::hasSearchedChanged);
+    updateSelection();
+    emit searchFinished();
+}
+
+void FindingsModel::cleaningStarted() {
+    failures_->setFailures({});
+    progress_ = 0;
+    emit progressChanged();
+    setFlag(isCleaning_, true, &FindingsModel::isCleaningChanged);
+}
+
+void FindingsModel::removing(const fundora::Url& url) {
+    file_ = url;
+    emit fileChanged();
+}
+
+void FindingsModel::cleaningEnded() {
+    failures_->setFailures(engineFailures());
+    setFlag(isCleaning_, false, &FindingsModel::isCleaningChanged);
+    if (file_) {
+        file_.reset();
+        emit fileChanged();
+    }
+    emit cleaningFinished();
+    startSearch();
+}
+
+}  // namespace relikto

@@ -1,0 +1,101 @@
+#include "app/models/places/PlacesModel.h"
+
+#include "app/models/AppStrings.h"
+#include "app/models/MainModel.h"
+#include "app/models/findings/FindingsModel.h"
+#include "fundora/IO.h"
+#include "fundora/platform/UserDefaults.h"
+
+namespace relikto {
+namespace {
+
+using fundora::platform::UserDefaults;
+
+constexpr const char* kKeys[] = {"leftovers", "cleanup", "privacy"};
+constexpr const char* kNames[] = {"PLACE_LEFTOVERS", "PLACE_CLEANUP", "PLACE_PRIVACY"};
+constexpr const char* kSymbols[] = {"shippingbox", "sparkles", "hand.raised"};
+constexpr int kPlaces = 3;
+
+int storedPlace() {
+    const auto stored = UserDefaults::standard()->string(SettingsKeys::place);
+    for (int i = 0; stored && i < kPlaces; ++i)
+        if (*stored == kKeys[i]) return i;
+    return PlacesModel::Leftovers;
+}
+
+}  // namespace
+
+PlacesModel::PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent)
+    : QAbstractListModel(parent), leftovers_(leftovers), cleanup_(cleanup), privacy_(privacy), current_(storedPlace()) {
+    connect(&leftovers_, &MainModel::searchFinished, this, [this] {
+        leftoversSearched_ = true;
+        totalsChanged(PlacesModel::Leftovers);
+    });
+    connect(&cleanup_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
+    connect(&cleanup_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
+    connect(&privacy_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
+    connect(&privacy_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
+    connect(&leftovers_, &MainModel::isAuthenticatedChanged, this, &PlacesModel::showCurrent);
+    showCurrent();
+}
+
+int PlacesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kPlaces; }
+
+QVariant PlacesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= kPlaces) return {};
+    const int place = index.row();
+    switch (role) {
+        case Qt::DisplayRole:
+        case NameRole: return appText(kNames[place]);
+        case SymbolRole: return QString::fromLatin1(kSymbols[place]);
+        case TotalTextRole: return totalText(place);
+        case IsCurrentRole: return place == current_;
+        case KeyRole: return QString::fromLatin1(kKeys[place]);
+        default: return {};
+    }
+}
+
+QHash<int, QByteArray> PlacesModel::roleNames() const {
+    return {{NameRole, "name"}, {SymbolRole, "symbol"}, {TotalTextRole, "totalText"}, {IsCurrentRole, "isCurrent"},
+            {KeyRole, "key"}};
+}
+
+FindingsModel* PlacesModel::findings(int place) const {
+    if (place == Cleanup) return &cleanup_;
+    if (place == Privacy) return &privacy_;
+    return nullptr;
+}
+
+QString PlacesModel::totalText(int place) const {
+    if (place == Leftovers) {
+        if (!leftoversSearched_) return {};
+        std::uint64_t total = 0;
+        for (const auto& row : leftovers_.allResults()) total += row->size();
+        return QString::fromStdString(fundora::IO::sizeString(total));
+    }
+    FindingsModel* model = findings(place);
+    return model && model->hasSearched() ? model->totalText() : QString();
+}
+
+void PlacesModel::totalsChanged(int place) { emit dataChanged(index(place), index(place), {TotalTextRole}); }
+
+void PlacesModel::setCurrent(int place) {
+    if (place < 0 || place >= kPlaces) return;
+    if (place != current_) {
+        const int before = current_;
+        current_ = place;
+        UserDefaults::standard()->set(SettingsKeys::place, fundora::platform::PlistValue(std::string(kKeys[place])));
+        emit dataChanged(index(before), index(before), {IsCurrentRole});
+        emit dataChanged(index(place), index(place), {IsCurrentRole});
+        emit currentChanged();
+    }
+    showCurrent();
+}
+
+// A place searches when it is first shown with the permissions granted.
+void PlacesModel::showCurrent() {
+    if (!leftovers_.isAuthenticated()) return;
+    if (FindingsModel* model = findings(current_)) model->searchIfNeeded();
+}
+
+}  // namespace relikto

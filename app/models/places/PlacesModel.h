@@ -1,0 +1,62 @@
+#pragma once
+// The window's three places — "Leftovers" (the remnants), "Cleanup" (the cleanup
+// categories) and "Privacy" (the privacy traces) — as a list for the sidebar, each
+// with its symbol and the total size its last search found, and which one is shown.
+//
+// - The place shown is remembered under "Place" in the standard user defaults ("leftovers",
+//   "cleanup", "privacy"); anything else reads as "leftovers".
+// - A place searches when it is first shown after the permissions are granted (the
+//   leftovers' model starts its own search when the grants are complete); later
+//   searches are the place's own "REFRESH".
+// - Roles: name, symbol, totalText ("" before the first search), isCurrent.
+//
+// Main thread only; the models it reads outlive it.
+#include <QAbstractListModel>
+
+namespace relikto {
+
+class MainModel;
+class FindingsModel;
+
+namespace SettingsKeys {
+inline constexpr const char* place = "Place";
+}
+
+class PlacesModel : public QAbstractListModel {
+    Q_OBJECT
+    // The index of the place shown: 0 leftovers, 1 cleanup, 2 privacy.
+    Q_PROPERTY(int current READ current WRITE setCurrent NOTIFY currentChanged)
+
+public:
+    enum Place { Leftovers = 0, Cleanup = 1, Privacy = 2 };
+    Q_ENUM(Place)
+    enum Role { NameRole = Qt::UserRole + 1, SymbolRole, TotalTextRole, IsCurrentRole, KeyRole };
+
+    PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int current() const { return current_; }
+    // Shows the place and stores the choice; values outside 0...2 are ignored.
+    void setCurrent(int place);
+    // The total text of a place ("" before its first search).
+    QString totalText(int place) const;
+
+signals:
+    void currentChanged();
+
+private:
+    void showCurrent();
+    void totalsChanged(int place);
+    FindingsModel* findings(int place) const;
+
+    MainModel& leftovers_;
+    FindingsModel& cleanup_;
+    FindingsModel& privacy_;
+    int current_ = Leftovers;
+    bool leftoversSearched_ = false;
+};
+
+}  // namespace relikto
