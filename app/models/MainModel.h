@@ -39,7 +39,9 @@
 
 #include "app/models/PermissionsModel.h"
 #include "app/models/ResultListModel.h"
+#include "app/models/KeepModel.h"
 #include "app/models/SortBy.h"
+#include "app/models/UndoModel.h"
 #include "fundora/Url.h"
 
 namespace fundora {
@@ -84,6 +86,10 @@ class MainModel : public QObject {
     // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
     // deletion is possible. Taken at construction and after every search.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
+    // The keep list as the results show it (kept-out count, entries).
+    Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
+    // Undo of the last run that moved items to the Trash.
+    Q_PROPERTY(relikto::UndoModel* undo READ undoModel CONSTANT)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
@@ -146,6 +152,16 @@ public:
     Q_INVOKABLE QString deleteQuestion() const;
     // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
     Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
+    // "Always Keep": puts the row's identifier (its folder name when it has none) on the
+    // keep list and takes the row out of the results; nothing changes when the list
+    // could not be saved (keeping.error says why). Ignored during a run.
+    Q_INVOKABLE void alwaysKeep(relikto::ResultModel* row);
+    // Stops keeping an entry of the keep list and searches again, so what it kept shows.
+    Q_INVOKABLE void stopKeeping(const QString& entry);
+    // Puts back what the last run moved to the Trash, then searches again.
+    Q_INVOKABLE void undoLastRun();
+    KeepModel* keeping() const { return keep_.get(); }
+    UndoModel* undoModel() const { return undo_.get(); }
 
 signals:
     void isFilteringChanged();
@@ -178,10 +194,10 @@ private:
     void showRows(std::vector<ResultModel*> rows);
     void sortRows(std::vector<ResultModel*>& rows) const;
     bool engineBusy() const;
-    void refreshCategoryIcon();
     void refreshReadOnlyReason();
     void updateCautionedLeftUnticked();
     void markLeftBehind();
+    void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
@@ -205,6 +221,8 @@ private:
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;
+    std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
+    std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
     std::shared_ptr<Delegates> delegates_;
 };
 

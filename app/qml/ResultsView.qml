@@ -69,6 +69,10 @@ ColumnLayout {
         spacing: 24
         viewModel: view.viewModel
     }
+    KeepAndUndoBar {
+        Layout.fillWidth: true
+        viewModel: view.viewModel
+    }
 
     Item {
         visible: !view.hasRows
