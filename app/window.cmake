@@ -9,13 +9,14 @@ set(RELIKTO_QML
   qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
+  qml/StartChoice.qml qml/StartChoiceOption.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT
-  kit/VsColors.qml kit/VsCard.qml kit/VsEmptyView.qml kit/VsActionView.qml kit/VsHoverView.qml
+  kit/VsColors.qml kit/VsType.qml kit/VsCard.qml kit/VsEmptyView.qml kit/VsActionView.qml kit/VsHoverView.qml
   kit/VsInlineButton.qml kit/VsProminentButtonStyle.qml kit/VsFocusRing.qml
 )
-set_source_files_properties(kit/VsColors.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+set_source_files_properties(kit/VsColors.qml kit/VsType.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 file(GLOB RELIKTO_IMAGES RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS images/symbols/*.svg images/icons/*.svg)
 
 qt_add_library(relikto_window STATIC)
@@ -31,6 +32,7 @@ qt_add_qml_module(relikto_window
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
     ReliktoApp.cpp ReliktoApp.h
+    StartChoiceWindow.cpp StartChoiceWindow.h
     Symbols.cpp Symbols.h
     VolumeOptions.cpp VolumeOptions.h
 )

@@ -45,7 +45,7 @@ VsCard {
             Text {
                 text: strings.text(card.title)
                 Accessible.ignored: true
-                font.pixelSize: 15
+                font.pixelSize: VsType.px(15)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
@@ -54,7 +54,7 @@ VsCard {
                 Layout.fillWidth: true
                 text: card.descriptionText
                 Accessible.ignored: true
-                font.pixelSize: 14
+                font.pixelSize: VsType.px(14)
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }

@@ -16,7 +16,7 @@ RowLayout {
     Text {
         objectName: "selectionInfo"
         text: footer.viewModel.selectionInfo
-        font.pixelSize: footer.legacy ? 14 : 15
+        font.pixelSize: VsType.px(footer.legacy ? 14 : 15)
         font.weight: footer.legacy ? Font.Normal : Font.DemiBold
         color: VsColors.secondaryText
     }
@@ -24,7 +24,7 @@ RowLayout {
         objectName: "cautionedLeftUnticked"
         visible: text !== ""
         text: footer.viewModel.cautionedLeftUntickedText
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.orange
     }
     Item { Layout.fillWidth: true }
@@ -49,7 +49,10 @@ RowLayout {
         objectName: "deleteFiles"
         visible: !footer.legacy
         text: strings.text("DELETE_FILES")
-        enabled: footer.viewModel.hasSelection
+        enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+        ToolTip.visible: hovered && footer.viewModel.readOnlyReason !== ""
+        ToolTip.text: footer.viewModel.readOnlyReason
+        Accessible.description: footer.viewModel.readOnlyReason
         onClicked: footer.viewModel.startCleaning()
     }
     Button {
@@ -58,7 +61,8 @@ RowLayout {
         objectName: "deleteFilesLegacy"
         visible: footer.legacy
         text: strings.text("DELETE_FILES")
-        enabled: footer.viewModel.hasSelection
+        enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+        Accessible.description: footer.viewModel.readOnlyReason
         onClicked: footer.viewModel.startCleaning()
     }
 }

@@ -2,14 +2,20 @@
 // real models, for a Mac volume that is a scratch copy (it grants folders, writes the
 // Full Disk Access marker and deletes remnants).
 //
-//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results] [--font-points PT]
+//   relikto-screens --this-computer --home DIR --out DIR --only results
+//   relikto-screens --root DIR --out DIR --only start
 //
 // Every screen: permissions, wrong-folder alert, the folder dialog, searching, results
 // (light and dark), "Select All" leaving a cautioned row, no filter results, cleaning,
 // what a cleaning run could not delete, no results. With --only results: grants what is
-// missing and renders the results screen alone. Prints each file it writes.
+// missing and renders the results screen alone; with --only start, the start choice
+// (the mounted Mac disks, the volume at --root remembered). --font-points stands for
+// the desktop's font size (10 is the size the window is drawn for; 15 is 150 %);
+// QT_SCALE_FACTOR zooms the whole window. Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -22,6 +28,9 @@
 
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
+#include "app/StartChoiceWindow.h"
+#include "app/models/StartChoiceModel.h"
+#include "fundora/platform/UserDefaults.h"
 #include "app/VolumeOptions.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
@@ -204,6 +213,15 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     if (!cleaningShot) screens.fail("the cleaning screen was never shown");
 }
 
+// The start choice, with the volume at `root` chosen before.
+void startScreen(Screens& screens, const std::string& root) {
+    fundora::platform::UserDefaults::standard()->set(relikto::StartChoiceModel::kSettingsKey,
+                                                     fundora::platform::PlistValue(root));
+    relikto::StartChoiceWindow choice(fundora::volumes::mountedMacVolumes());
+    if (!choice.load()) return screens.fail("the start choice did not load");
+    screens.shoot(WindowDriver(choice.window()), QStringLiteral("start"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,7 +240,34 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.addOption({QStringLiteral("font-points"), QStringLiteral("The desktop's font size in points"), QStringLiteral("PT")});
+    parser.addOption({QStringLiteral("this-computer"), QStringLiteral("The home (--home) on this computer")});
     parser.process(application);
+    if (parser.isSet(QStringLiteral("font-points"))) {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(parser.value(QStringLiteral("font-points")).toDouble());
+        QGuiApplication::setFont(font);
+    }
+    const QString only = parser.value(QStringLiteral("only"));
+    if (parser.isSet(QStringLiteral("this-computer"))) {
+        auto context = fundora::platform::ProcessContext::thisComputer(
+            QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
+        context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        fundora::platform::install(context);
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        scanScreens(screens, std::make_shared<relikto::ScriptedFolderChooser>(relikto::ScriptedFolderChooser::sameFolder()),
+                    true);
+        return screens.failed() ? 1 : 0;
+    }
+    if (only == QLatin1String("start")) {
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        startScreen(screens, QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString());
+        return screens.failed() ? 1 : 0;
+    }
 
     auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                          QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());

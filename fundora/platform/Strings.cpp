@@ -175,6 +175,19 @@ const Table& english(StringTable table) {
          "Relikto may not read %@ (%@). Run Relikto as a user who may read the Mac user's files, or mount the "
          "volume with an owner mapping such as uid=, then check again."},
         {"CHECK_AGAIN", "Check Again"},
+        // The start choice: what to clean.
+        {"START_TITLE", "What should Relikto clean?"},
+        {"START_THIS_COMPUTER", "This computer"},
+        {"START_THIS_COMPUTER_INFO",
+         "Data that removed Flatpak applications left in your home folder (~/.var/app)."},
+        {"START_MAC_DISKS", "Mac disks mounted here"},
+        {"START_NO_MAC_DISKS", "No Mac disk is mounted here."},
+        {"START_CHOOSE_FOLDER", "Choose a folder…"},
+        {"START_CHOOSE_FOLDER_INFO", "A Mac volume mounted or copied somewhere else."},
+        {"START_READ_ONLY", "Mounted read-only: nothing can be deleted there"},
+        {"START_LAST_USED", "Last used"},
+        {"CHOOSE_VOLUME", "Choose"},
+        {"NOT_A_MAC_VOLUME", "%@ holds no Mac volume: it needs an Applications folder and Users/<name>/Library"},
         // What a screen reader says about the window's controls, and the keyboard's questions.
         {"GRANT_PERMISSION_FOR", "Grant access to %@"},
         {"PERMISSION_CARD", "%@, %@"},
@@ -203,7 +216,6 @@ const Table& english(StringTable table) {
         {"MOVING_TO_TRASH", "Moving to the Trash…"},
         {"UNDO_MOVE", "Undo: put back what was moved to the Trash"},
         {"NOT_PUT_BACK", "Could not put back %@: %@"},
-        {"DELETING_ITEM", "Deleting %@"},
         {"FOLDER_UP", "Enclosing folder"},
         {"FOLDERS", "Folders"},
         {"CHOOSE_FOLDER", "Choose a folder"},
