@@ -54,6 +54,12 @@ public:
         return path + name;
     }
     dev_t rootDevice() const override { return root_.st.st_dev; }
+    bool hasWorkToShare() const override {
+        if (!mayShare_) return false;
+        for (std::size_t i = lowestOpen_; i < stack_.size(); ++i)
+            if (hasTwoWaiting(stack_[i])) return true;
+        return false;
+    }
     bool leavesRootMount(int folderfd) const override {
         Placement here;
         return !placementOf(folderfd, here) || isOtherMount(root_, here);
@@ -79,9 +85,12 @@ public:
             read(stack_.back());
         }
 
+        // A walk given its folders by another walks into one before it gives any away:
+        // work is never handed straight back.
+        mayShare_ = given == nullptr;
         while (!stack_.empty()) {
             if (stopRequested()) return false;
-            if (visitor_.wantsToShare()) shareShallowest();
+            if (mayShare_ && visitor_.wantsToShare()) shareShallowest();
             Frame& top = stack_.back();
             if (top.next < top.subfolders.bytes.size()) {
                 const char* name = top.subfolders.bytes.c_str() + top.next;
@@ -132,13 +141,22 @@ private:
         }
     }
 
-    // Gives the last half (at least one) of the subfolders still to walk at the
-    // shallowest open level with any left, in one batch: one hand-over for many folders.
+    // Whether a level has at least two subfolders it has not started: only then is a
+    // hand-over worth it, and the walk keeps one for itself.
+    static bool hasTwoWaiting(const Frame& frame) {
+        const std::string& bytes = frame.subfolders.bytes;
+        if (frame.next >= bytes.size()) return false;
+        return frame.next + std::strlen(bytes.c_str() + frame.next) + 2 < bytes.size();
+    }
+
+    // Gives the last half of the subfolders not yet started at the shallowest open level
+    // that has two or more, in one batch: one hand-over for many folders. A level with
+    // one folder left keeps it (a chain of folders stays with one walk).
     void shareShallowest() {
         for (std::size_t i = lowestOpen_; i < stack_.size(); ++i) {
             Frame& frame = stack_[i];
+            if (!hasTwoWaiting(frame)) continue;
             const std::string& bytes = frame.subfolders.bytes;
-            if (frame.next >= bytes.size()) continue;
             std::vector<std::size_t> starts;
             for (std::size_t at = frame.next; at < bytes.size(); at += std::strlen(bytes.c_str() + at) + 2)
                 starts.push_back(at);
@@ -194,6 +212,7 @@ private:
             ++lowestOpen_;
             --open_;
         }
+        mayShare_ = true;
         visitor_.enteredFolder(*this, st);
         read(stack_.back());
     }
@@ -235,6 +254,7 @@ private:
     std::size_t lowestOpen_ = 0;
     int open_ = 0;
     Placement root_;  // where the walk's root is mounted
+    bool mayShare_ = true;
 };
 
 }  // namespace

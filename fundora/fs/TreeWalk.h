@@ -38,6 +38,8 @@ public:
     // Whether an open folder is on another mount than the walk's root (a mount point, a
     // bind mount of the same file system included), or cannot be told.
     virtual bool leavesRootMount(int folderfd) const = 0;
+    // Whether share() would be given anything now (see WalkVisitor::wantsToShare).
+    virtual bool hasWorkToShare() const { return false; }
 };
 
 class WalkVisitor {
@@ -55,9 +57,12 @@ public:
     // A subfolder that is a mount point (another file system or a bind mount); not entered.
     virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
     // Work sharing: when wantsToShare() is true, the walk gives away part of the largest
-    // piece of work it has left: half of the subfolders still to walk at its shallowest
-    // open level (at least one), in one batch, to share(), instead of walking them itself.
-    // The visitor then owns their walk (walkBatch).
+    // piece of work it has not started: half of the subfolders still to walk at its
+    // shallowest open level that has at least two (it keeps at least one), in one batch,
+    // to share(), instead of walking them itself. The visitor then owns their walk
+    // (walkBatch). A level with a single folder left is never given away, so a chain of
+    // folders stays with one walk; and a walk of a batch enters one of its folders before
+    // it gives any away, so work never goes straight back.
     virtual bool wantsToShare() { return false; }
     virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
     // Something could not be opened or read (errno value in `error`).
