@@ -28,5 +28,7 @@ AbstractButton {
     }
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // A screen reader's "Press" presses it, as a click does.
+    Accessible.onPressAction: if (enabled) clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

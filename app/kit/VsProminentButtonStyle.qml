@@ -37,4 +37,6 @@ Button {
     }
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // A screen reader's "Press" presses it, as a click does.
+    Accessible.onPressAction: if (enabled) clicked()
 }

@@ -65,6 +65,8 @@ Dialog {
     modal: true
     padding: 16
     closePolicy: Popup.CloseOnEscape
+    // Not drawn (the header is the path): what a screen reader names the dialog.
+    title: strings.text("CHOOSE_FOLDER")
     onClosed: if (!answered) { answered = true; cancelled() }
 
     background: Rectangle {

@@ -182,6 +182,7 @@ const Table& english(StringTable table) {
         {"DELETING_ITEM", "Deleting %@"},
         {"FOLDER_UP", "Enclosing folder"},
         {"FOLDERS", "Folders"},
+        {"CHOOSE_FOLDER", "Choose a folder"},
         {"CURRENT_FOLDER", "Current folder"},
         // The window's own buttons: the folder dialog's and the alerts' dismissal.
         {"CANCEL", "Cancel"},

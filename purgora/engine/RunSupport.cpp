@@ -1,5 +1,6 @@
 #include "purgora/engine/RunSupport.h"
 
+#include <ctime>
 #include <system_error>
 
 #include "fundora/Path.h"
@@ -23,6 +24,21 @@ std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::f
     if (report.gone) return std::nullopt;
     if (report.changedSinceScan) return std::string(fundora::fs::kChangedSinceScan);
     return report.failures.empty() ? std::string("could not be deleted") : report.failures.front();
+}
+
+std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
+                                      std::uint64_t size, const fundora::trash::TrashCan& trash,
+                                      std::vector<fundora::trash::TrashedItem>& moved) {
+    const fundora::fs::ItemIdentity identity = scanned ? *scanned : fundora::Path::identity(url);
+    fundora::trash::MoveOutcome outcome =
+        fundora::trash::moveToTrash(url.path, identity, size, trash, static_cast<std::int64_t>(std::time(nullptr)));
+    if (!outcome.moved) {
+        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " + outcome.reason);
+        if (outcome.changedSinceScan) return std::string(fundora::fs::kChangedSinceScan);
+        return "not moved to the Trash: " + outcome.reason;
+    }
+    moved.push_back(std::move(*outcome.moved));
+    return std::nullopt;
 }
 
 }  // namespace purgora
