@@ -132,6 +132,8 @@ public:
     bool shouldEnter(const WalkContext& ctx, int, const char*) override;
     bool wantsToShare() override;
     void share(const WalkContext&, FolderBatch batch) override;
+    // The rest of a large folder's entries can be shared: helpers are worth starting.
+    void readingLargeFolder(const WalkContext&) override;
 
     TreeStats stats;
     ItemOpener opener;
@@ -159,7 +161,7 @@ public:
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
-        if (paths_.size() >= kItemsForHelpersAtOnce) startHelpers(nullptr);
+        if (paths_.size() >= kItemsForHelpersAtOnce) startHelpers(false);
         {
             PoolVisitor visitor(*this);
             work(visitor, false);
@@ -182,15 +184,16 @@ public:
 
     bool helpersStarted() const { return helpersStarted_.load(std::memory_order_relaxed); }
 
-    // Starts the helpers once there is work for them: items not yet taken, or (from a
-    // walk, `ctx`) folders that walk would hand over. Never more threads than items.
-    void startHelpers(const WalkContext* ctx) {
+    // Starts the helpers once there is work for them: items not yet taken, or work the
+    // calling walk would hand over (`walkHasWork`). Never more threads than items else.
+    void startHelpers(bool walkHasWork) {
         std::lock_guard lock(mutex_);
         if (helpersStarted_.load(std::memory_order_relaxed)) return;
         const std::size_t left = itemsLeft();
-        if (left == 0 && !(ctx && ctx->hasWorkToShare())) return;
+        if (left == 0 && !walkHasWork) return;
         helpersStarted_.store(true, std::memory_order_relaxed);
-        const int wanted = left >= static_cast<std::size_t>(threads_) || ctx ? threads_ : static_cast<int>(left);
+        const int wanted =
+            walkHasWork || left >= static_cast<std::size_t>(threads_) ? threads_ : static_cast<int>(left);
         while (workers_ < wanted && spawnLocked()) {
         }
     }
@@ -350,13 +353,17 @@ private:
 
 bool PoolVisitor::shouldEnter(const WalkContext& ctx, int, const char*) {
     if (++folders_ % kWindowFolders == 0) {
-        if (!pool_.helpersStarted()) pool_.startHelpers(&ctx);
+        if (!pool_.helpersStarted()) pool_.startHelpers(ctx.hasWorkToShare());
         else if (window_.mostlyWaited()) pool_.grow(ctx);
     }
     return true;
 }
 
 bool PoolVisitor::wantsToShare() { return pool_.wantsWork(); }
+
+void PoolVisitor::readingLargeFolder(const WalkContext&) {
+    if (!pool_.helpersStarted()) pool_.startHelpers(true);
+}
 
 void PoolVisitor::share(const WalkContext&, FolderBatch batch) { pool_.give(item_, std::move(batch)); }
 

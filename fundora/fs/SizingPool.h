@@ -19,7 +19,8 @@
 //   walks for work. A walk then gives half of its shallowest folder list holding at least
 //   two folders it has not started, and keeps one: a chain of folders stays on one
 //   thread. A walk given a list enters one of its folders before giving any away, so
-//   work never goes back and forth.
+//   work never goes back and forth. A large folder (thousands of entries) starts the
+//   helpers too, and hands whole directory reads of its entries to idle threads to stat.
 // - A helper thread the system refuses (process or thread limit) is done without: the
 //   measurement carries on, with the calling thread alone if need be.
 // - A stop ends every walk at its next folder or directory read; figures are then partial.

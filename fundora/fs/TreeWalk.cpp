@@ -66,6 +66,23 @@ public:
     }
 
     // Walks below `root`; with `given`, only those subfolders of it (a shared batch).
+    // Visits the entries of a batch of entries, in the folder open as `parent`.
+    bool visitEntries(UniqueFd parent, const std::string& names) {
+        if (!placementOf(parent.get(), root_)) {
+            visitor_.failed(*this, ".", errno);
+            return true;
+        }
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < names.size(); ++count) {
+            if (count % 256 == 0 && stopRequested()) return false;
+            const char* name = names.c_str() + i;
+            const std::size_t len = std::strlen(name);
+            visitor_.entry(*this, parent.get(), name, static_cast<unsigned char>(names[i + len + 1]));
+            i += len + 2;
+        }
+        return true;
+    }
+
     bool run(UniqueFd root, std::string* given = nullptr) {
         if (!placementOf(root.get(), root_)) {
             visitor_.failed(*this, ".", errno);
@@ -106,6 +123,7 @@ public:
 private:
     void read(Frame& frame) {
         const int fd = frame.fd.get();
+        std::size_t seen = 0;
         for (;;) {
             if (stopRequested()) break;
             long n = ::syscall(SYS_getdents64, fd, buffer_.get(), kBufferSize);
@@ -115,6 +133,8 @@ private:
                 break;
             }
             if (n == 0) break;
+            const bool large = seen >= kLargeFolderEntries && !options_.listBeforeVisiting;
+            if (large && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
             for (long off = 0; off < n;) {
                 // glibc's dirent64 has the kernel's getdents64 record layout.
                 auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
@@ -123,6 +143,7 @@ private:
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
                 unsigned char type = d->d_type;
                 if (type == DT_UNKNOWN) type = typeOf(fd, name);
+                if (++seen == kLargeFolderEntries) visitor_.readingLargeFolder(*this);
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
                 else visitor_.entry(*this, fd, name, type);
@@ -139,6 +160,29 @@ private:
             frame.entries.bytes.clear();
             frame.entries.bytes.shrink_to_fit();
         }
+    }
+
+    // Hands the non-folder entries of the directory read in the buffer (`n` bytes) over
+    // as one batch; its subfolders stay with this walk. False when nothing was given.
+    bool shareRead(Frame& frame, int fd, long n) {
+        FolderBatch batch;
+        batch.entries = true;
+        batch.parent = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!batch.parent) return false;  // out of descriptors: visit them here
+        NameList names;
+        for (long off = 0; off < n;) {
+            auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
+            off += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            unsigned char type = d->d_type;
+            if (type == DT_UNKNOWN) type = typeOf(fd, name);
+            if (type == DT_DIR) frame.subfolders.add(name, type);
+            else names.add(name, type);
+        }
+        batch.names = std::move(names.bytes);
+        if (!batch.names.empty()) visitor_.share(*this, std::move(batch));
+        return true;
     }
 
     // Whether a level has at least two subfolders it has not started: only then is a
@@ -268,6 +312,7 @@ bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options) {
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options) {
     if (!batch.parent) return true;
     Walker walker(visitor, options);
+    if (batch.entries) return walker.visitEntries(std::move(batch.parent), batch.names);
     return walker.run(std::move(batch.parent), &batch.names);
 }
 

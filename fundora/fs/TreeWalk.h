@@ -23,10 +23,16 @@
 namespace fundora::fs {
 
 // Subfolders of one folder that a walk hands to another (see WalkVisitor::share).
+// Or, from a large folder, entries of that folder that the walk has listed but not
+// visited: their visit (WalkVisitor::entry) is what is handed over.
 struct FolderBatch {
     UniqueFd parent;    // the folder holding them, a descriptor of its own
     std::string names;  // packed as the walk keeps them; walkBatch() reads them
+    bool entries = false;  // non-folder entries to visit, not subfolders to walk
 };
+
+// A folder with more entries than this is large: its entries may be handed over too.
+inline constexpr std::size_t kLargeFolderEntries = 4096;
 
 class WalkContext {
 public:
@@ -65,6 +71,11 @@ public:
     // it gives any away, so work never goes straight back.
     virtual bool wantsToShare() { return false; }
     virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
+    // Large folders: once a folder has shown kLargeFolderEntries entries, the walk says
+    // so (once per folder), and from then on, when wantsToShare() is true, it gives each
+    // further directory read's non-folder entries to share() as one batch of entries
+    // instead of visiting them (not when listing before visiting).
+    virtual void readingLargeFolder(const WalkContext&) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
 };
@@ -84,7 +95,8 @@ struct WalkOptions {
 bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Walks the subfolders of a batch that another walk gave away, as that walk would have:
-// each is opened below the batch's parent and checked like any subfolder.
+// each is opened below the batch's parent and checked like any subfolder. A batch of
+// entries has each of them visited (entry()) in the batch's parent.
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).

@@ -303,7 +303,8 @@ TEST(FolderSize, EveryShapeSumsExactlyWithAnyThreadCount) {
          true},
         {"flat",
          [](MacVolume& v) {
-             for (int i = 0; i < 3000; ++i) v.file("/flat/" + std::to_string(i), std::string(static_cast<size_t>(i % 13), 'f'));
+             for (int i = 0; i < 9000; ++i) v.file("/flat/" + std::to_string(i), std::string(static_cast<size_t>(i % 13), 'f'));
+             v.file("/flat/sub/f", "in a subfolder of a large folder");
              return std::vector<std::string>{v.host("/flat")};
          },
          false},
@@ -382,4 +383,47 @@ TEST(FolderSize, AWalkGivesAwayOnlyWorkItHasNotStartedAndNeverHandsABatchBack) {
         EXPECT_TRUE(single.batches.empty());
         EXPECT_EQ(single.seen.size(), 2u);
     }
+}
+
+namespace {
+class LargeFolderGiver final : public fundora::fs::WalkVisitor {
+public:
+    void entry(const fundora::fs::WalkContext&, int, const char* name, unsigned char) override { seen.push_back(name); }
+    bool wantsToShare() override { return true; }
+    void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
+        seenAtShare.push_back(seen.size());
+        batches.push_back(std::move(batch));
+    }
+    void readingLargeFolder(const fundora::fs::WalkContext&) override { ++largeFolders; }
+    std::vector<std::string> seen;
+    std::vector<std::size_t> seenAtShare;
+    std::vector<fundora::fs::FolderBatch> batches;
+    int largeFolders = 0;
+};
+}  // namespace
+
+TEST(FolderSize, ALargeFolderHandsItsEntriesOverReadByRead) {
+    MacVolume v;
+    std::vector<std::string> files;
+    for (int i = 0; i < 12000; ++i) files.push_back(v.file("/big/" + std::string(30, 'n') + std::to_string(i)));
+    v.file("/big/sub/inner");
+    files.push_back("inner");
+    for (auto& f : files) f = f.substr(f.rfind('/') + 1);
+    LargeFolderGiver giver;
+    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), giver));
+    EXPECT_EQ(giver.largeFolders, 1);
+    ASSERT_FALSE(giver.batches.empty());
+    EXPECT_GE(giver.seenAtShare.front(), fundora::fs::kLargeFolderEntries) << "a small folder is never split";
+    std::vector<std::string> all = giver.seen;
+    for (auto& batch : giver.batches) {
+        EXPECT_TRUE(batch.entries);
+        LargeFolderGiver taker;
+        ASSERT_TRUE(fundora::fs::walkBatch(std::move(batch), taker));
+        EXPECT_TRUE(taker.batches.empty()) << "entries handed over are visited, not handed on";
+        all.insert(all.end(), taker.seen.begin(), taker.seen.end());
+    }
+    // Every entry once, the subfolder's included (it stayed with the walk).
+    std::sort(all.begin(), all.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(all, files);
 }
