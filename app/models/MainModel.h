@@ -38,7 +38,9 @@
 
 #include "app/models/PermissionsModel.h"
 #include "app/models/ResultListModel.h"
+#include "app/models/KeepModel.h"
 #include "app/models/SortBy.h"
+#include "app/models/UndoModel.h"
 #include "fundora/Url.h"
 
 namespace fundora {
@@ -80,6 +82,12 @@ class MainModel : public QObject {
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY cleaningFailuresChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
+    // The keep list as the results show it (kept-out count, entries).
+    Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
+    // Undo of the last run that moved items to the Trash.
+    Q_PROPERTY(relikto::UndoModel* undo READ undoModel CONSTANT)
+    // What the cleaning screen says the run does: "CLEANING", or "MOVING_TO_TRASH".
+    Q_PROPERTY(QString cleaningTitle READ cleaningTitle NOTIFY isCleaningChanged)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
@@ -140,6 +148,17 @@ public:
     Q_INVOKABLE QString deleteQuestion() const;
     // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
     Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
+    // "Always Keep": puts the row's identifier (its folder name when it has none) on the
+    // keep list and takes the row out of the results; nothing changes when the list
+    // could not be saved (keeping.error says why). Ignored during a run.
+    Q_INVOKABLE void alwaysKeep(relikto::ResultModel* row);
+    // Stops keeping an entry of the keep list and searches again, so what it kept shows.
+    Q_INVOKABLE void stopKeeping(const QString& entry);
+    // Puts back what the last run moved to the Trash, then searches again.
+    Q_INVOKABLE void undoLastRun();
+    KeepModel* keeping() const { return keep_.get(); }
+    UndoModel* undoModel() const { return undo_.get(); }
+    QString cleaningTitle() const;
 
 signals:
     void isFilteringChanged();
@@ -173,6 +192,7 @@ private:
     bool engineBusy() const;
     void updateCautionedLeftUnticked();
     void markLeftBehind();
+    void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
@@ -195,6 +215,8 @@ private:
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;
+    std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
+    std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
     std::shared_ptr<Delegates> delegates_;
 };
 

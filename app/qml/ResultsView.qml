@@ -56,6 +56,10 @@ ColumnLayout {
         spacing: 24
         viewModel: view.viewModel
     }
+    KeepAndUndoBar {
+        Layout.fillWidth: true
+        viewModel: view.viewModel
+    }
 
     Item {
         visible: !view.hasRows

@@ -141,11 +141,13 @@ void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
 
 void DiskCleaner::search() {
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
+    const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     const std::size_t n = categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });
         category->search();
+        withoutProtected(*category->result(), protectedItems);
         const float progress = static_cast<float>(k) / static_cast<float>(categories_.size());
         // Measured here, where the results live, so that the main thread never reads
         // them while this thread fills the next category.

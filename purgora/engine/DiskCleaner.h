@@ -1,7 +1,9 @@
 #pragma once
 // The cleaner engine. It owns a list of categories, scans them one after another on a
 // worker thread, deletes the selected findings on a worker thread, and tells its
-// delegate about it through the main queue.
+// delegate about it through the main queue. Whatever a category finds, an entry that
+// is, or holds, a protected folder (the volume root, a home, its Library, Containers or
+// Caches, an application folder) is taken out of its findings and never deleted.
 //
 // Thread rules:
 // - Call every operation from the main thread (the thread that runs the main queue).
