@@ -9,6 +9,7 @@ set(RELIKTO_QML
   qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
+  qml/StartChoice.qml qml/StartChoiceOption.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT
@@ -31,6 +32,7 @@ qt_add_qml_module(relikto_window
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
     ReliktoApp.cpp ReliktoApp.h
+    StartChoiceWindow.cpp StartChoiceWindow.h
     Symbols.cpp Symbols.h
     VolumeOptions.cpp VolumeOptions.h
 )
