@@ -89,7 +89,7 @@ Dialog {
     header: RowLayout {
         spacing: 8
         Item { implicitWidth: 8 }
-        Button {
+        VsButton {
             id: upButton
             objectName: "folderUp"
             KeyNavigation.tab: list
@@ -100,8 +100,6 @@ Dialog {
             enabled: folderChooser.canGoUp(dialog.folder)
             onClicked: dialog.openFolder(folders.parentFolder)
             Accessible.name: strings.text("FOLDER_UP")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         Text {
             objectName: "folderPath"
@@ -206,7 +204,7 @@ Dialog {
     footer: RowLayout {
         spacing: 10
         Item { Layout.fillWidth: true }
-        Button {
+        VsButton {
             id: cancelButton
             objectName: "folderCancel"
             KeyNavigation.tab: confirmButton
@@ -214,8 +212,6 @@ Dialog {
             Layout.bottomMargin: 16
             text: strings.text("CANCEL")
             onClicked: dialog.close()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         VsProminentButtonStyle {
             id: confirmButton
