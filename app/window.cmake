@@ -6,9 +6,10 @@ set(RELIKTO_QML
   qml/Main.qml qml/ContentView.qml qml/ToolbarBand.qml qml/HeaderView.qml
   qml/SearchingView.qml qml/CleaningView.qml
   qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml qml/ResultsShortcuts.qml
-  qml/CleaningFailuresView.qml
+  qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
+  qml/StartChoice.qml qml/StartChoiceOption.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT
@@ -31,6 +32,7 @@ qt_add_qml_module(relikto_window
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
     ReliktoApp.cpp ReliktoApp.h
+    StartChoiceWindow.cpp StartChoiceWindow.h
     Symbols.cpp Symbols.h
     VolumeOptions.cpp VolumeOptions.h
 )

@@ -13,7 +13,11 @@
 #include "fundora/platform/UserDefaults.h"
 #include "app/models/SettingsModel.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "fundora/access/SourceAccess.h"
+#include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/RemnantsFinderFor.h"
 #include "purgora/finders/RemnantsFinder.h"
+#include "fundora/trash/TrashCan.h"
 
 namespace relikto {
 namespace {
@@ -52,7 +56,7 @@ private:
 
 MainModel::MainModel(QObject* parent)
     : QObject(parent),
-      remnantsFinder_(std::make_shared<purgora::RemnantsFinder>()),
+      remnantsFinder_(purgora::remnantsFinderForContext()),
       permissions_(std::make_unique<PermissionsModel>()),
       results_(std::make_unique<ResultListModel>()),
       delegates_(std::make_shared<Delegates>(*this)) {
@@ -63,8 +67,9 @@ MainModel::MainModel(QObject* parent)
     categoryIcon_ = imageSource(remnantsFinder_->icon());
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
+    refreshReadOnlyReason();
     checkAuthentication();
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
+    if (fundora::needsFolderGrants() && isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
         fullDiskObserver_ = std::make_shared<fundora::FullDiskAccessObserver>();
         fullDiskObserver_->delegate = delegates_;
         fullDiskObserver_->start(0.5);
@@ -92,9 +97,18 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
+void MainModel::refreshReadOnlyReason() {
+    const auto reason = fundora::fs::readOnlyReason();
+    const QString text = reason ? QString::fromStdString(*reason) : QString();
+    if (text == readOnlyReason_) return;
+    readOnlyReason_ = text;
+    emit readOnlyReasonChanged();
+}
+
 void MainModel::checkAuthentication() {
     bool outcome = true;
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
+    if (!fundora::needsFolderGrants()) outcome = true;
+    else if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
     else
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
                   permissions_->applications()->isAuthenticated();
@@ -105,17 +119,70 @@ void MainModel::checkAuthentication() {
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
 void MainModel::startCleaning() {
+    // Nothing can go on a read-only mount; the window says so instead of offering Delete.
+    if (!readOnlyReason_.isEmpty()) return;
     if (!engineBusy() && !cleaner_->categories().empty())
         cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
+    // What the previous run moved can be undone until this one starts.
+    if (!engineBusy()) {
+        undo_->runStarted();
+        const bool toTrash = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::whenDeleting) ==
+                             rawValue(WhenDeleting::moveToTrash);
+        cleaner_->setTrash(toTrash ? std::optional(fundora::trash::TrashCan::forCurrentHome()) : std::nullopt);
+    }
     cleaner_->startCleaning();
+}
+
+void MainModel::alwaysKeep(ResultModel* row) {
+    if (!row || engineBusy()) return;
+    std::shared_ptr<purgora::CleanerItem> item = row->item();
+    if (!item->url) return;
+    const std::string identifier = item->identifier.empty() ? item->url->url.lastPathComponent() : item->identifier;
+    if (!keep_->keep(identifier)) return;
+    // Later: the row's own menu is still on the stack.
+    QMetaObject::invokeMethod(this, [this, item, identifier] { dropKept(item, identifier); }, Qt::QueuedConnection);
+}
+
+void MainModel::dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier) {
+    // During a run, or once another search replaced the item, that search leaves it out.
+    if (engineBusy()) return;
+    auto& items = remnantsFinder_->result()->items;
+    auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end()) return;
+    item->selected = false;
+    items.erase(found);
+    std::vector<ResultModel*> rows = results_->rows();
+    std::erase_if(rows, [&](const ResultModel* r) { return r->item() == item; });
+    showRows(std::move(rows));
+    std::erase_if(allResults_, [&](const auto& r) { return r->item() == item; });
+    keep_->keptOut({identifier, identifier, item->url->url});
+    updateSelection();
+}
+
+QString MainModel::cleaningTitle() const {
+    return QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app,
+                                                       cleaner_->trash() ? "MOVING_TO_TRASH" : "CLEANING"));
+}
+
+void MainModel::stopKeeping(const QString& entry) {
+    if (keep_->stopKeeping(entry) && !engineBusy()) cleaner_->startSearch();
+}
+
+void MainModel::undoLastRun() {
+    if (engineBusy()) return;
+    if (undo_->undo()) cleaner_->startSearch();
 }
 
 QString MainModel::deleteQuestion() const {
     if (engineBusy() || cleaner_->categories().empty()) return {};
     const auto& result = cleaner_->categories().front()->result();
     const auto count = static_cast<std::int64_t>(result->selectedCount());
+    const bool toTrash = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::whenDeleting) ==
+                         rawValue(WhenDeleting::moveToTrash);
+    const char* key = toTrash ? (count == 1 ? "MOVE_QUESTION_ONE" : "MOVE_QUESTION")
+                              : (count == 1 ? "DELETE_QUESTION_ONE" : "DELETE_QUESTION");
     return QString::fromStdString(fundora::platform::format(
-        fundora::platform::L(fundora::platform::StringTable::app, count == 1 ? "DELETE_QUESTION_ONE" : "DELETE_QUESTION"),
+        fundora::platform::L(fundora::platform::StringTable::app, key),
         {count, fundora::IO::sizeString(result->selectedSize())}));
 }
 
@@ -136,6 +203,7 @@ void MainModel::didStartSearch() {
 void MainModel::didFinishSearch() {
     // A search started after this one ended fills the result now; its own events follow.
     if (engineBusy()) return;
+    refreshReadOnlyReason();
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));
@@ -146,6 +214,7 @@ void MainModel::didFinishSearch() {
     // The search field keeps its text across searches: the new rows follow it.
     filter(filterText_);
     updateSelection();
+    keep_->searchFinished(remnantsFinder_->result()->kept);
     setFlag(isSearching_, false, &MainModel::isSearchingChanged);
     emit searchFinished();
 }
@@ -286,6 +355,7 @@ void MainModel::didFinishCleaning() {
         leftBehind_ = std::move(left);
         emit cleaningFailuresChanged();
     }
+    undo_->runFinished(cleaner_->trash() ? cleaner_->lastTrashed() : std::vector<fundora::trash::TrashedItem>{});
     emit cleaningFinished();
     cleaner_->startSearch();
 }

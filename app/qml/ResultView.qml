@@ -177,5 +177,12 @@ VsHoverView {
             text: strings.text("SHOW_IN_FINDER")
             onTriggered: row.reveal()
         }
+        MenuItem {
+            objectName: "alwaysKeep"
+            text: strings.text("ALWAYS_KEEP")
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: strings.text("ALWAYS_KEEP")
+            onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
+        }
     }
 }

@@ -49,6 +49,10 @@ ColumnLayout {
         legacy: true
         viewModel: view.viewModel
     }
+    KeepAndUndoBar {
+        Layout.fillWidth: true
+        viewModel: view.viewModel
+    }
     Item {
         visible: !view.hasRows
         Layout.fillWidth: true

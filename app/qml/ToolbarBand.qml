@@ -58,6 +58,23 @@ Rectangle {
             Accessible.name: strings.text("SORT_BY")
             onActivated: settings.sortBy = currentValue
         }
+        // "When deleting": delete at once, or move to the Trash.
+        ComboBox {
+            id: whenDeletingPicker
+            objectName: "whenDeletingPicker"
+            visible: band.showsResultsControls
+            model: settings.whenDeletingOptions
+            textRole: "title"
+            valueRole: "value"
+            currentIndex: count > 0 ? indexOfValue(settings.whenDeleting) : -1
+            implicitWidth: 170
+            Accessible.role: Accessible.ComboBox
+            Accessible.name: strings.text("WHEN_DELETING")
+            Accessible.description: currentText
+            ToolTip.visible: hovered
+            ToolTip.text: strings.text("WHEN_DELETING")
+            onActivated: settings.whenDeleting = currentValue
+        }
         TextField {
             id: searchField
             objectName: "searchField"

@@ -3,10 +3,13 @@
 // Full Disk Access marker and deletes remnants).
 //
 //   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//   relikto-screens --this-computer --home DIR --out DIR --only results
+//   relikto-screens --root DIR --out DIR --only start
 //
 // Every screen: permissions, wrong-folder alert, searching, results (light and dark),
 // no filter results, cleaning, no results. With --only results: grants what is
-// missing and renders the results screen alone. Prints each file it writes.
+// missing and renders the results screen alone; with --only start, the start choice
+// (the mounted Mac disks, the volume at --root remembered). Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,9 @@
 
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
+#include "app/StartChoiceWindow.h"
+#include "app/models/StartChoiceModel.h"
+#include "fundora/platform/UserDefaults.h"
 #include "app/VolumeOptions.h"
 #include "app/models/MainModel.h"
 #include "app/tools/WindowDriver.h"
@@ -165,6 +171,15 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     if (!cleaningShot) screens.fail("the cleaning screen was never shown");
 }
 
+// The start choice, with the volume at `root` chosen before.
+void startScreen(Screens& screens, const std::string& root) {
+    fundora::platform::UserDefaults::standard()->set(relikto::StartChoiceModel::kSettingsKey,
+                                                     fundora::platform::PlistValue(root));
+    relikto::StartChoiceWindow choice(fundora::volumes::mountedMacVolumes());
+    if (!choice.load()) return screens.fail("the start choice did not load");
+    screens.shoot(WindowDriver(choice.window()), QStringLiteral("start"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +198,28 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.addOption({QStringLiteral("this-computer"), QStringLiteral("The home (--home) on this computer")});
     parser.process(application);
+    const QString only = parser.value(QStringLiteral("only"));
+    if (parser.isSet(QStringLiteral("this-computer"))) {
+        auto context = fundora::platform::ProcessContext::thisComputer(
+            QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
+        context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        fundora::platform::install(context);
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        scanScreens(screens, std::make_shared<relikto::ScriptedFolderChooser>(relikto::ScriptedFolderChooser::sameFolder()),
+                    true);
+        return screens.failed() ? 1 : 0;
+    }
+    if (only == QLatin1String("start")) {
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        startScreen(screens, QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString());
+        return screens.failed() ? 1 : 0;
+    }
 
     auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                          QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());

@@ -21,8 +21,10 @@
 #include "app/ReliktoApp.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
+#include "app/models/SettingsModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/IO.h"
+#include "fundora/keep/KeepList.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
@@ -714,3 +716,93 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
 }
 
 }  // namespace
+
+// --- keep list and undo ---------------------------------------------------------
+
+TEST_F(WindowTest, AlwaysKeepTakesARowOutOfEverySearchUntilItIsNoLongerKept) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("keptOut")), nullptr);
+
+    // The row's context menu: "Always Keep".
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")), true);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("rowMenu"); }, 5000));
+    QQuickItem* keep = driver->find(QStringLiteral("alwaysKeep"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->property("text").toString(), QStringLiteral("Always Keep"));
+    driver->click(keep);
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    QQuickItem* kept = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (kept = driver->find(QStringLiteral("keptOut"))); }, 5000));
+    EXPECT_EQ(kept->property("text").toString(), QStringLiteral("1 kept out"));
+    EXPECT_EQ(fundora::keep::KeepList::stored().entries(), std::vector<std::string>{"com.hnc.Discord"});
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("Library/Caches/com.hnc.Discord")));
+
+    // A new search leaves it out too, and still says so.
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("refresh"))); }));
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (kept = driver->find(QStringLiteral("keptOut"))); }, 5000));
+    EXPECT_EQ(kept->property("text").toString(), QStringLiteral("1 kept out"));
+
+    // Shown, and no longer kept: it is offered again.
+    driver->click(kept);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("keptEntry")) != nullptr; }, 5000));
+    EXPECT_EQ(driver->find(QStringLiteral("keptEntry"))->property("text").toString(), QStringLiteral("com.hnc.Discord"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/kept.png"));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("stopKeeping"))); }));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_TRUE(fundora::keep::KeepList::stored().empty());
+}
+
+TEST_F(WindowTest, MovedToTheTrashUntilUndoPutsItBack) {
+    writeVolume();
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    const std::string discord = volume.hostHome("Library/Caches/com.hnc.Discord");
+    app->settings().setWhenDeleting(relikto::WhenDeleting::moveToTrash);
+    QQuickItem* picker = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (picker = driver->find(QStringLiteral("whenDeletingPicker"))); }, 5000));
+    EXPECT_EQ(picker->property("currentText").toString(), QStringLiteral("Move to the Trash"));
+
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")));
+    EXPECT_TRUE(app->mainModel().deleteQuestion().startsWith(QStringLiteral("Move 1 item to the Trash, ")));
+    QString cleaningSays;
+    auto connection = QObject::connect(&app->mainModel(), &relikto::MainModel::isCleaningChanged, [&] {
+        if (app->mainModel().isCleaning()) cleaningSays = app->mainModel().cleaningTitle();
+    });
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    QObject::disconnect(connection);
+    EXPECT_EQ(cleaningSays, QStringLiteral("Moving to the Trash…"));
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    EXPECT_FALSE(stdfs::exists(discord));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome(".Trash/com.hnc.Discord")));
+    QQuickItem* moved = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (moved = driver->find(QStringLiteral("movedToTrash"))); }, 5000));
+    EXPECT_EQ(moved->property("text").toString(),
+              QStringLiteral("1 moved to the Trash, ") + QString::fromStdString(fundora::IO::sizeString(900000)));
+    driver->save(QString::fromStdString(settingsDir.path() + "/moved.png"));
+
+    // The place is taken again for one of two: undo says what it could not put back.
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("undoMove"))); }));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(testsupport::findOracleSize(discord), 900000u);
+    EXPECT_EQ(driver->find(QStringLiteral("undoMove")), nullptr) << "undo is offered once";
+
+    app->mainModel().setAllSelected(true);
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    volume.libraryFolder("Caches/org.videolan.vlc", 1);
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("undoMove"))); }));
+    QQuickItem* notBack = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (notBack = driver->find(QStringLiteral("notPutBack"))); }, 5000));
+    EXPECT_EQ(notBack->property("text").toString(),
+              QStringLiteral("Could not put back /Users/ann/Library/Caches/org.videolan.vlc: something else is at "
+                             "its place now; left in the Trash"));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome(".Trash/org.videolan.vlc")));
+    driver->save(QString::fromStdString(settingsDir.path() + "/not-put-back.png"));
+}
