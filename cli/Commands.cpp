@@ -326,7 +326,7 @@ int runClean(const CleanOptions& options) {
                              .dump(2)
                       << std::endl;
         } else {
-            std::printf("Would delete:\n");
+            std::printf(options.trash ? "Would move to the Trash:\n" : "Would delete:\n");
             printTable(chosen);
         }
         return 0;
