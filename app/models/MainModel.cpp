@@ -109,6 +109,28 @@ void MainModel::refreshReadOnlyReason() {
     emit readOnlyReasonChanged();
 }
 
+void MainModel::refreshUnreadableApplications() {
+    // Only the Mac catalogue reads bundles; another source's finder has none to report.
+    std::vector<fundora::Url> unreadable;
+    if (const auto* finder = dynamic_cast<const purgora::RemnantsFinder*>(remnantsFinder_.get()))
+        unreadable = finder->unreadableApplications();
+    QString note;
+    QStringList paths;
+    if (!unreadable.empty()) {
+        note = QString::fromStdString(fundora::platform::format(
+            fundora::platform::L(fundora::platform::StringTable::app,
+                                 unreadable.size() == 1 ? "UNREADABLE_APPLICATION" : "UNREADABLE_APPLICATIONS"),
+            {static_cast<std::int64_t>(unreadable.size())}));
+        const auto context = fundora::platform::current();
+        for (const auto& url : unreadable) paths << QString::fromStdString(context->volumePath(url.path));
+    }
+    const QString joined = paths.join(QStringLiteral(", "));
+    if (note == unreadableApplicationsNote_ && joined == unreadableApplicationsPaths_) return;
+    unreadableApplicationsNote_ = note;
+    unreadableApplicationsPaths_ = joined;
+    emit unreadableApplicationsChanged();
+}
+
 void MainModel::checkAuthentication() {
     bool outcome = true;
     if (!fundora::needsFolderGrants()) outcome = true;
@@ -215,6 +237,7 @@ void MainModel::didFinishSearch() {
     // A search started after this one ended fills the result now; its own events follow.
     if (engineBusy()) return;
     refreshReadOnlyReason();
+    refreshUnreadableApplications();
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) {

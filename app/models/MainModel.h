@@ -89,6 +89,10 @@ class MainModel : public QObject {
     // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
     // deletion is possible. Taken at construction and after every search.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
+    // After a search: how many applications could not be read (their data may be among
+    // the rows) and, for a screen reader, where they are; empty when all could be read.
+    Q_PROPERTY(QString unreadableApplicationsNote READ unreadableApplicationsNote NOTIFY unreadableApplicationsChanged)
+    Q_PROPERTY(QString unreadableApplicationsPaths READ unreadableApplicationsPaths NOTIFY unreadableApplicationsChanged)
     // The keep list as the results show it (kept-out count, entries).
     Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
     // Undo of the last run that moved items to the Trash.
@@ -121,6 +125,8 @@ public:
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
     const QString& readOnlyReason() const { return readOnlyReason_; }
+    const QString& unreadableApplicationsNote() const { return unreadableApplicationsNote_; }
+    const QString& unreadableApplicationsPaths() const { return unreadableApplicationsPaths_; }
     SortBy sortOrder() const { return sortBy_; }
     const QString& filterText() const { return filterText_; }
     int cautionedLeftUnticked() const { return cautionedLeftUnticked_; }
@@ -179,6 +185,7 @@ signals:
     void fileChanged();
     void categoryIconChanged();
     void readOnlyReasonChanged();
+    void unreadableApplicationsChanged();
     void cautionedLeftUntickedChanged();
     void cleaningFailuresChanged();
     // The rows of a search are in place (after sorting).
@@ -201,6 +208,7 @@ private:
     void sortRows(std::vector<ResultModel*>& rows) const;
     bool engineBusy() const;
     void refreshReadOnlyReason();
+    void refreshUnreadableApplications();
     void updateCautionedLeftUnticked();
     void markLeftBehind();
     void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
@@ -219,6 +227,8 @@ private:
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
     QString readOnlyReason_;
+    QString unreadableApplicationsNote_;
+    QString unreadableApplicationsPaths_;
     int cleaningTotal_ = 0;
     int cleaningDone_ = 0;
     QString categoryIcon_;

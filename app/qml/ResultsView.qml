@@ -47,6 +47,20 @@ ColumnLayout {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
+    // An application whose Info.plist could not be read is not silently forgotten.
+    Text {
+        objectName: "unreadableApplicationsNote"
+        visible: view.viewModel.unreadableApplicationsNote !== ""
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        text: view.viewModel.unreadableApplicationsNote
+        wrapMode: Text.Wrap
+        font.pixelSize: VsType.px(13)
+        color: VsColors.orange
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.description: view.viewModel.unreadableApplicationsPaths
+    }
     CleaningFailuresView {
         Layout.fillWidth: true
         Layout.topMargin: 12

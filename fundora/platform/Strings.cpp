@@ -255,6 +255,8 @@ const Table& english(StringTable table) {
         {"NOT_DELETED_TITLE_ONE", "Could not delete 1 entry"},
         // "SELECT_ALL" leaves the rows with a caution to the person.
         {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        {"UNREADABLE_APPLICATION", "%d application could not be read: its data may be listed"},
+        {"UNREADABLE_APPLICATIONS", "%d applications could not be read: their data may be listed"},
         // What a cleaning run could not delete.
         {"CLEANING_FAILURES", "Not everything could be deleted"},
         {"CLEANING_FAILURE_LEFT", "%@ left"},

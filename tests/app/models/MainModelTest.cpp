@@ -399,3 +399,22 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     EXPECT_FALSE(model.hasCleaningFailures());
     EXPECT_TRUE(rowNamed(model, "com.gone.Alpha")->failure().isEmpty());
 }
+
+TEST(MainModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    v.volume.file("/Applications/Thing.app/Contents/Info.plist", "<?xml version=\"1.0\"?><plist><dict><key>");
+
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    EXPECT_EQ(model.unreadableApplicationsNote().toStdString(),
+              "1 application could not be read: its data may be listed");
+    EXPECT_EQ(model.unreadableApplicationsPaths().toStdString(), "/Applications/Thing.app");
+
+    // Once it can be read again, the next search says nothing.
+    std::filesystem::remove_all(v.volume.host("/Applications/Thing.app"));
+    model.startSearch();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    EXPECT_TRUE(model.unreadableApplicationsNote().isEmpty());
+}
