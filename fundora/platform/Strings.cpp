@@ -180,7 +180,6 @@ const Table& english(StringTable table) {
         {"PRIVACY_HEADER", "Histories, cookies and saved form data that browsers and messengers keep."},
         {"SEARCHING_CLEANUP", "Looking for caches and clutter…"},
         {"SEARCHING_PRIVACY", "Looking for privacy traces…"},
-        {"SEARCHING_CATEGORY", "Searching %@"},
         {"NO_CLEANUP_RESULTS", "Nothing to clean up"},
         {"NO_PRIVACY_RESULTS", "No privacy traces found"},
         {"ITEM_COUNT", "%d items"},
@@ -190,15 +189,11 @@ const Table& english(StringTable table) {
         {"SEVERITY_MEDIUM", "medium"},
         {"SEVERITY_HIGH", "high"},
         {"SEVERITY_CRITICAL", "critical"},
-        {"SEVERITY", "Severity: %@"},
         {"EXPAND", "Show items"},
         {"COLLAPSE", "Hide items"},
-        {"SELECT_CATEGORY", "Select every item of %@"},
         {"CONFIRM_DELETE_TITLE", "Delete sensitive traces?"},
         {"CONFIRM_DELETE_INFO", "These will be deleted for good: %@."},
         {"CONFIRM_DELETE", "Delete"},
-        {"NOT_DELETED_TITLE", "Could not delete %d entries"},
-        {"NOT_DELETED_TITLE_ONE", "Could not delete 1 entry"},
         // "SELECT_ALL" leaves the rows with a caution to the person.
         {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
         // What a cleaning run could not delete.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
 #include "support/SampleVolumes.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     testsupport::writeDemoVolume(volume);
     // Something for each cleanup category too (relikto-cli categories).
     testsupport::writeCleanupVolume(volume);
+    // And browser and messenger traces (relikto-cli privacy).
+    testsupport::writeTraceVolume(volume);
     testsupport::dateDemoVolume(volume);
     std::printf("%s\n", volume.root().c_str());
     return 0;

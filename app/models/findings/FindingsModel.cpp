@@ -1,5 +1,7 @@
 #include "app/models/findings/FindingsModel.h"
 
+#include <QVariantMap>
+
 #include "app/models/AppStrings.h"
 #include "fundora/IO.h"
 #include "fundora/platform/ProcessContext.h"
@@ -12,7 +14,15 @@ using fundora::platform::StringTable;
 
 FindingsModel::FindingsModel(QObject* parent)
     : QObject(parent), rows_(std::make_unique<FindingListModel>()), failures_(std::make_unique<FailureListModel>()) {
+    connect(failures_.get(), &QAbstractItemModel::modelReset, this, &FindingsModel::failuresChanged);
     updateSelection();
+}
+
+QVariantList FindingsModel::cleaningFailures() const {
+    QVariantList out;
+    for (const auto& row : failures_->rows())
+        out.append(QVariantMap{{"path", row.path}, {"reason", row.reason}, {"remaining", QString()}});
+    return out;
 }
 
 FindingsModel::~FindingsModel() = default;
