@@ -38,27 +38,30 @@ Rectangle {
         Keys.onUpPressed: sidebar.placesModel.current = Math.max(0, sidebar.placesModel.current - 1)
         Keys.onDownPressed: sidebar.placesModel.current = Math.min(list.count - 1, sidebar.placesModel.current + 1)
 
-        delegate: Rectangle {
+        delegate: AbstractButton {
             id: place
             objectName: "place_" + model.key
             required property int index
             required property var model
             width: list.width
             height: 44
-            radius: 8
-            color: model.isCurrent ? (VsColors.dark ? "#3a3a3c" : "#dcdcdf") : "transparent"
-            border.width: list.activeFocus && model.isCurrent ? 2 : 0
-            border.color: VsColors.accent
+            focusPolicy: Qt.NoFocus
+            onClicked: sidebar.placesModel.current = index
+            background: Rectangle {
+                radius: 8
+                color: place.model.isCurrent ? (VsColors.dark ? "#3a3a3c" : "#dcdcdf") : "transparent"
+                border.width: list.activeFocus && place.model.isCurrent ? 2 : 0
+                border.color: VsColors.accent
+            }
 
             Accessible.role: Accessible.PageTab
             Accessible.name: model.totalText !== "" ? model.name + ", " + model.totalText : model.name
             Accessible.selected: model.isCurrent
             Accessible.onPressAction: sidebar.placesModel.current = index
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 10
-                anchors.rightMargin: 10
+            leftPadding: 10
+            rightPadding: 10
+            contentItem: RowLayout {
                 spacing: 8
                 Image {
                     Layout.preferredWidth: 18
@@ -85,7 +88,6 @@ Rectangle {
                     }
                 }
             }
-            TapHandler { onTapped: sidebar.placesModel.current = place.index }
         }
     }
 }
