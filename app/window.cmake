@@ -5,10 +5,10 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Quick QuickControls2 Svg DBus Test)
 set(RELIKTO_QML
   qml/Main.qml qml/ContentView.qml qml/ToolbarBand.qml qml/HeaderView.qml
   qml/SearchingView.qml qml/CleaningView.qml
-  qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml
-  qml/CleaningFailuresView.qml
+  qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml qml/ResultsShortcuts.qml
+  qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
-  qml/AlertDialog.qml qml/FolderChooserDialog.qml
+  qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
   qml/places/PlacesSidebar.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
   qml/places/FindingRow.qml qml/places/SeverityBadge.qml qml/places/PlaceProgressView.qml
   qml/places/ConfirmDialog.qml
@@ -16,7 +16,7 @@ set(RELIKTO_QML
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT
   kit/VsColors.qml kit/VsCard.qml kit/VsEmptyView.qml kit/VsActionView.qml kit/VsHoverView.qml
-  kit/VsInlineButton.qml kit/VsProminentButtonStyle.qml
+  kit/VsInlineButton.qml kit/VsProminentButtonStyle.qml kit/VsFocusRing.qml
 )
 set_source_files_properties(kit/VsColors.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 file(GLOB RELIKTO_IMAGES RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS images/symbols/*.svg images/icons/*.svg)

@@ -15,6 +15,7 @@
 #include "CleanReport.h"
 #include "Plan.h"
 #include "Session.h"
+#include "Undo.h"
 #include "Text.h"
 #include "fundora/Directory.h"
 #include "fundora/IO.h"
@@ -336,8 +337,15 @@ int runClean(const CleanOptions& options) {
         i->selected = true;
         targets.push_back({i->url->url, i->size()});
     }
+    if (options.trash) session.setTrash(fundora::trash::TrashCan::forCurrentHome());
     if (options.beforeDeleting) options.beforeDeleting();
     const DeletionReport report = measureDeletion(targets, session.clean());
+    if (options.trash) {
+        // Read before the scan below starts the engine's next run.
+        const std::vector<fundora::trash::TrashedItem> moved = session.trashed();
+        const auto remaining = session.scan();
+        return reportTrashRun(moved, report, chosen.size(), total(remaining), remaining.size(), options.json);
+    }
     const auto remaining = session.scan();
 
     if (options.json) {

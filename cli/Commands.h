@@ -29,6 +29,7 @@ struct CleanOptions {
     bool json = false;
     std::vector<std::string> targets;  // folder names or full paths
     std::string plan;                  // a file written by scan --json (see Plan.h)
+    bool trash = false;                // move to the home's Trash instead of deleting
     // Runs between the scan that confirms the choice and the deletion (for tests).
     std::function<void()> beforeDeleting;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "fundora/platform/MainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
@@ -27,6 +29,10 @@ public:
     const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
     // Runs a search and returns every category of the engine, in its order.
     const purgora::CategoryList& searchCategories();
+    // With a Trash, clean() moves instead of deleting (see DiskCleaner::setTrash).
+    void setTrash(std::optional<fundora::trash::TrashCan> trash) { engine_->setTrash(std::move(trash)); }
+    // What the last clean() moved to the Trash.
+    const std::vector<fundora::trash::TrashedItem>& trashed() const { return engine_->lastTrashed(); }
     // Deletes the selected remnants of the last scan; returns what could not be deleted.
     std::vector<purgora::CleaningFailure> clean();
 

@@ -5,6 +5,7 @@
 #include "Categories.h"
 #include "Commands.h"
 #include "Keep.h"
+#include "Undo.h"
 #include "Privacy.h"
 
 int main(int argc, char** argv) {
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
     cleanCmd->add_flag("--include-cautioned", clean.includeCautioned,
                        "With --all: delete the remnants with a caution too");
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");
+    cleanCmd->add_flag("--trash", clean.trash,
+                       "Move to the home's Trash instead of deleting (on a Mac volume its .Trash, on this computer "
+                       "~/.local/share/Trash): a rename on the same file system, refused (never copied) across file "
+                       "systems. relikto-cli undo puts the last such run back");
     cleanCmd->add_option("targets", clean.targets, "Remnant folder names or full paths");
     cleanCmd->add_option("--plan", clean.plan,
                          "Delete exactly the remnants listed in FILE, the output of scan --json (remnants may be "
@@ -116,6 +121,13 @@ int main(int argc, char** argv) {
         ->required();
     privacyCleanCmd->add_option("items", privacyClean.items, "Item names (e.g. History) or full paths")->required();
 
+    UndoOptions undo;
+    auto* undoCmd = app.add_subcommand(
+        "undo",
+        "Put back what the last clean --trash moved to the Trash, each item where it was if that place is still "
+        "free; says what it could not put back (exit status 1)");
+    undoCmd->add_flag("--json", undo.json, "Report as JSON: {putBack [paths], notPutBack [{path, trashedPath, reason}]}");
+
     KeepOptions keep;
     auto* keepCmd = app.add_subcommand(
         "keep",
@@ -135,6 +147,7 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (undoCmd->parsed()) return runUndo(undo);
     if (keepCmd->parsed()) {
         keep.action = keepAdd->parsed() ? "add" : keepRemove->parsed() ? "remove" : "list";
         (void)keepList;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "fundora/Directory.h"
@@ -19,6 +20,7 @@
 #include "fundora/platform/NameLookup.h"
 #include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Workspace.h"
+#include "fundora/protection/ProtectedItems.h"
 
 namespace fundora {
 namespace {
@@ -120,7 +122,8 @@ std::vector<std::uint64_t> Path::itemSizes(const std::vector<Url>& urls, std::st
 
 std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned options) {
     std::vector<Url> out;
-    fs::UniqueFd fd = platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    const int noFollow = (options & opensFolderWithoutFollowing) ? O_NOFOLLOW : 0;
+    fs::UniqueFd fd = platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | noFollow);
     DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
     if (!dir) {
         platform::diagnostic("Could not list \"" + folder.path + "\": " + std::strerror(errno));
@@ -180,9 +183,26 @@ fs::RemoveReport printed(fs::RemoveReport report) {
 
 }  // namespace
 
-fs::RemoveReport Path::removeReporting(const Url& url) { return printed(fs::removeTree(url.path)); }
+namespace {
+
+// The report of an item that is, or holds, a protected folder: nothing is tried.
+std::optional<fs::RemoveReport> refusedAsProtected(const Url& url) {
+    if (!protection::ProtectedItems::ofCurrentVolume().covers(url)) return std::nullopt;
+    fs::RemoveReport report;
+    report.failureCount = 1;
+    report.failures.push_back(url.path + ": " + protection::kProtectedReason);
+    return report;
+}
+
+}  // namespace
+
+fs::RemoveReport Path::removeReporting(const Url& url) {
+    if (auto refused = refusedAsProtected(url)) return printed(std::move(*refused));
+    return printed(fs::removeTree(url.path));
+}
 
 fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned) {
+    if (auto refused = refusedAsProtected(url)) return printed(std::move(*refused));
     return printed(fs::removeScanned(url.path, scanned));
 }
 

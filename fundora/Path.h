@@ -24,6 +24,9 @@ enum ListingOptions : unsigned {
     // With `directories`: a link whose target, resolved inside the volume, is a folder
     // is listed among the folders (as the link's own path).
     includesLinksToFolders = 8,
+    // The folder itself is opened without following it: when it is a link, nothing is
+    // listed (and the diagnostic says why).
+    opensFolderWithoutFollowing = 16,
 };
 
 // What a measurement found for one item: its size by the item size rule, and the newest
@@ -69,6 +72,8 @@ struct Path {
     static std::vector<Url> containerFolders(bool excludingSystem);
 
     // Deletes the item (recursively, safely: see fs/RemoveTree.h) and prints what failed.
+    // An item that is, or holds, a protected folder (see protection/ProtectedItems.h) is
+    // never deleted: it is reported with protection::kProtectedReason.
     // True when nothing exists at the path afterwards.
     static bool remove(const Url& url);
     // As remove(), with the details of what could not be deleted.

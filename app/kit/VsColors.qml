@@ -7,6 +7,10 @@ QtObject {
     property bool dark: false
 
     readonly property color accent: dark ? "#0a84ff" : "#007aff"
+    // The desktop's accent colour when it names one (the window binds it); transparent
+    // while it names none. The keyboard focus mark is drawn in `focus`.
+    property color desktopAccent: "transparent"
+    readonly property color focus: desktopAccent.a > 0 ? desktopAccent : accent
     readonly property color green: dark ? "#32d74b" : "#28cd41"
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
     readonly property color yellow: dark ? "#ffd60a" : "#ffcc00"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 
 // A text button that reads like a link: accent-coloured label, underlined while hovered.
+// Reached with Tab; Space, Return or Enter press it; the focus mark rings it.
 AbstractButton {
     id: button
     property real fontSize: 14
@@ -19,6 +20,15 @@ AbstractButton {
         font.weight: button.bold ? Font.DemiBold : Font.Normal
         font.underline: button.hovered && button.enabled
     }
-    background: Item {}
+    background: Item {
+        VsFocusRing {
+            shown: button.visualFocus
+            radius: 4
+        }
+    }
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    // A screen reader's "Press" presses it, as a click does.
+    Accessible.onPressAction: if (enabled) clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

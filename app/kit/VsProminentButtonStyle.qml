@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // A filled button: white text on a strong fill (red unless told otherwise) with 7-point
-// corners; dimmed while disabled.
+// corners; dimmed while disabled. Space, Return or Enter press it; the focus mark
+// rings it.
 Button {
     id: button
     property color tint: VsColors.red
@@ -29,5 +30,13 @@ Button {
         color: button.pressed ? Qt.darker(button.tint, 1.2)
                               : button.hovered ? Qt.lighter(button.tint, 1.08) : button.tint
         opacity: button.enabled ? 1 : 0.4
+        VsFocusRing {
+            shown: button.visualFocus
+            radius: button.cornerRadius + 3
+        }
     }
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    // A screen reader's "Press" presses it, as a click does.
+    Accessible.onPressAction: if (enabled) clicked()
 }

@@ -14,6 +14,7 @@
 #include "app/models/SettingsModel.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
+#include "fundora/trash/TrashCan.h"
 
 namespace relikto {
 namespace {
@@ -104,7 +105,66 @@ void MainModel::checkAuthentication() {
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
-void MainModel::startCleaning() { cleaner_->startCleaning(); }
+void MainModel::startCleaning() {
+    if (!engineBusy() && !cleaner_->categories().empty())
+        cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
+    // What the previous run moved can be undone until this one starts.
+    if (!engineBusy()) {
+        undo_->runStarted();
+        const bool toTrash = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::whenDeleting) ==
+                             rawValue(WhenDeleting::moveToTrash);
+        cleaner_->setTrash(toTrash ? std::optional(fundora::trash::TrashCan::forCurrentHome()) : std::nullopt);
+    }
+    cleaner_->startCleaning();
+}
+
+void MainModel::alwaysKeep(ResultModel* row) {
+    if (!row || engineBusy()) return;
+    std::shared_ptr<purgora::CleanerItem> item = row->item();
+    if (!item->url) return;
+    const std::string identifier = item->identifier.empty() ? item->url->url.lastPathComponent() : item->identifier;
+    if (!keep_->keep(identifier)) return;
+    // Later: the row's own menu is still on the stack.
+    QMetaObject::invokeMethod(this, [this, item, identifier] { dropKept(item, identifier); }, Qt::QueuedConnection);
+}
+
+void MainModel::dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier) {
+    // During a run, or once another search replaced the item, that search leaves it out.
+    if (engineBusy()) return;
+    auto& items = remnantsFinder_->result()->items;
+    auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end()) return;
+    item->selected = false;
+    items.erase(found);
+    std::vector<ResultModel*> rows = results_->rows();
+    std::erase_if(rows, [&](const ResultModel* r) { return r->item() == item; });
+    showRows(std::move(rows));
+    std::erase_if(allResults_, [&](const auto& r) { return r->item() == item; });
+    keep_->keptOut({identifier, identifier, item->url->url});
+    updateSelection();
+}
+
+void MainModel::stopKeeping(const QString& entry) {
+    if (keep_->stopKeeping(entry) && !engineBusy()) cleaner_->startSearch();
+}
+
+void MainModel::undoLastRun() {
+    if (engineBusy()) return;
+    if (undo_->undo()) cleaner_->startSearch();
+}
+
+QString MainModel::deleteQuestion() const {
+    if (engineBusy() || cleaner_->categories().empty()) return {};
+    const auto& result = cleaner_->categories().front()->result();
+    const auto count = static_cast<std::int64_t>(result->selectedCount());
+    const bool toTrash = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::whenDeleting) ==
+                         rawValue(WhenDeleting::moveToTrash);
+    const char* key = toTrash ? (count == 1 ? "MOVE_QUESTION_ONE" : "MOVE_QUESTION")
+                              : (count == 1 ? "DELETE_QUESTION_ONE" : "DELETE_QUESTION");
+    return QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, key),
+        {count, fundora::IO::sizeString(result->selectedSize())}));
+}
 
 void MainModel::reveal(ResultModel* row) const {
     if (row && row->item()->url) fundora::Finder::reveal(row->item()->url->url);
@@ -133,6 +193,7 @@ void MainModel::didFinishSearch() {
     // The search field keeps its text across searches: the new rows follow it.
     filter(filterText_);
     updateSelection();
+    keep_->searchFinished(remnantsFinder_->result()->kept);
     setFlag(isSearching_, false, &MainModel::isSearchingChanged);
     emit searchFinished();
 }
@@ -253,12 +314,15 @@ void MainModel::didStartCleaning() { setFlag(isCleaning_, true, &MainModel::isCl
 
 void MainModel::willRemoveItem(const fundora::Url& url) {
     file_ = url;
+    ++cleaningDone_;
     emit fileChanged();
 }
 
 void MainModel::didFinishCleaning() {
     setFlag(isCleaning_, false, &MainModel::isCleaningChanged);
-    if (file_) {
+    const bool counted = cleaningTotal_ != 0 || cleaningDone_ != 0;
+    cleaningTotal_ = cleaningDone_ = 0;
+    if (file_ || counted) {
         file_.reset();
         emit fileChanged();
     }
@@ -270,6 +334,7 @@ void MainModel::didFinishCleaning() {
         leftBehind_ = std::move(left);
         emit cleaningFailuresChanged();
     }
+    undo_->runFinished(cleaner_->trash() ? cleaner_->lastTrashed() : std::vector<fundora::trash::TrashedItem>{});
     emit cleaningFinished();
     cleaner_->startSearch();
 }

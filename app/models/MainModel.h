@@ -38,7 +38,9 @@
 
 #include "app/models/PermissionsModel.h"
 #include "app/models/ResultListModel.h"
+#include "app/models/KeepModel.h"
 #include "app/models/SortBy.h"
+#include "app/models/UndoModel.h"
 #include "fundora/Url.h"
 
 namespace fundora {
@@ -63,6 +65,10 @@ class MainModel : public QObject {
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     // Where the item being deleted right now is on the Mac volume; "" when none.
     Q_PROPERTY(QString file READ file NOTIFY fileChanged)
+    // While cleaning: how many items the run deletes and how many of them it has begun
+    // (the one named by `file` included); both 0 outside a run started here.
+    Q_PROPERTY(int cleaningTotal READ cleaningTotal NOTIFY fileChanged)
+    Q_PROPERTY(int cleaningDone READ cleaningDone NOTIFY fileChanged)
     // The icon of the engine's first category as an image URL; "" when it has none.
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
@@ -76,6 +82,10 @@ class MainModel : public QObject {
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY cleaningFailuresChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
+    // The keep list as the results show it (kept-out count, entries).
+    Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
+    // Undo of the last run that moved items to the Trash.
+    Q_PROPERTY(relikto::UndoModel* undo READ undoModel CONSTANT)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
@@ -94,6 +104,8 @@ public:
     const QString& selectionInfo() const { return selectionInfo_; }
     bool hasSelection() const { return hasSelection_; }
     QString file() const;
+    int cleaningTotal() const { return cleaningTotal_; }
+    int cleaningDone() const { return cleaningDone_; }
     const std::optional<fundora::Url>& fileUrl() const { return file_; }
     const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
@@ -128,8 +140,22 @@ public:
     // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void startCleaning();
+    // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for
+    // every selected item of the category (what startCleaning() deletes); "" while a run
+    // is active.
+    Q_INVOKABLE QString deleteQuestion() const;
     // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
     Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
+    // "Always Keep": puts the row's identifier (its folder name when it has none) on the
+    // keep list and takes the row out of the results; nothing changes when the list
+    // could not be saved (keeping.error says why). Ignored during a run.
+    Q_INVOKABLE void alwaysKeep(relikto::ResultModel* row);
+    // Stops keeping an entry of the keep list and searches again, so what it kept shows.
+    Q_INVOKABLE void stopKeeping(const QString& entry);
+    // Puts back what the last run moved to the Trash, then searches again.
+    Q_INVOKABLE void undoLastRun();
+    KeepModel* keeping() const { return keep_.get(); }
+    UndoModel* undoModel() const { return undo_.get(); }
 
 signals:
     void isFilteringChanged();
@@ -163,6 +189,7 @@ private:
     bool engineBusy() const;
     void updateCautionedLeftUnticked();
     void markLeftBehind();
+    void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
@@ -177,12 +204,16 @@ private:
     QString selectionInfo_;
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
+    int cleaningTotal_ = 0;
+    int cleaningDone_ = 0;
     QString categoryIcon_;
     SortBy sortBy_ = SortBy::size;
     QString filterText_;
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;
+    std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
+    std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
     std::shared_ptr<Delegates> delegates_;
 };
 

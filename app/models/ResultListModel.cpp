@@ -1,5 +1,7 @@
 #include "app/models/ResultListModel.h"
 
+#include <QStringList>
+
 namespace relikto {
 
 ResultListModel::ResultListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -24,6 +26,12 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case LastChangedRole: return row->lastChanged();
         case CautionRole: return row->caution();
         case DetailRole: return row->detail();
+        case SpokenRole: {
+            QStringList parts;
+            for (const QString& part : {row->path(), row->sizeText(), row->detail(), row->caution(), row->failure()})
+                if (!part.isEmpty()) parts << part;
+            return parts.join(QStringLiteral(". "));
+        }
         case FailureRole: return row->failure();
         default: return {};
     }
@@ -35,7 +43,7 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
         {PathRole, "path"},         {SizeRole, "size"},         {SizeTextRole, "sizeText"},
         {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
         {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
-        {DetailRole, "detail"},     {FailureRole, "failure"},
+        {DetailRole, "detail"},     {FailureRole, "failure"},   {SpokenRole, "spoken"},
     };
 }
 

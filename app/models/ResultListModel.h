@@ -7,7 +7,8 @@
 // isSelected, iconSource, and what the finder said about the folder: reason,
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
 // and detail (reason and last change in one line); failure (why the last cleaning
-// run left it, "" when it did not). Main thread only.
+// run left it, "" when it did not); spoken: what a screen reader says after the row's
+// name (path, size, detail, caution, failure). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -36,6 +37,7 @@ public:
         CautionRole,
         DetailRole,
         FailureRole,
+        SpokenRole,
     };
     Q_ENUM(Role)
 

@@ -34,4 +34,23 @@ QVariantList SettingsModel::sortOptions() const {
     return options;
 }
 
+WhenDeleting SettingsModel::whenDeleting() const {
+    return whenDeletingFromRaw(UserDefaults::standard()->integer(SettingsKeys::whenDeleting));
+}
+
+bool SettingsModel::setWhenDeleting(WhenDeleting when) {
+    const WhenDeleting before = whenDeleting();
+    const bool saved =
+        UserDefaults::standard()->set(SettingsKeys::whenDeleting, PlistValue(std::int64_t{rawValue(when)}));
+    if (whenDeleting() != before) emit whenDeletingChanged();
+    return saved;
+}
+
+QVariantList SettingsModel::whenDeletingOptions() const {
+    QVariantList options;
+    for (WhenDeleting when : allWhenDeleting)
+        options.append(QVariantMap{{"value", rawValue(when)}, {"title", title(when)}});
+    return options;
+}
+
 }  // namespace relikto

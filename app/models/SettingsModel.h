@@ -9,11 +9,13 @@
 #include <QVariantList>
 
 #include "app/models/SortBy.h"
+#include "app/models/WhenDeleting.h"
 
 namespace relikto {
 
 namespace SettingsKeys {
 inline constexpr const char* sortBy = "SortBy";
+inline constexpr const char* whenDeleting = "WhenDeleting";
 }
 
 class SettingsModel : public QObject {
@@ -24,6 +26,10 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY sortByChanged)
     // One entry per order, in declaration order: {"value": raw, "title": text}.
     Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
+    // "When deleting": 0 delete at once (the default), 1 move to the Trash.
+    Q_PROPERTY(int whenDeleting READ whenDeletingRaw WRITE setWhenDeletingRaw NOTIFY whenDeletingChanged)
+    // {"value": raw, "title": text} for each choice, in declaration order.
+    Q_PROPERTY(QVariantList whenDeletingOptions READ whenDeletingOptions CONSTANT)
 
 public:
     explicit SettingsModel(QObject* parent = nullptr);
@@ -38,8 +44,16 @@ public:
     QString sortTitle() const { return title(sortBy()); }
     QVariantList sortOptions() const;
 
+    WhenDeleting whenDeleting() const;
+    // Stores the raw value; false (with a diagnostic) when it could not be saved.
+    bool setWhenDeleting(WhenDeleting when);
+    int whenDeletingRaw() const { return rawValue(whenDeleting()); }
+    void setWhenDeletingRaw(int raw) { setWhenDeleting(whenDeletingFromRaw(raw)); }
+    QVariantList whenDeletingOptions() const;
+
 signals:
     void sortByChanged();
+    void whenDeletingChanged();
 };
 
 }  // namespace relikto

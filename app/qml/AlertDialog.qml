@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Relikto
 
-// A modal alert with a title, a message and one dismiss button.
+// A modal alert with a title, a message and one dismiss button, which has the focus
+// (Return, Enter, Space or Escape dismiss it). A screen reader hears an alert named by
+// the title and described by the message.
 Popup {
     id: alert
     property string title: ""
@@ -14,6 +16,8 @@ Popup {
     width: 420
     modal: true
     closePolicy: Popup.CloseOnEscape
+    focus: true
+    onOpened: dismissButton.forceActiveFocus()
     padding: 20
 
     background: Rectangle {
@@ -24,9 +28,13 @@ Popup {
     // Texts wrap to the popup's width; only their height flows back.
     contentItem: Column {
         spacing: 8
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: alert.title
+        Accessible.description: alert.message
         Text {
             width: alert.availableWidth
             text: alert.title
+            Accessible.ignored: true
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: VsColors.primaryText
@@ -35,6 +43,7 @@ Popup {
         Text {
             width: alert.availableWidth
             text: alert.message
+            Accessible.ignored: true
             font.pixelSize: 14
             color: VsColors.secondaryText
             wrapMode: Text.WordWrap
@@ -44,6 +53,7 @@ Popup {
             height: 12
         }
         VsProminentButtonStyle {
+            id: dismissButton
             objectName: "alertDismiss"
             anchors.right: parent.right
             tint: VsColors.accent

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Relikto
 
 // What the last cleaning run could not delete: each item where it is on the Mac
-// volume, why, and how much of it is left, until the person dismisses it.
+// volume, why, and how much of it is left, until the person dismisses it. A screen
+// reader hears it as an alert named by its title.
 VsCard {
     id: card
     objectName: "cleaningFailures"
@@ -12,6 +13,8 @@ VsCard {
 
     visible: viewModel.hasCleaningFailures
     implicitHeight: column.implicitHeight + 2 * padding
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: strings.text("CLEANING_FAILURES")
 
     ColumnLayout {
         id: column

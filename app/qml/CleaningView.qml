@@ -1,22 +1,35 @@
 import QtQuick
 import Relikto
 
-// The yellow activity indicator, "CLEANING" and the path being deleted right now.
+// The yellow activity indicator, "CLEANING" and the path being deleted right now. To a
+// screen reader the indicator is a progress bar named "CLEANING" whose value counts the
+// items begun out of `total`, described by the item being deleted.
 Column {
     id: view
     objectName: "cleaningView"
     property string file: ""
+    property int done: 0
+    property int total: 0
     spacing: 16
     padding: 20
 
     VsActionView {
+        objectName: "cleaningProgress"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 32
         height: 32
         color: VsColors.yellow
+        // What the progress bar's value interface reads.
+        readonly property real from: 0
+        readonly property real to: view.total
+        readonly property real value: view.done
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: strings.text("CLEANING")
+        Accessible.description: view.file !== "" ? strings.format("DELETING_ITEM", [view.file]) : ""
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
+        Accessible.ignored: true
         text: strings.text("CLEANING")
         font.pixelSize: 15
         font.weight: Font.DemiBold
@@ -24,6 +37,7 @@ Column {
     }
     Text {
         objectName: "cleaningFile"
+        Accessible.ignored: true
         visible: view.file !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         width: 384

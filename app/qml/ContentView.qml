@@ -5,7 +5,9 @@ import Relikto
 
 // The window's root view: the toolbar band, the header, a separator and the screen the
 // main model's flags choose; once the permissions are granted, a sidebar of places
-// beside it, and the cleanup and privacy places in its stead when chosen. White in light mode, the kit's background colour in dark.
+// beside it, and the cleanup and privacy places in its stead when chosen. White in
+// light mode, the kit's background colour in dark.
+// Ctrl+F focuses the search field; Escape there returns the focus to the rows.
 Rectangle {
     id: root
     objectName: "contentView"
@@ -30,11 +32,13 @@ Rectangle {
         spacing: 0
 
         ToolbarBand {
+            id: band
             Layout.fillWidth: true
             showsResultsControls: root.screen === ContentView.Screen.Results && !root.legacy
                                   && places.showsLeftovers
             searchText: root.searchText
             onSearchEdited: text => root.searchText = text
+            onSearchLeft: root.focusResults()
         }
 
         // Once the permissions are granted, the places beside the screens.
@@ -69,6 +73,7 @@ Rectangle {
                 Loader {
                     id: screenLoader
                     objectName: "screenLoader"
+                    focus: true
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     sourceComponent: [permissions, searching, cleaning, results][root.screen]
@@ -104,6 +109,17 @@ Rectangle {
         }
     }
 
+    Shortcut {
+        enabled: band.showsResultsControls
+        sequences: [StandardKey.Find]
+        onActivated: band.focusSearch()
+    }
+    // The rows of the results screen take the focus (the legacy and modern views alike).
+    function focusResults() {
+        const results = root.screen === ContentView.Screen.Results ? screenLoader.item : null
+        if (results && results.item && results.item.focusList) results.item.focusList()
+    }
+
     Component {
         id: permissions
         PermissionsView { viewModel: mainModel }
@@ -123,12 +139,15 @@ Rectangle {
             CleaningView {
                 anchors.centerIn: parent
                 file: mainModel.file
+                done: mainModel.cleaningDone
+                total: mainModel.cleaningTotal
             }
         }
     }
     Component {
         id: results
         Loader {
+            focus: true
             sourceComponent: root.legacy ? legacyResults : modernResults
         }
     }

@@ -29,7 +29,7 @@ ApplicationWindow {
     palette.text: VsColors.primaryText
     palette.button: VsColors.dark ? "#3a3a3c" : "#f6f6f7"
     palette.buttonText: VsColors.primaryText
-    palette.highlight: VsColors.accent
+    palette.highlight: VsColors.focus
     palette.highlightedText: "#ffffff"
     palette.placeholderText: VsColors.secondaryText
     palette.mid: VsColors.separator

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Relikto
 
 // The layout both permission cards share: icon, title and description, then a green
-// check mark once granted or the "GRANT_PERMISSION" button.
+// check mark once granted or the "GRANT_PERMISSION" button. To a screen reader the
+// card is a group named by its title and state ("granted"), described by its text; the
+// button says what it grants ("Grant access to Library").
 VsCard {
     id: card
     property string iconSource: ""
@@ -15,6 +17,11 @@ VsCard {
 
     implicitHeight: row.implicitHeight + 2 * padding
 
+    Accessible.role: Accessible.Grouping
+    Accessible.name: strings.format("PERMISSION_CARD", [strings.text(card.title),
+                                    strings.text(card.granted ? "PERMISSION_GRANTED" : "PERMISSION_MISSING")])
+    Accessible.description: strings.text(card.description)
+
     RowLayout {
         id: row
         width: card.width - 2 * card.padding
@@ -24,6 +31,7 @@ VsCard {
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             Layout.margins: 8
+            Accessible.ignored: true
             sourceSize: Qt.size(128, 128)
             source: card.iconSource
         }
@@ -32,6 +40,7 @@ VsCard {
             spacing: 8
             Text {
                 text: strings.text(card.title)
+                Accessible.ignored: true
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
@@ -39,6 +48,7 @@ VsCard {
             Text {
                 Layout.fillWidth: true
                 text: strings.text(card.description)
+                Accessible.ignored: true
                 font.pixelSize: 14
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
@@ -53,6 +63,8 @@ VsCard {
             fillMode: Image.PreserveAspectFit
             sourceSize: Qt.size(48, 48)
             source: Symbols.url("checkmark.circle.fill", VsColors.green)
+            Accessible.role: Accessible.Graphic
+            Accessible.name: strings.text("PERMISSION_GRANTED")
         }
         VsProminentButtonStyle {
             objectName: "grantButton"
@@ -61,6 +73,7 @@ VsCard {
             tint: VsColors.accent
             cornerRadius: 6
             text: strings.text("GRANT_PERMISSION")
+            Accessible.name: strings.format("GRANT_PERMISSION_FOR", [strings.text(card.title)])
             onClicked: card.grantPressed()
         }
     }

@@ -7,6 +7,9 @@ import Relikto
 // why the folder is a remnant, when it last changed and a caution), and the size as a
 // button that shows the folder in the file manager. A click on the content toggles
 // the row; the context menu offers "SHOW_IN_FINDER".
+// To a screen reader the row is a check box named by its item, described by its path,
+// size, reason, last change and caution, checked while ticked; the size button says
+// what it shows. The focus mark rings the list's current row while the list has focus.
 VsHoverView {
     id: row
     objectName: "resultRow"
@@ -29,6 +32,21 @@ VsHoverView {
     ListView.onReused: Qt.callLater(() => row.markAnimates = true)
 
     function reveal() { mainViewModel.reveal(rowObject) }
+    function toggle() { mainViewModel.toggleSelection(rowObject) }
+    // The row's menu, below the row's name (the context menu key).
+    function openMenu() { contextMenu.popup(row, 2 * row.padding, row.height / 2) }
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: model.name
+    Accessible.description: model.spoken
+    Accessible.checkable: true
+    Accessible.checked: model.isSelected
+    Accessible.focusable: true
+    Accessible.focused: focusShown
+    Accessible.onToggleAction: row.toggle()
+    Accessible.onPressAction: row.toggle()
+
+    focusShown: ListView.isCurrentItem && ListView.view.activeFocus
 
     RowLayout {
         width: row.width - 2 * row.padding
@@ -72,6 +90,7 @@ VsHoverView {
                     spacing: 6
                     Text {
                         objectName: "rowName"
+                        Accessible.ignored: true
                         text: row.model.name
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
@@ -93,6 +112,7 @@ VsHoverView {
                 }
                 Text {
                     visible: row.model.path !== ""
+                    Accessible.ignored: true
                     Layout.fillWidth: true
                     text: row.model.path
                     font.pixelSize: 12
@@ -101,6 +121,7 @@ VsHoverView {
                 }
                 Text {
                     objectName: "rowDetail"
+                    Accessible.ignored: true
                     visible: row.detail !== ""
                     Layout.fillWidth: true
                     text: row.detail
@@ -110,6 +131,7 @@ VsHoverView {
                 }
                 Text {
                     objectName: "rowCaution"
+                    Accessible.ignored: true
                     visible: row.caution !== ""
                     Layout.fillWidth: true
                     text: row.caution
@@ -119,6 +141,7 @@ VsHoverView {
                 }
                 Text {
                     objectName: "rowFailure"
+                    Accessible.ignored: true
                     visible: row.failure !== ""
                     Layout.fillWidth: true
                     text: row.failure
@@ -129,7 +152,7 @@ VsHoverView {
             }
             TapHandler {
                 acceptedButtons: Qt.LeftButton
-                onTapped: row.mainViewModel.toggleSelection(row.rowObject)
+                onTapped: row.toggle()
             }
         }
         VsInlineButton {
@@ -137,6 +160,8 @@ VsHoverView {
             text: row.model.sizeText
             fontSize: 14
             bold: true
+            focusPolicy: Qt.NoFocus
+            Accessible.name: strings.format("SHOW_ITEM_IN_FINDER", [row.model.name, row.model.sizeText])
             onClicked: row.reveal()
         }
     }
@@ -147,9 +172,17 @@ VsHoverView {
     }
     Menu {
         id: contextMenu
+        objectName: "rowMenu"
         MenuItem {
             text: strings.text("SHOW_IN_FINDER")
             onTriggered: row.reveal()
+        }
+        MenuItem {
+            objectName: "alwaysKeep"
+            text: strings.text("ALWAYS_KEEP")
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: strings.text("ALWAYS_KEEP")
+            onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
         }
     }
 }

@@ -3,11 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Relikto
 
-// The selection summary and the four controls below the rows.
+// The selection summary and the four controls below the rows. selectAll() and
+// unselectAll() press "SELECT_ALL" and "UNSELECT_ALL" (their keyboard shortcuts).
 RowLayout {
     id: footer
     property var viewModel
     property bool legacy: false
+
+    function selectAll() { selectAllButton.clicked() }
+    function unselectAll() { unselectAllButton.clicked() }
 
     Text {
         objectName: "selectionInfo"
@@ -25,11 +29,13 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
     VsInlineButton {
+        id: selectAllButton
         objectName: "selectAll"
         text: strings.text("SELECT_ALL")
         onClicked: footer.viewModel.setAllSelected(true)
     }
     VsInlineButton {
+        id: unselectAllButton
         objectName: "unselectAll"
         text: strings.text("UNSELECT_ALL")
         onClicked: footer.viewModel.setAllSelected(false)
@@ -47,6 +53,8 @@ RowLayout {
         onClicked: footer.viewModel.startCleaning()
     }
     Button {
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         objectName: "deleteFilesLegacy"
         visible: footer.legacy
         text: strings.text("DELETE_FILES")

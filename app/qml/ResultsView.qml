@@ -5,6 +5,9 @@ import Relikto
 
 // The results (macOS 12 and later): the rows and the footer, or an empty state. The
 // sort picker and the search field sit in the toolbar band (ContentView).
+// Keyboard: the list has the focus; Ctrl+A and Ctrl+Shift+A do what "SELECT_ALL" and
+// "UNSELECT_ALL" do, Ctrl+R and F5 search again, Ctrl+1 and Ctrl+2 sort by size and by
+// name; the Delete key on the list asks once before deleting.
 ColumnLayout {
     id: view
     objectName: "resultsView"
@@ -18,22 +21,43 @@ ColumnLayout {
         function onSortByChanged() { view.viewModel.sortResults(settings.sortBy) }
     }
 
+    function focusList() { list.forceActiveFocus() }
+
+    ResultsShortcuts {
+        enabled: view.hasRows
+        footer: footer
+        viewModel: view.viewModel
+        sorts: true
+    }
+    DeleteConfirmation {
+        id: confirmation
+        onConfirmed: view.viewModel.startCleaning()
+    }
+
     CleaningFailuresView {
         Layout.fillWidth: true
         Layout.topMargin: 12
         viewModel: view.viewModel
     }
     ResultList {
+        id: list
+        focus: true
         visible: view.hasRows
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.topMargin: 12
         viewModel: view.viewModel
+        onDeleteRequested: if (view.viewModel.hasSelection) confirmation.ask(view.viewModel.deleteQuestion())
     }
     ResultsFooter {
+        id: footer
         visible: view.hasRows
         Layout.fillWidth: true
         spacing: 24
+        viewModel: view.viewModel
+    }
+    KeepAndUndoBar {
+        Layout.fillWidth: true
         viewModel: view.viewModel
     }
 

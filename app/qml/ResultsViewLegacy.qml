@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Relikto
 
 // The results before macOS 12: the same rows, a plainer footer, no sort picker and no
-// search field; an empty search shows the green seal.
+// search field; an empty search shows the green seal. The same keys as the modern
+// results, without sorting.
 ColumnLayout {
     id: view
     objectName: "resultsView"
@@ -12,24 +13,44 @@ ColumnLayout {
     readonly property bool hasRows: viewModel.results.count > 0
     spacing: 8
 
+    function focusList() { list.forceActiveFocus() }
+
+    ResultsShortcuts {
+        enabled: view.hasRows
+        footer: footer
+        viewModel: view.viewModel
+    }
+    DeleteConfirmation {
+        id: confirmation
+        onConfirmed: view.viewModel.startCleaning()
+    }
+
     CleaningFailuresView {
         Layout.fillWidth: true
         Layout.topMargin: 12
         viewModel: view.viewModel
     }
     ResultList {
+        id: list
+        focus: true
         visible: view.hasRows
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.topMargin: 12
         viewModel: view.viewModel
+        onDeleteRequested: if (view.viewModel.hasSelection) confirmation.ask(view.viewModel.deleteQuestion())
     }
     ResultsFooter {
+        id: footer
         visible: view.hasRows
         Layout.fillWidth: true
         Layout.margins: 12
         spacing: 8
         legacy: true
+        viewModel: view.viewModel
+    }
+    KeepAndUndoBar {
+        Layout.fillWidth: true
         viewModel: view.viewModel
     }
     Item {

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Relikto
 
-// The category's icon above an indeterminate progress bar and "SEARCHING".
+// The category's icon above an indeterminate progress bar and "SEARCHING"; a screen
+// reader reads the bar, named "SEARCHING".
 Column {
     id: view
     objectName: "searchingView"
@@ -22,7 +23,9 @@ Column {
         spacing: 8
         ProgressBar {
             id: bar
+            objectName: "searchingProgress"
             indeterminate: true
+            Accessible.name: strings.text("SEARCHING")
             width: 384
             background: Rectangle {
                 implicitHeight: 6
@@ -50,6 +53,7 @@ Column {
             }
         }
         Text {
+            Accessible.ignored: true
             width: 384
             horizontalAlignment: Text.AlignHCenter
             text: strings.text("SEARCHING")

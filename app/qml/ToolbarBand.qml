@@ -4,12 +4,19 @@ import QtQuick.Layouts
 import Relikto
 
 // The window's toolbar band in the application's "Toolbar" colour. While the results
-// screen is shown it holds the sort picker and the search field.
+// screen is shown it holds the sort picker and the search field. focusSearch() gives
+// the field the focus (Ctrl+F); Escape there clears it and asks `searchLeft`.
 Rectangle {
     id: band
     property bool showsResultsControls: false
     property string searchText: ""
     signal searchEdited(string text)
+    signal searchLeft()
+
+    function focusSearch() {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+        searchField.selectAll()
+    }
 
     implicitHeight: 52
     // The application's "Toolbar" colour from macOS 13; the window's own before.
@@ -30,6 +37,7 @@ Rectangle {
         spacing: 10
 
         Text {
+            Accessible.ignored: true
             text: strings.text("TITLE")
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -47,7 +55,25 @@ Rectangle {
             // Re-evaluated once the entries exist (count), then whenever the stored order changes.
             currentIndex: count > 0 ? indexOfValue(settings.sortBy) : -1
             implicitWidth: 110
+            Accessible.name: strings.text("SORT_BY")
             onActivated: settings.sortBy = currentValue
+        }
+        // "When deleting": delete at once, or move to the Trash.
+        ComboBox {
+            id: whenDeletingPicker
+            objectName: "whenDeletingPicker"
+            visible: band.showsResultsControls
+            model: settings.whenDeletingOptions
+            textRole: "title"
+            valueRole: "value"
+            currentIndex: count > 0 ? indexOfValue(settings.whenDeleting) : -1
+            implicitWidth: 170
+            Accessible.role: Accessible.ComboBox
+            Accessible.name: strings.text("WHEN_DELETING")
+            Accessible.description: currentText
+            ToolTip.visible: hovered
+            ToolTip.text: strings.text("WHEN_DELETING")
+            onActivated: settings.whenDeleting = currentValue
         }
         TextField {
             id: searchField
@@ -57,6 +83,11 @@ Rectangle {
             leftPadding: 30
             text: band.searchText
             onTextEdited: band.searchEdited(text)
+            Accessible.name: strings.text("FILTER")
+            Keys.onEscapePressed: {
+                if (text !== "") band.searchEdited("")
+                band.searchLeft()
+            }
             Image {
                 anchors.left: parent.left
                 anchors.leftMargin: 9

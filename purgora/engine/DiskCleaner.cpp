@@ -47,6 +47,11 @@ void DiskCleaner::setCategories(CategoryList categories) {
     categories_ = std::move(categories);
 }
 
+void DiskCleaner::setTrash(std::optional<fundora::trash::TrashCan> trash) {
+    if (isRunning()) return;
+    trash_ = std::move(trash);
+}
+
 std::weak_ptr<DiskCleanerDelegate> DiskCleaner::delegate() const {
     std::lock_guard lock(delegateMutex_);
     return delegate_;
@@ -112,6 +117,7 @@ void DiskCleaner::startCleaning() {
     if (startWorker(worker_, [this] { clean(); }, "engine")) return;
     // No worker: nothing is deleted, and every selected entry says so.
     failures_.clear();
+    trashed_.clear();
     recordUnstarted(categories_, failures_);
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     finish([](DiskCleanerDelegate& d) {
@@ -124,6 +130,7 @@ void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
     if (!begin()) return;
     if (startWorker(worker_, [this, urls] { cleanUrls(urls); }, "engine")) return;
     failures_.clear();
+    trashed_.clear();
     for (const auto& url : urls) failures_.push_back({url, kCleaningNotStarted});
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     finish([](DiskCleanerDelegate& d) {
@@ -134,11 +141,13 @@ void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
 
 void DiskCleaner::search() {
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
+    const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     const std::size_t n = categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });
         category->search();
+        withoutProtected(*category->result(), protectedItems);
         const float progress = static_cast<float>(k) / static_cast<float>(categories_.size());
         // Measured here, where the results live, so that the main thread never reads
         // them while this thread fills the next category.
@@ -153,9 +162,10 @@ void DiskCleaner::search() {
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
 // A scanned entry goes only while it is still the object the scan listed.
-bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
+bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size) {
     notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
-    std::optional<std::string> left = deleteEntry(url, scanned);
+    std::optional<std::string> left =
+        trash_ ? trashEntry(url, scanned, size, *trash_, trashed_) : deleteEntry(url, scanned);
     if (left) failures_.push_back({url, std::move(*left)});
     return !left;
 }
@@ -163,6 +173,7 @@ bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentit
 void DiskCleaner::clean() {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
+    trashed_.clear();
     std::size_t itemCount = 0;
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
@@ -177,10 +188,10 @@ void DiskCleaner::clean() {
             if (stop_.stop_requested()) break;
             if (item->selected) {
                 bool urlGone = true;
-                if (item->url) urlGone = remove(item->url->url, &item->url->identity);
+                if (item->url) urlGone = remove(item->url->url, &item->url->identity, item->url->size);
                 std::vector<std::string> removed;
                 for (const auto& sub : item->suburls)
-                    if (remove(sub->url, &sub->identity)) removed.push_back(sub->url.path);
+                    if (remove(sub->url, &sub->identity, sub->size)) removed.push_back(sub->url.path);
                 for (const auto& path : removed) {
                     auto it = std::find_if(item->suburls.begin(), item->suburls.end(),
                                            [&](const auto& s) { return s->url.path == path; });
@@ -215,9 +226,10 @@ void DiskCleaner::clean() {
 void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
+    trashed_.clear();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
-        remove(urls[k - 1], nullptr);  // the answer does not matter here: results are left alone
+        remove(urls[k - 1], nullptr, 0);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The cleaner engine. It owns a list of categories, scans them one after another on a
 // worker thread, deletes the selected findings on a worker thread, and tells its
-// delegate about it through the main queue.
+// delegate about it through the main queue. Whatever a category finds, an entry that
+// is, or holds, a protected folder (the volume root, a home, its Library, Containers or
+// Caches, an application folder) is taken out of its findings and never deleted.
 //
 // Thread rules:
 // - Call every operation from the main thread (the thread that runs the main queue).
@@ -26,6 +28,7 @@
 #include <thread>
 
 #include "fundora/fs/ItemIdentity.h"
+#include "fundora/trash/TrashCan.h"
 #include "purgora/engine/IDiskCleaner.h"
 #include "purgora/engine/RunSupport.h"
 
@@ -73,6 +76,16 @@ public:
     // What the last cleaning run could not delete (read after didFinishCleaning).
     const std::vector<CleaningFailure>& lastCleaningFailures() const { return failures_; }
 
+    // With a Trash, cleaning runs move each entry there instead of deleting it (see
+    // fundora/trash/TrashCan.h): the same identity check first, and an entry that
+    // cannot be moved is left where it is and reported like a failed deletion —
+    // nothing is deleted in its place. Without one (the default) entries are deleted.
+    // Set between runs.
+    void setTrash(std::optional<fundora::trash::TrashCan> trash);
+    const std::optional<fundora::trash::TrashCan>& trash() const { return trash_; }
+    // What the last cleaning run moved to the Trash (read after didFinishCleaning).
+    const std::vector<fundora::trash::TrashedItem>& lastTrashed() const { return trashed_; }
+
     // Seconds since 1970 of the last progress report of a cleaning run.
     double lastUpdate = 0;
     // The clock of the progress throttle (seconds since 1970); replaceable for tests.
@@ -84,7 +97,7 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size);
     template <typename Fn>
     void notify(Fn fn);
     // Posts the run's last event; the run ends on the main thread when it is delivered.
@@ -99,6 +112,8 @@ private:
     std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
     std::stop_source stop_;
     std::vector<CleaningFailure> failures_;
+    std::optional<fundora::trash::TrashCan> trash_;
+    std::vector<fundora::trash::TrashedItem> trashed_;
     std::thread worker_;
 };
 

@@ -1,5 +1,6 @@
 #include "purgora/engine/RunSupport.h"
 
+#include <ctime>
 #include <system_error>
 
 #include "fundora/Path.h"
@@ -17,12 +18,48 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
     }
 }
 
+void withoutProtected(CleanerResult& result, const fundora::protection::ProtectedItems& protectedItems) {
+    auto refused = [&](const fundora::FileUrl& entry) {
+        if (!protectedItems.covers(entry.identity)) return false;
+        fundora::platform::diagnostic("Not offered, " + std::string(fundora::protection::kProtectedReason) + ": " +
+                                      entry.url.path);
+        return true;
+    };
+    std::erase_if(result.items, [&](const std::shared_ptr<CleanerItem>& item) {
+        if (item->url && refused(*item->url)) return true;
+        const bool hadSuburls = !item->suburls.empty();
+        std::erase_if(item->suburls, [&](const auto& sub) { return refused(*sub); });
+        return !item->url && hadSuburls && item->suburls.empty();
+    });
+}
+
 std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     fundora::fs::RemoveReport report =
         scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
     if (report.gone) return std::nullopt;
     if (report.changedSinceScan) return std::string(fundora::fs::kChangedSinceScan);
     return report.failures.empty() ? std::string("could not be deleted") : report.failures.front();
+}
+
+std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
+                                      std::uint64_t size, const fundora::trash::TrashCan& trash,
+                                      std::vector<fundora::trash::TrashedItem>& moved) {
+    // A protected folder is not moved either: the Trash is no place for a home.
+    if (fundora::protection::ProtectedItems::ofCurrentVolume().covers(url)) {
+        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " +
+                                      fundora::protection::kProtectedReason);
+        return std::string("not moved to the Trash: ") + fundora::protection::kProtectedReason;
+    }
+    const fundora::fs::ItemIdentity identity = scanned ? *scanned : fundora::Path::identity(url);
+    fundora::trash::MoveOutcome outcome =
+        fundora::trash::moveToTrash(url.path, identity, size, trash, static_cast<std::int64_t>(std::time(nullptr)));
+    if (!outcome.moved) {
+        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " + outcome.reason);
+        if (outcome.changedSinceScan) return std::string(fundora::fs::kChangedSinceScan);
+        return "not moved to the Trash: " + outcome.reason;
+    }
+    moved.push_back(std::move(*outcome.moved));
+    return std::nullopt;
 }
 
 }  // namespace purgora

@@ -13,6 +13,9 @@
 
 #include "fundora/Url.h"
 #include "fundora/fs/ItemIdentity.h"
+#include "fundora/protection/ProtectedItems.h"
+#include "fundora/trash/TrashCan.h"
+#include "purgora/engine/CleanerResult.h"
 
 namespace purgora {
 
@@ -36,6 +39,19 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
 // Deletes the entry — with `scanned`, only while it is still the object the scan
 // listed — and returns why something is left, or nothing when the entry is gone.
 std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+
+// Takes out of a category's findings every entry that is, or holds, a protected folder
+// (see fundora/protection/ProtectedItems.h), whatever the category meant by it, and
+// names each on the diagnostic stream: an item whose url is one leaves whole; a group
+// loses such suburls and leaves when none remain.
+void withoutProtected(CleanerResult& result, const fundora::protection::ProtectedItems& protectedItems);
+
+// Moves the entry to the Trash — with `scanned`, only while it is still the object the
+// scan listed; without, only the object there now — and returns why it is still in
+// place, or nothing when it was moved (then appended to `moved`). Never deletes.
+std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
+                                      std::uint64_t size, const fundora::trash::TrashCan& trash,
+                                      std::vector<fundora::trash::TrashedItem>& moved);
 
 // The reason given for every entry of a cleaning run whose worker could not start.
 inline constexpr const char* kCleaningNotStarted = "not deleted: the cleaning could not start";

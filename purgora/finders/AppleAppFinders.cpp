@@ -16,13 +16,17 @@ Url below(Directory::Case base, const std::vector<std::string>& components) {
     return Path::append(components, Directory::url(base));
 }
 
+// The cache folder inside an application's container. The container's Data folder is
+// the application's whole home (preferences, documents, caches): only this is a cache.
+Url containerCaches(const Url& container) { return Path::append({"Data", "Library", "Caches"}, container); }
+
 }  // namespace
 
 AppleMapsFinder::AppleMapsFinder()
     : PredefinedFinder(applicationIcon("Maps"), "MAPS_CACHE", "APPLE_MAPS_FINDER_DESC", "com.apple.Maps", true) {}
 
 void AppleMapsFinder::search() {
-    appendEntries(listing::topLevel(Directory::url(Directory::appleMapsCache), stopToken()));
+    appendEntries(listing::topLevel(containerCaches(Directory::url(Directory::appleMapsCache)), stopToken()));
     const Url suggestions = below(Directory::caches, {"com.apple.Maps.Suggestions"});
     if (!stopRequested() && Path::exists(suggestions)) appendEntry(suggestions, text("SUGGESTIONS"));
 }
@@ -45,14 +49,14 @@ FaceTimeFinder::FaceTimeFinder()
     : PredefinedFinder(applicationIcon("FaceTime"), "FACETIME_CACHE", "FACETIME_FINDER_DESC", "com.apple.FaceTime") {}
 
 void FaceTimeFinder::search() {
-    appendEntries(listing::topLevel(below(Directory::containers, {"com.apple.FaceTime"}), stopToken()));
+    appendEntries(listing::topLevel(containerCaches(below(Directory::containers, {"com.apple.FaceTime"})), stopToken()));
 }
 
 MessagesFinder::MessagesFinder()
     : PredefinedFinder(applicationIcon("Messages"), "MESSAGES_CACHE", "MESSAGES_FINDER_DESC", "com.apple.MobileSMS") {}
 
 void MessagesFinder::search() {
-    appendEntries(listing::topLevel(below(Directory::containers, {"com.apple.MobileSMS"}), stopToken()));
+    appendEntries(listing::topLevel(containerCaches(below(Directory::containers, {"com.apple.MobileSMS"})), stopToken()));
 }
 
 SafariFinder::SafariFinder()

@@ -35,6 +35,7 @@ void ChromeFinder::search() {
 FirefoxFinder::FirefoxFinder()
     : PredefinedFinder(applicationIcon("Firefox"), "FIREFOX", "FIREFOX_FINDER_DESC", "org.mozilla.firefox") {}
 
-void FirefoxFinder::search() { appendEntries(listing::deep(inCaches({"Firefox", "Profiles"}), stopToken())); }
+// A profile's cache folder holds nothing but cache: it is offered whole, once.
+void FirefoxFinder::search() { appendEntries(listing::topLevel(inCaches({"Firefox", "Profiles"}), stopToken())); }
 
 }  // namespace purgora

@@ -2,9 +2,11 @@
 // Cleanup categories of web browsers (Safari's is with Apple's applications):
 // - BraveFinder: the folder Caches/BraveBrowser as one item, when it is a folder.
 // - ChromeFinder: the entries at any depth below Caches/Google/Chrome named one of
-//   filesAndDirectories; a matched folder is searched further.
-// - FirefoxFinder: every entry at any depth below Caches/Firefox/Profiles, each its own
-//   item (a folder and each thing inside it).
+//   filesAndDirectories; a matched folder is offered whole and not searched further.
+// - FirefoxFinder: the visible entries of Caches/Firefox/Profiles (one cache folder per
+//   profile), each one item.
+// No entry inside another entry of the same category is offered: a category's total is
+// what deleting its items frees.
 #include "purgora/finders/PredefinedFinder.h"
 
 namespace purgora {

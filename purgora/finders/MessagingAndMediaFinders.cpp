@@ -33,8 +33,10 @@ MessengerFinder::MessengerFinder()
     : PredefinedFinder(applicationIcon("Messenger"), "MESSENGER_CACHE", "MESSENGER_FINDER_DESC", "com.facebook.archon") {}
 
 void MessengerFinder::search() {
-    appendEntries(listing::topLevel(Path::append({"com.facebook.archon"}, Directory::url(Directory::containers)),
-                                    stopToken()));
+    // The container's cache folder only: its Data is Messenger's whole home.
+    appendEntries(listing::topLevel(
+        Path::append({"com.facebook.archon", "Data", "Library", "Caches"}, Directory::url(Directory::containers)),
+        stopToken()));
 }
 
 SpotifyFinder::SpotifyFinder()

@@ -1,7 +1,8 @@
 #pragma once
 // Cleanup categories of third-party messaging, mail and music applications
 // (WhatsApp's has its own file):
-// - MessengerFinder: the visible entries of Messenger's container, one item each.
+// - MessengerFinder: the visible entries of the cache folder of Messenger's container
+//   (Data/Library/Caches), one item each.
 // - SpotifyFinder: the visible entries of Caches/com.spotify.client whose path on the
 //   volume has a component "Browser" or "Data", then Caches/com.spotify.installer as
 //   one item when it is a folder.

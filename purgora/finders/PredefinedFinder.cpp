@@ -1,5 +1,7 @@
 #include "purgora/finders/PredefinedFinder.h"
 
+#include <set>
+
 #include "fundora/Path.h"
 #include "fundora/apps/FileIconManager.h"
 #include "fundora/platform/ProcessContext.h"
@@ -15,8 +17,29 @@ PredefinedFinder::PredefinedFinder(std::optional<Image> icon, std::string_view n
       bundleIdentifier_(std::move(bundleIdentifier)),
       special_(special) {}
 
-std::vector<std::shared_ptr<FileUrl>> PredefinedFinder::measured(const std::vector<Url>& entries) const {
-    if (entries.empty() || stopRequested()) return {};
+namespace {
+
+// The entries that are not inside another one of the list, each once, in order.
+std::vector<Url> outermost(const std::vector<Url>& entries) {
+    std::set<std::string> paths;
+    for (const auto& e : entries) paths.insert(e.path);
+    std::set<std::string> taken;
+    std::vector<Url> out;
+    for (const auto& e : entries) {
+        bool inside = false;
+        for (auto slash = e.path.rfind('/'); slash != std::string::npos && slash > 0 && !inside;
+             slash = e.path.rfind('/', slash - 1))
+            inside = paths.count(e.path.substr(0, slash)) > 0;
+        if (!inside && taken.insert(e.path).second) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<FileUrl>> PredefinedFinder::measured(const std::vector<Url>& all) const {
+    if (all.empty() || stopRequested()) return {};
+    const std::vector<Url> entries = outermost(all);
     // The identity comes from the descriptor each measurement opened: a deletion later
     // removes only the object whose size the user was shown.
     const auto stats = fundora::Path::itemStats(entries, stopToken());

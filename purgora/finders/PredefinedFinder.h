@@ -30,7 +30,8 @@ protected:
                      std::optional<std::string> bundleIdentifier = std::nullopt, bool special = false);
 
     // The entries as FileUrls, measured side by side, in order; empty when a stop is
-    // requested before the measuring is done.
+    // requested before the measuring is done. An entry inside another entry of the list,
+    // or named twice, is left out: it goes with that entry and must not count twice.
     std::vector<std::shared_ptr<FileUrl>> measured(const std::vector<Url>& entries) const;
     // Appends one entry item per entry, in order, and returns them.
     std::vector<std::shared_ptr<CleanerItem>> appendEntries(const std::vector<Url>& entries);

@@ -33,8 +33,15 @@ void XcodeFinder::search() {
     if (Path::exists(deviceSupport))
         appendGroup("IOS_DEVICE_SUPPORT", listing::subfolders(deviceSupport), Image::symbol("iphone"));
 
-    appendGroup("ARCHIVES", listing::files(Path::append({"Archives"}, base), "xcarchive", stopToken()),
-                Image::symbol("archivebox"));
+    // An archive is a folder ending in ".xcarchive" (in a folder per day); it goes whole.
+    const auto archives = listing::deepMatching(
+        Path::append({"Archives"}, base),
+        [](const Url& entry) {
+            const std::string name = entry.lastPathComponent();
+            return entry.hasDirectoryPath && name.size() > 10 && name.ends_with(".xcarchive");
+        },
+        stopToken());
+    appendGroup("ARCHIVES", archives, Image::symbol("archivebox"));
 }
 
 }  // namespace purgora

@@ -4,7 +4,8 @@
 // - "Derived Data": the Build folder of each project folder in DerivedData that holds
 //   a built application (a ".app" below Build/Products);
 // - "iOS Device Support": each visible subfolder of "iOS DeviceSupport";
-// - "Archives": the files at any depth below Archives whose name ends in "xcarchive".
+// - "Archives": the folders at any depth below Archives whose name ends in
+//   ".xcarchive" (archives are folders; a file of that name is not one), not entered.
 #include "purgora/finders/PredefinedFinder.h"
 
 namespace purgora {

@@ -125,12 +125,14 @@ void PrivacyProtector::startCleaning(const std::vector<fundora::Url>& urls) {
 void PrivacyProtector::search() {
     flags_->busy = true;
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
+    const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     const std::size_t n = categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         category->setStopToken(stop_.get_token());
         notify([result = category->result()](PrivacyProtectorDelegate& d) { d.protectorWillSearchCategory(result); });
         category->search();
+        withoutProtected(*category->result(), protectedItems);
         const float progress = static_cast<float>(k) / static_cast<float>(n);
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateSearchProgress(progress); });
     }

@@ -2,7 +2,8 @@
 // The privacy engine. Every search loads fresh instances of its categories, scans
 // them one after another on a worker thread, keeps those that found traces (ordered
 // by name), and a cleaning run deletes the selected trace files on a worker thread.
-// Events reach the delegate through the main queue.
+// Events reach the delegate through the main queue. As with DiskCleaner, an entry that
+// is, or holds, a protected folder is never offered and never deleted.
 //
 // Thread rules (as for DiskCleaner):
 // - Call every operation from the main thread (the thread that runs the main queue).

@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -20,8 +21,10 @@
 #include "app/ReliktoApp.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
+#include "app/models/SettingsModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/IO.h"
+#include "fundora/keep/KeepList.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
@@ -162,6 +165,40 @@ protected:
         for (QChar c : text) QTest::keyClick(app->window(), c.toLatin1());
     }
 
+    // Keyboard: a key (with modifiers) sent to the window, as a person types it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(app->window(), key, modifiers);
+    }
+    QString focused() const {
+        QQuickItem* item = app->window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    // Tabs forward until the item with this objectName has the focus (at most 30 steps).
+    bool tabTo(const QString& objectName) const {
+        for (int i = 0; i < 30 && focused() != objectName; ++i) press(Qt::Key_Tab);
+        return focused() == objectName;
+    }
+    QQuickItem* list() const { return driver->find(QStringLiteral("resultList")); }
+    int currentRow() const { return list()->property("currentIndex").toInt(); }
+    // Names of the ticked rows, in list order.
+    QStringList ticked() const {
+        QStringList names;
+        const auto* rows = app->mainModel().results();
+        for (int i = 0; i < rows->count(); ++i)
+            if (rows->at(i)->isSelected()) names << rows->at(i)->name();
+        return names;
+    }
+    // Whether a popup (menu, dialog) with this objectName is open; rows' popups included.
+    bool popupOpen(const char* name) const {
+        QList<QObject*> popups;
+        if (QObject* popup = driver->object(QString::fromLatin1(name))) popups << popup;
+        for (QQuickItem* row : driver->findAll(QStringLiteral("resultRow")))
+            popups << row->findChildren<QObject*>(QString::fromLatin1(name));
+        for (QQuickItem* view : driver->findAll(QStringLiteral("resultsView")))
+            popups << view->findChildren<QObject*>(QString::fromLatin1(name));
+        return std::any_of(popups.begin(), popups.end(), [](QObject* p) { return p->property("opened").toBool(); });
+    }
+
     testsupport::TempDir settingsDir;
     testsupport::MacVolume volume{"ann"};
     std::unique_ptr<testsupport::ContextGuard> guard;
@@ -287,7 +324,8 @@ TEST_F(WindowTest, SearchingWinsOverCleaning) {
     // The root view decides from the three flags alone: give it a model with both set.
     QQmlComponent component(&app->engine());
     component.setData("import QtQml\nQtObject { property bool isAuthenticated: true; property bool isSearching: true;"
-                      " property bool isCleaning: true; property string categoryIcon: \"\"; property string file: \"/x\" }",
+                      " property bool isCleaning: true; property string categoryIcon: \"\"; property string file: \"/x\";"
+                      " property int cleaningDone: 0; property int cleaningTotal: 0 }",
                       QUrl());
     std::unique_ptr<QObject> flags(component.create());
     ASSERT_NE(flags, nullptr) << component.errorString().toStdString();
@@ -510,4 +548,255 @@ TEST_F(WindowTest, WhatACleanCouldNotDeleteIsShownUntilDismissed) {
     EXPECT_EQ(driver->find(QStringLiteral("rowFailure")), nullptr);
 }
 
+// --- keyboard -----------------------------------------------------------------------
+
+TEST_F(WindowTest, TheKeyboardMovesTicksAndAsksOnceBeforeDeleting) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return list() && list()->hasActiveFocus(); }, 5000))
+        << "the rows have the focus once shown, not " << focused().toStdString();
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return currentRow() == 0; }, 5000)) << "the first row is the current row";
+
+    // Down, Space; End, Space; Home: two rows ticked, the first current.
+    press(Qt::Key_Down);
+    EXPECT_EQ(currentRow(), 1);
+    press(Qt::Key_Space);
+    press(Qt::Key_End);
+    EXPECT_EQ(currentRow(), 2);
+    press(Qt::Key_Space);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(currentRow(), 0);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(currentRow(), 2);
+    press(Qt::Key_Home);
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(ticked(), QStringList({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    EXPECT_EQ(ticked().size(), 2) << "Space twice ticks and unticks";
+
+    // The context menu key opens the current row's menu; Escape closes it.
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("rowMenu"); }, 5000));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !popupOpen("rowMenu"); }, 5000));
+    list()->forceActiveFocus();
+
+    // Delete asks once; Cancel has the focus, so Return keeps everything.
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("deleteConfirmation"); }, 5000));
+    const QString question = driver->find(QStringLiteral("deleteQuestion"))->property("text").toString();
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Delete 2 items, ")) && question.endsWith(QLatin1Char('?')))
+        << question.toStdString();
+    EXPECT_EQ(focused(), QStringLiteral("deleteCancel"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !popupOpen("deleteConfirmation"); }, 5000));
+    EXPECT_FALSE(app->mainModel().isCleaning());
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.OldEditor")));
+
+    // Asked again: Tab to "Delete", Return deletes the two ticked rows and nothing else.
+    list()->forceActiveFocus();
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("deleteConfirmation"); }, 5000));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("deleteConfirm"));
+    ASSERT_TRUE(afterResults([&] { press(Qt::Key_Return); }));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord")}));
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.OldEditor")));
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("/Library/Caches/org.videolan.vlc")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Caches/com.hnc.Discord")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.Editor")));
+
+    // With nothing ticked the Delete key asks nothing.
+    list()->forceActiveFocus();
+    press(Qt::Key_Delete);
+    WindowDriver::waitFor([] { return false; }, 100);
+    EXPECT_FALSE(popupOpen("deleteConfirmation"));
+}
+
+TEST_F(WindowTest, ShortcutsTickSortSearchAndFilterLikeTheirButtons) {
+    writeVolume();
+    // Discord was just written (a caution); the others are quiet.
+    for (const char* quiet : {"Containers/com.example.OldEditor", "Caches/org.videolan.vlc"})
+        testsupport::backdate(volume.hostHome(std::string("Library/") + quiet), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return list() && list()->hasActiveFocus(); }, 5000));
+
+    // Ctrl+A ticks exactly what "Select All" ticks; Ctrl+Shift+A unticks every row.
+    press(Qt::Key_A, Qt::ControlModifier);
+    const QStringList byKey = ticked();
+    EXPECT_EQ(byKey, QStringList({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}))
+        << "the cautioned row, changed within a day, stays unticked";
+    press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(ticked().isEmpty());
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    EXPECT_EQ(ticked(), byKey);
+    press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+
+    // Ctrl+2 sorts by name, Ctrl+1 by size, as the picker would.
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("com.hnc.Discord"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("sortPicker"))->property("currentText").toString(), QStringLiteral("Name"));
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+
+    // Ctrl+F: typing filters; Escape clears the filter and gives the rows the focus back.
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(focused(), QStringLiteral("searchField"));
+    for (char c : std::string("vlc")) QTest::keyClick(app->window(), c);
+    ASSERT_TRUE(showsRows({QStringLiteral("org.videolan.vlc")}));
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(ticked().isEmpty()) << "in the search field Ctrl+A selects the field's text";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(driver->find(QStringLiteral("searchField"))->property("text").toString(), QString());
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_TRUE(list()->hasActiveFocus()) << focused().toStdString();
+
+    // F5 and Ctrl+R search again.
+    EXPECT_TRUE(afterResults([&] { press(Qt::Key_F5); }));
+    EXPECT_TRUE(afterResults([&] { press(Qt::Key_R, Qt::ControlModifier); }));
+}
+
+TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
+    writeVolume();
+    open(13);
+    fundora::platform::installFolderChooser(
+        std::shared_ptr<fundora::platform::IFolderChooser>(&app->folderChooser(), [](auto*) {}));
+    QQuickItem* grant = buttonOf("libraryCard");
+    ASSERT_NE(grant, nullptr);
+    // Tab reaches the first card's button; Space presses it.
+    ASSERT_TRUE(tabTo(QStringLiteral("grantButton")));
+    EXPECT_EQ(app->window()->activeFocusItem(), grant);
+    press(Qt::Key_Space);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (dialog = driver->object(QStringLiteral("folderChooserDialog"))) &&
+                                                   dialog->property("opened").toBool(); }, 5000));
+    const QString library = QString::fromStdString(volume.hostHome("Library"));
+    auto shown = [&] { return dialog->property("folder").toUrl().toLocalFile(); };
+    ASSERT_EQ(shown(), library);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return QQmlProperty::read(dialog, "selectedIndex").toInt() == -1 &&
+                                                   driver->findAll(QStringLiteral("folderEntry")).size() >= 2; }, 5000));
+
+    // Typing jumps to a name, Return enters it, Backspace goes back up.
+    for (char c : std::string("cont")) QTest::keyClick(app->window(), c);
+    const int containers = QQmlProperty::read(dialog, "selectedIndex").toInt();
+    EXPECT_GE(containers, 0);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == library + QStringLiteral("/Containers"); }, 5000));
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == library; }, 5000));
+    // Down selects a subfolder, Up past the first stays there.
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->findAll(QStringLiteral("folderEntry")).size() >= 2; }, 5000));
+    press(Qt::Key_Down);
+    EXPECT_EQ(QQmlProperty::read(dialog, "selectedIndex").toInt(), 0);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QQmlProperty::read(dialog, "selectedIndex").toInt(), 0);
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == QString::fromStdString(volume.hostHome("")).chopped(1) ||
+                                                   shown() == QString::fromStdString(volume.hostHome("")); }, 5000));
+    for (char c : std::string("lib")) QTest::keyClick(app->window(), c);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == library; }, 5000));
+
+    // Tab goes on to Cancel, then to the confirm button; Return there grants the folder shown.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("folderCancel"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("folderConfirm"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf("libraryCard") == nullptr; }, 5000));
+    EXPECT_FALSE(app->folderChooser().isOpen());
+}
+
 }  // namespace
+
+// --- keep list and undo ---------------------------------------------------------
+
+TEST_F(WindowTest, AlwaysKeepTakesARowOutOfEverySearchUntilItIsNoLongerKept) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(driver->find(QStringLiteral("keptOut")), nullptr);
+
+    // The row's context menu: "Always Keep".
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")), true);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("rowMenu"); }, 5000));
+    QQuickItem* keep = driver->find(QStringLiteral("alwaysKeep"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->property("text").toString(), QStringLiteral("Always Keep"));
+    driver->click(keep);
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    QQuickItem* kept = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (kept = driver->find(QStringLiteral("keptOut"))); }, 5000));
+    EXPECT_EQ(kept->property("text").toString(), QStringLiteral("1 kept out"));
+    EXPECT_EQ(fundora::keep::KeepList::stored().entries(), std::vector<std::string>{"com.hnc.Discord"});
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("Library/Caches/com.hnc.Discord")));
+
+    // A new search leaves it out too, and still says so.
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("refresh"))); }));
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (kept = driver->find(QStringLiteral("keptOut"))); }, 5000));
+    EXPECT_EQ(kept->property("text").toString(), QStringLiteral("1 kept out"));
+
+    // Shown, and no longer kept: it is offered again.
+    driver->click(kept);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("keptEntry")) != nullptr; }, 5000));
+    EXPECT_EQ(driver->find(QStringLiteral("keptEntry"))->property("text").toString(), QStringLiteral("com.hnc.Discord"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/kept.png"));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("stopKeeping"))); }));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_TRUE(fundora::keep::KeepList::stored().empty());
+}
+
+TEST_F(WindowTest, MovedToTheTrashUntilUndoPutsItBack) {
+    writeVolume();
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    const std::string discord = volume.hostHome("Library/Caches/com.hnc.Discord");
+    app->settings().setWhenDeleting(relikto::WhenDeleting::moveToTrash);
+    QQuickItem* picker = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (picker = driver->find(QStringLiteral("whenDeletingPicker"))); }, 5000));
+    EXPECT_EQ(picker->property("currentText").toString(), QStringLiteral("Move to the Trash"));
+
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")));
+    EXPECT_TRUE(app->mainModel().deleteQuestion().startsWith(QStringLiteral("Move 1 item to the Trash, ")));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    EXPECT_FALSE(stdfs::exists(discord));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome(".Trash/com.hnc.Discord")));
+    QQuickItem* moved = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (moved = driver->find(QStringLiteral("movedToTrash"))); }, 5000));
+    EXPECT_EQ(moved->property("text").toString(),
+              QStringLiteral("1 moved to the Trash, ") + QString::fromStdString(fundora::IO::sizeString(900000)));
+    driver->save(QString::fromStdString(settingsDir.path() + "/moved.png"));
+
+    // The place is taken again for one of two: undo says what it could not put back.
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("undoMove"))); }));
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(testsupport::findOracleSize(discord), 900000u);
+    EXPECT_EQ(driver->find(QStringLiteral("undoMove")), nullptr) << "undo is offered once";
+
+    app->mainModel().setAllSelected(true);
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    volume.libraryFolder("Caches/org.videolan.vlc", 1);
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("undoMove"))); }));
+    QQuickItem* notBack = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (notBack = driver->find(QStringLiteral("notPutBack"))); }, 5000));
+    EXPECT_EQ(notBack->property("text").toString(),
+              QStringLiteral("Could not put back /Users/ann/Library/Caches/org.videolan.vlc: something else is at "
+                             "its place now; left in the Trash"));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome(".Trash/org.videolan.vlc")));
+    driver->save(QString::fromStdString(settingsDir.path() + "/not-put-back.png"));
+}

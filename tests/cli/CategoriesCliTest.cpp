@@ -67,7 +67,7 @@ TEST_F(CategoriesCli, ListsEachCategoryThatFoundSomethingAsJson) {
 }
 
 TEST_F(CategoriesCli, RefusesWhatTheSearchDoesNotReportAndDeletesNothing) {
-    const std::string archive = v.hostHome("Library/Developer/Xcode/Archives/2023-05-05/Legacy.xcarchive");
+    const std::string archive = v.hostHome("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive");
     const std::string refused[] = {
         "'No Such Category' x",
         "Trash old.txt nothing-such",       // one unknown item refuses the lot
@@ -87,7 +87,7 @@ TEST_F(CategoriesCli, RefusesWhatTheSearchDoesNotReportAndDeletesNothing) {
     auto doc = nlohmann::json::parse(dry.out);
     EXPECT_EQ(doc["dryRun"], true);
     EXPECT_EQ(doc["wouldDelete"][0]["itemCount"], 3);
-    EXPECT_EQ(doc["totalSize"], 39 + 41 + 43);
+    EXPECT_EQ(doc["totalSize"], 39 + 41 + 42);
     EXPECT_TRUE(testsupport::exists(archive));
 }
 
@@ -105,12 +105,12 @@ TEST_F(CategoriesCli, CleansTheChosenItemsThroughTheEngine) {
 
     auto all = cli("categories clean --all-in Xcode");
     ASSERT_EQ(all.status, 0);
-    EXPECT_NE(all.out.find("Deleted 3 of 3 entries, freed 123 B."), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Deleted 3 of 3 entries, freed 122 B."), std::string::npos) << all.out;
     EXPECT_FALSE(exists("Library/Developer/Xcode/DerivedData/App-abc/Build"));
     EXPECT_TRUE(exists("Library/Developer/Xcode/DerivedData/Lib-def/Build"));  // never shown
     EXPECT_FALSE(exists("Library/Developer/Xcode/iOS DeviceSupport/17.0 (21A329)"));
-    EXPECT_FALSE(exists("Library/Developer/Xcode/Archives/2023-05-05/Legacy.xcarchive"));
-    EXPECT_TRUE(exists("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive"));
+    EXPECT_FALSE(exists("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive"));
+    EXPECT_TRUE(exists("Library/Developer/Xcode/Archives/2023-05-05/Legacy.xcarchive"));  // a file, never shown
 
     // A folder and what is inside it, listed as items of their own, are freed once.
     auto firefox = cli("categories clean --json --all-in Firefox --all-in 'User Caches'");

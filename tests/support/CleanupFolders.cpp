@@ -66,7 +66,9 @@ void writeCleanupVolume(const MacVolume& v) {
     // An installed application that owns a saved state, a cache folder and old versions.
     appWithVersions(v, "/Applications/Editor.app", "com.example.Editor", "2.0", {"1.0", "2.0"}, 25);
 
+    // Containers: only Data/Library/Caches is a cache; the rest is the application's own.
     put(v, F::mapsContainer, "Data/Library/Caches/tiles", 100);
+    put(v, F::mapsContainer, "Data/Library/Preferences/com.apple.Maps.plist", 5);
     put(v, F::mapsContainer, ".com.apple.containermanagerd.metadata.plist", 1);
     put(v, F::mapsSuggestions, "suggestions.db", 20);
 
@@ -89,7 +91,8 @@ void writeCleanupVolume(const MacVolume& v) {
     put(v, F::firefoxCrashes, "pending/report.dmp", 15);
     put(v, F::crashReporter, "Tool_2024-01-01.plist", 16);
 
-    put(v, F::faceTimeContainer, "Data/Library/f", 17);
+    put(v, F::faceTimeContainer, "Data/Library/Caches/f", 17);
+    put(v, F::faceTimeContainer, "Data/Library/Preferences/p.plist", 3);
 
     put(v, F::firefoxProfiles, "abc.default/cache2/entries/e1", 18);
 
@@ -97,8 +100,10 @@ void writeCleanupVolume(const MacVolume& v) {
     put(v, F::mail, "V10/ACCOUNT/INBOX.mbox/Attachments/1/2/photo.jpg", 21);
     put(v, F::mail, "V10/ACCOUNT/INBOX.mbox/Attachments/1/2/doc.txt", 22);
 
-    put(v, F::messagesContainer, "Data/m", 23);
-    put(v, F::messengerContainer, "Data/m", 24);
+    put(v, F::messagesContainer, "Data/Library/Caches/m", 23);
+    put(v, F::messagesContainer, "Data/Library/Messages/chat.db", 4);
+    put(v, F::messengerContainer, "Data/Library/Caches/m", 24);
+    put(v, F::messengerContainer, "Data/Documents/d", 4);
 
     put(v, F::trash, "old.txt", 27);
     put(v, F::trash, ".DS_Store", 6);
@@ -123,7 +128,7 @@ void writeCleanupVolume(const MacVolume& v) {
     derivedDataProject(v, "Lib-def", false, 40);
     put(v, F::deviceSupport, "17.0 (21A329)/Symbols/s", 41);
     put(v, F::archives, "2024-01-01/App.xcarchive/Info.plist", 42);
-    put(v, F::archives, "2023-05-05/Legacy.xcarchive", 43);
+    put(v, F::archives, "2023-05-05/Legacy.xcarchive", 43);  // a file: not an archive
 }
 
 }  // namespace testsupport

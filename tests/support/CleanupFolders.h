@@ -62,7 +62,8 @@ std::string appWithVersions(const MacVolume& volume, const std::string& bundlePa
 
 // One shared volume for the cleanup categories: something for each of the twenty,
 // with known sizes, and decoys each category must pass over (hidden entries, the wrong
-// Trash, a Spotify entry outside Browser/Data, a project without a built application).
+// Trash, a Spotify entry outside Browser/Data, a project without a built application,
+// a container's data outside its Data/Library/Caches, a file named like an archive).
 void writeCleanupVolume(const MacVolume& volume);
 
 }  // namespace testsupport

@@ -20,6 +20,15 @@ struct FindingsVolume {
     SettingsGuard settings;
     ContextGuard context = volume.install();
 
+    // Whether relikto-cli is part of this build (it is not in the ThreadSanitizer one).
+    static constexpr bool cliBuilt() {
+#ifdef RELIKTO_NO_CLI
+        return false;
+#else
+        return true;
+#endif
+    }
+
     nlohmann::json cliJson(const std::string& command) const {
         const CliRun run = cli(command + " --json --root '" + volume.root() + "' --home " + volume.home());
         if (run.status != 0) return nullptr;

@@ -23,8 +23,13 @@ Rectangle {
     radius: 8
     color: model.isCategory ? (VsColors.dark ? "#262628" : "#f5f5f7") : "transparent"
     // The focus mark: the current row while the list has the keyboard focus.
-    border.width: isCurrent && listFocused ? 2 : 0
-    border.color: VsColors.accent
+    VsFocusRing {
+        shown: row.isCurrent && row.listFocused
+        outset: -1
+        radius: row.radius
+    }
+    Accessible.focusable: true
+    Accessible.focused: isCurrent && listFocused
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: model.name

@@ -50,8 +50,11 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: place.model.isCurrent ? (VsColors.dark ? "#3a3a3c" : "#dcdcdf") : "transparent"
-                border.width: list.activeFocus && place.model.isCurrent ? 2 : 0
-                border.color: VsColors.accent
+                VsFocusRing {
+                    shown: list.activeFocus && place.model.isCurrent
+                    outset: -1
+                    radius: 8
+                }
             }
 
             Accessible.role: Accessible.PageTab

@@ -1,6 +1,9 @@
 // Edge cases of the cleanup categories, one volume per case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "purgora/finders/AppleAppFinders.h"
 #include "purgora/finders/ApplicationStatesFinder.h"
 #include "purgora/finders/BrowserFinders.h"
@@ -56,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FinderEdgeCases, WhatsAppDescendsIntoMatchedFoldersAndSkipsHiddenAndPackages) {
+TEST_F(FinderEdgeCases, WhatsAppOffersMatchedFoldersWholeAndSkipsHiddenAndPackages) {
     const std::string base = "Library/Containers/desktop.WhatsApp/Data/Library/Application Support/";
     file(base + "WhatsApp/Cache/data_1", 10);
     file(base + "WhatsApp/Cache/Cache/inner", 3);           // a match inside a match
@@ -69,8 +72,7 @@ TEST_F(FinderEdgeCases, WhatsAppDescendsIntoMatchedFoldersAndSkipsHiddenAndPacka
     EXPECT_EQ(rows<WhatsAppFinder>(),
               (std::vector<std::string>{
                   "Preferences|" + base + "Preferences|1",
-                  "Cache|" + base + "WhatsApp/Cache|13",
-                  "Cache|" + base + "WhatsApp/Cache/Cache|3",
+                  "Cache|" + base + "WhatsApp/Cache|13",  // with the Cache inside it, counted once
                   "voip_crash_log.txt|" + base + "WhatsApp/voip_crash_log.txt|7",
               }));
 }
@@ -85,17 +87,15 @@ TEST_F(FinderEdgeCases, WhatsAppWithoutItsContainerFindsNothing) {
     EXPECT_EQ(finder.filesAndDirectories.size(), 16u);
 }
 
-TEST_F(FinderEdgeCases, ChromeCountsANestedMatchAgain) {
+TEST_F(FinderEdgeCases, ChromeOffersAMatchWholeAndNeverAMatchInsideIt) {
     put(v, CleanupFolder::chromeCache, "Default/Cache/Cache_Data/a", 4);
     EXPECT_EQ(rows<ChromeFinder>(),
               (std::vector<std::string>{"Cache|Library/Caches/Google/Chrome/Default/Cache|4"}));
     put(v, CleanupFolder::chromeCache, "Default/Cache/Cache/b", 2);
     put(v, CleanupFolder::chromeCache, "Default/.Cache/c", 2);
     put(v, CleanupFolder::chromeCache, "Default/Code cache/d", 2);  // case differs
-    EXPECT_EQ(rows<ChromeFinder>(), (std::vector<std::string>{
-                                        "Cache|Library/Caches/Google/Chrome/Default/Cache|6",
-                                        "Cache|Library/Caches/Google/Chrome/Default/Cache/Cache|2",
-                                    }));
+    EXPECT_EQ(rows<ChromeFinder>(),
+              (std::vector<std::string>{"Cache|Library/Caches/Google/Chrome/Default/Cache|6"}));
 }
 
 TEST_F(FinderEdgeCases, NamesMatchUnderCanonicalEquivalence) {
@@ -110,15 +110,15 @@ TEST_F(FinderEdgeCases, NamesMatchUnderCanonicalEquivalence) {
     EXPECT_EQ(rows<UserCacheFinder>()[0].substr(0, 12), "Caf\xc3\xa9 Cache|");
 }
 
-TEST_F(FinderEdgeCases, FirefoxListsAFolderAndEachThingInside) {
+TEST_F(FinderEdgeCases, FirefoxOffersEachProfileCacheOnceWithAllItHolds) {
     put(v, CleanupFolder::firefoxProfiles, "p.default/cache2/x", 9);
     put(v, CleanupFolder::firefoxProfiles, "p.default/.parentlock", 1);
     put(v, CleanupFolder::firefoxProfiles, "p.default/Thing.app/Contents/inner", 3);  // a package: not entered
+    put(v, CleanupFolder::firefoxProfiles, "q.other/startupCache/s", 4);
+    // The category's total is what deleting it frees: 13 + 4 bytes, not each level again.
     EXPECT_EQ(rows<FirefoxFinder>(), (std::vector<std::string>{
                                          "p.default|Library/Caches/Firefox/Profiles/p.default|13",
-                                         "Thing.app|Library/Caches/Firefox/Profiles/p.default/Thing.app|3",
-                                         "cache2|Library/Caches/Firefox/Profiles/p.default/cache2|9",
-                                         "x|Library/Caches/Firefox/Profiles/p.default/cache2/x|9",
+                                         "q.other|Library/Caches/Firefox/Profiles/q.other|4",
                                      }));
 }
 
@@ -163,16 +163,42 @@ TEST_F(FinderEdgeCases, BraveAndThunderbirdNeedAFolder) {
     EXPECT_TRUE(rows<ThunderbirdFinder>().empty());
 }
 
-TEST_F(FinderEdgeCases, MapsListsItsContainerThenSuggestions) {
-    for (auto name : {"a", "b", "c"}) put(v, CleanupFolder::mapsContainer, std::string(name) + "/f", 1);
-    put(v, CleanupFolder::mapsContainer, ".hidden", 1);
+TEST_F(FinderEdgeCases, MapsListsItsContainersCachesThenSuggestions) {
+    const std::string caches = "Library/Containers/com.apple.Maps/Data/Library/Caches/";
+    for (auto name : {"a", "b", "c"}) put(v, CleanupFolder::mapsContainer, "Data/Library/Caches/" + std::string(name) + "/f", 1);
+    put(v, CleanupFolder::mapsContainer, "Data/Library/Caches/.hidden", 1);
+    // The application's own data, in its container beside the caches: never offered.
+    put(v, CleanupFolder::mapsContainer, "Data/Library/Preferences/com.apple.Maps.plist", 7);
+    put(v, CleanupFolder::mapsContainer, "Data/Documents/Favourites", 7);
+    put(v, CleanupFolder::mapsContainer, "top-level", 7);
     v.file(v.home() + "/Library/Caches/com.apple.Maps.Suggestions", "12345");  // a file counts too
     EXPECT_EQ(rows<AppleMapsFinder>(), (std::vector<std::string>{
-                                           "a|Library/Containers/com.apple.Maps/a|1",
-                                           "b|Library/Containers/com.apple.Maps/b|1",
-                                           "c|Library/Containers/com.apple.Maps/c|1",
+                                           "a|" + caches + "a|1",
+                                           "b|" + caches + "b|1",
+                                           "c|" + caches + "c|1",
                                            "Suggestions|Library/Caches/com.apple.Maps.Suggestions|5",
                                        }));
+}
+
+TEST_F(FinderEdgeCases, ContainerCachesNeverOfferTheApplicationsData) {
+    struct Case {
+        CleanupFolder container;
+        std::function<std::vector<std::string>()> search;
+    };
+    const Case cases[] = {
+        {CleanupFolder::faceTimeContainer, [&] { return rows<FaceTimeFinder>(); }},
+        {CleanupFolder::messagesContainer, [&] { return rows<MessagesFinder>(); }},
+        {CleanupFolder::messengerContainer, [&] { return rows<MessengerFinder>(); }},
+    };
+    for (const auto& c : cases) {
+        const std::string container = testsupport::homeRelativePath(c.container);
+        put(v, c.container, "Data/Library/Preferences/p.plist", 3);
+        put(v, c.container, "Data/Documents/d", 3);
+        EXPECT_TRUE(c.search().empty()) << container;
+        put(v, c.container, "Data/Library/Caches/cache.db", 4);
+        EXPECT_EQ(c.search(), (std::vector<std::string>{"cache.db|" + container + "/Data/Library/Caches/cache.db|4"}))
+            << container;
+    }
 }
 
 TEST_F(FinderEdgeCases, SearchingTwiceWithoutEmptyingListsTwice) {
@@ -195,16 +221,26 @@ TEST_F(FinderEdgeCases, MailListsEachAttachmentFileOnce) {
 TEST_F(FinderEdgeCases, XcodeGroupsOnlyWhenNotEmptyAndOnlyWithABuiltApplication) {
     testsupport::derivedDataProject(v, "Lib-abc", false, 5);
     v.folder(v.home() + "/Library/Developer/Xcode/iOS DeviceSupport");
-    put(v, CleanupFolder::archives, "2024/App.xcarchive/Info.plist", 7);  // archive bundles are folders
+    put(v, CleanupFolder::archives, "2023/Old.xcarchive", 7);  // archives are folders: a file is not one
     EXPECT_TRUE(rows<XcodeFinder>().empty());
 
     testsupport::derivedDataProject(v, "App-def", true, 9);
     put(v, CleanupFolder::deviceSupport, "17.0/s", 2);
     put(v, CleanupFolder::deviceSupport, ".hidden/s", 2);
-    EXPECT_EQ(rows<XcodeFinder>(), (std::vector<std::string>{
-                                       "Derived Data||9|Library/Developer/Xcode/DerivedData/App-def/Build",
-                                       "iOS Device Support||2|Library/Developer/Xcode/iOS DeviceSupport/17.0",
-                                   }));
+    put(v, CleanupFolder::archives, "2024-01-01/App 1.xcarchive/Info.plist", 3);
+    put(v, CleanupFolder::archives, "2024-01-01/App 1.xcarchive/Products/Applications/App.app/App", 8);
+    put(v, CleanupFolder::archives, "2024-01-02/App 2.xcarchive/Info.plist", 5);
+    auto guard = v.install();
+    XcodeFinder finder;
+    finder.search();
+    EXPECT_EQ(rowsOf(*finder.result()), (std::vector<std::string>{
+                                            "Derived Data||9|Library/Developer/Xcode/DerivedData/App-def/Build",
+                                            "iOS Device Support||2|Library/Developer/Xcode/iOS DeviceSupport/17.0",
+                                            "Archives||16|Library/Developer/Xcode/Archives/2024-01-01/App 1.xcarchive",
+                                        }));
+    // Each archive once, whole: nothing inside one is an archive of its own.
+    ASSERT_EQ(finder.result()->items.size(), 3u);
+    EXPECT_EQ(finder.result()->items[2]->suburls.size(), 2u);
 }
 
 TEST_F(FinderEdgeCases, OldVersionsSkipTheCurrentOne) {
@@ -292,4 +328,43 @@ TEST_F(FinderEdgeCases, AStoppedSearchAppendsNothing) {
         category->search();
         EXPECT_TRUE(category->result()->items.empty());
     }
+}
+
+TEST_F(FinderEdgeCases, AStartFolderThatIsALinkListsNothing) {
+    // A category's own folder replaced by a link to the volume root, to the folder above
+    // it or to the folder holding it: following it would offer the volume, the home or
+    // the Library (and cleaning would delete them).
+    auto count = []<typename Finder>(const MacVolume& w) {
+        auto guard = w.install();
+        Finder finder;
+        finder.search();
+        return finder.result()->items.size();
+    };
+    struct Case {
+        std::string folder;  // below the home
+        std::function<std::size_t(const MacVolume&)> search;
+    };
+    const Case cases[] = {
+        {".Trash", [&](const MacVolume& w) { return count.operator()<RecycleBinFinder>(w); }},
+        {"Library/Containers/com.apple.Maps/Data/Library/Caches",
+         [&](const MacVolume& w) { return count.operator()<AppleMapsFinder>(w); }},
+        {"Library/Saved Application State", [&](const MacVolume& w) { return count.operator()<ApplicationStatesFinder>(w); }},
+        {"Library/Application Support/CrashReporter", [&](const MacVolume& w) { return count.operator()<CrashesFinder>(w); }},
+        {"Library/Caches/Firefox/Profiles", [&](const MacVolume& w) { return count.operator()<FirefoxFinder>(w); }},
+        {"Library/Caches/com.apple.Safari", [&](const MacVolume& w) { return count.operator()<SafariFinder>(w); }},
+        {"Library/Caches/Google/Chrome", [&](const MacVolume& w) { return count.operator()<ChromeFinder>(w); }},
+        {"Library/Caches", [&](const MacVolume& w) { return count.operator()<UserCacheFinder>(w); }},
+        {"Library/Developer/Xcode/Archives", [&](const MacVolume& w) { return count.operator()<XcodeFinder>(w); }},
+    };
+    for (const auto& c : cases)
+        for (const std::string target : {"/", "..", "."}) {
+            MacVolume w{"ann"};
+            w.app({"/Applications/Editor.app", "com.example.Editor"});
+            w.file(w.home() + "/Documents/Cache", "x");
+            w.file(w.home() + "/Library/Preferences/Cache", "x");
+            w.file("/Cache/x.xcarchive/Info.plist", "x");
+            std::filesystem::remove_all(w.hostHome(c.folder));
+            w.link(w.home() + "/" + c.folder, target);
+            EXPECT_EQ(c.search(w), 0u) << c.folder << " -> " << target;
+        }
 }

@@ -72,7 +72,7 @@ TEST_F(PredefinedCategories, EachFindsWhatItShouldInOrder) {
     const std::string xcode = "~/Library/Developer/Xcode/";
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"Maps Cache",
-         {"Data|~/Library/Containers/com.apple.Maps/Data|100",
+         {"tiles|~/Library/Containers/com.apple.Maps/Data/Library/Caches/tiles|100",
           "Suggestions|~/Library/Caches/com.apple.Maps.Suggestions|20"}},
         {"Music Cache",
          {"Cache.db|~/Library/Caches/com.apple.Music/Cache.db|40",
@@ -89,15 +89,14 @@ TEST_F(PredefinedCategories, EachFindsWhatItShouldInOrder) {
         {"Crash Reports",
          {"Firefox||15|~/Library/Application Support/Firefox/Crash Reports",
           "Tool_2024-01-01.plist|~/Library/Application Support/CrashReporter/Tool_2024-01-01.plist|16"}},
-        {"FaceTime Cache", {"Data|~/Library/Containers/com.apple.FaceTime/Data|17"}},
+        {"FaceTime Cache", {"f|~/Library/Containers/com.apple.FaceTime/Data/Library/Caches/f|17"}},
         {"Firefox",
-         {"abc.default|" + firefox + "|18", "cache2|" + firefox + "/cache2|18",
-          "entries|" + firefox + "/cache2/entries|18", "e1|" + firefox + "/cache2/entries/e1|18"}},
+         {"abc.default|" + firefox + "|18"}},
         {"Mail Attachments",
          {"ABC-123|~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/ABC-123|19",
           "doc.txt|" + mail + "doc.txt|22", "photo.jpg|" + mail + "photo.jpg|21"}},
-        {"Messages Cache", {"Data|~/Library/Containers/com.apple.MobileSMS/Data|23"}},
-        {"Messenger Cache", {"Data|~/Library/Containers/com.facebook.archon/Data|24"}},
+        {"Messages Cache", {"m|~/Library/Containers/com.apple.MobileSMS/Data/Library/Caches/m|23"}},
+        {"Messenger Cache", {"m|~/Library/Containers/com.facebook.archon/Data/Library/Caches/m|24"}},
         {"Old Application Versions", {"1.0|/Applications/Editor.app/Contents/Versions/1.0|25"}},
         {"Trash", {"old.txt|~/.Trash/old.txt|27"}},
         {"Safari", {"Cache.db|~/Library/Caches/com.apple.Safari/Cache.db|28"}},
@@ -115,7 +114,7 @@ TEST_F(PredefinedCategories, EachFindsWhatItShouldInOrder) {
         {"Xcode",
          {"Derived Data||39|" + xcode + "DerivedData/App-abc/Build",
           "iOS Device Support||41|" + xcode + "iOS DeviceSupport/17.0 (21A329)",
-          "Archives||43|" + xcode + "Archives/2023-05-05/Legacy.xcarchive"}},
+          "Archives||42|" + xcode + "Archives/2024-01-01/App.xcarchive"}},
     };
 
     const auto& categories = engine.categories();

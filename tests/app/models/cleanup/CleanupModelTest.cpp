@@ -43,6 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(CleanupModelTest, ShowsWhatTheCliFindsInTheEnginesOrder) {
+    if (!testsupport::FindingsVolume::cliBuilt()) GTEST_SKIP() << "relikto-cli is not built in this configuration";
     CleanupModel model;
     EXPECT_FALSE(model.hasSearched());
     ASSERT_TRUE(searched(model, [&] { model.searchIfNeeded(); }));

@@ -47,6 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(PrivacyModelTest, ShowsWhatTheCliFindsWithSeveritiesAndDetails) {
+    if (!testsupport::FindingsVolume::cliBuilt()) GTEST_SKIP() << "relikto-cli is not built in this configuration";
     PrivacyModel model;
     ASSERT_TRUE(searched(model, [&] { model.searchIfNeeded(); }));
     const nlohmann::json cli = v.cliJson("privacy");

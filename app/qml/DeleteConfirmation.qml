@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// What the Delete key asks before deleting: the question ("Delete 3 items, 1.2 GB?"),
+// "CANCEL", which has the focus (Return or Escape cancel), and "DELETE_FILES". To a
+// screen reader it is an alert named by its question.
+Popup {
+    id: confirmation
+    objectName: "deleteConfirmation"
+    property string question: ""
+    signal confirmed()
+
+    function ask(text) {
+        question = text
+        open()
+        cancelButton.forceActiveFocus()
+    }
+
+    parent: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+
+    background: Rectangle {
+        radius: 12
+        color: VsColors.card
+        border.color: VsColors.cardBorder
+    }
+    contentItem: ColumnLayout {
+        spacing: 20
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: confirmation.question
+
+        Text {
+            objectName: "deleteQuestion"
+            Layout.fillWidth: true
+            text: confirmation.question
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: VsColors.primaryText
+            wrapMode: Text.WordWrap
+            Accessible.ignored: true
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+            Button {
+                id: cancelButton
+                objectName: "deleteCancel"
+                text: strings.text("CANCEL")
+                focus: true
+                onClicked: confirmation.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            VsProminentButtonStyle {
+                objectName: "deleteConfirm"
+                text: strings.text("DELETE_FILES")
+                onClicked: {
+                    confirmation.close()
+                    confirmation.confirmed()
+                }
+            }
+        }
+    }
+}

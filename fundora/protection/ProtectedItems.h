@@ -1,0 +1,51 @@
+#pragma once
+// The folders that no finding may ever be or hold, like `rm --preserve-root`: the
+// volume root, /Users, every home in it and the user's own home, each home's Library
+// with its Containers and Caches, and the application folders (/Applications and
+// ~/Applications). Whatever a finder returns, an item that is one of these folders,
+// or a folder above one of them, is never offered and never deleted.
+//
+// Judged by identity (device and inode), never by spelling: a second path to the same
+// folder, a folder reached through links on the way, or a bind mount of it is
+// recognised. A link itself is its own object and protects nothing.
+//
+// A snapshot of the volume in force when it is taken: take a fresh one for each search
+// and each deletion, since folders move. Plain value type; const operations may be
+// called from any thread.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "fundora/Url.h"
+#include "fundora/fs/ItemIdentity.h"
+
+namespace fundora::protection {
+
+// The reason given for a protected item that was not deleted.
+inline constexpr const char* kProtectedReason =
+    "a protected folder (the volume root, a home, its Library, Containers or Caches, an application folder) or "
+    "one holding it; never deleted";
+
+class ProtectedItems {
+public:
+    // Nothing protected (for values filled later).
+    ProtectedItems() = default;
+    // The protected folders of the volume of the process context, each with every
+    // folder above it up to the volume root. Folders that do not exist protect nothing.
+    static ProtectedItems ofCurrentVolume();
+
+    // Whether the object is, or holds, a protected folder. An unknown identity (nothing
+    // was there) is not.
+    bool covers(const fs::ItemIdentity& identity) const;
+    // The same for what stands at the path now (a link is judged as itself).
+    bool covers(const Url& url) const;
+
+    bool empty() const { return folders_.empty(); }
+
+private:
+    void addWithAncestors(int fd);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> folders_;  // device, inode
+};
+
+}  // namespace fundora::protection

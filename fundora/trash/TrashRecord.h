@@ -1,0 +1,38 @@
+#pragma once
+// The record of the last run that moved items to a Trash, kept with the settings
+// ("<settings folder>/last-trash-run", never on a cleaned volume) so that a later
+// process can put them back. It names the place that was cleaned (source, volume root
+// and home: the paths are opened inside that volume again) and every item moved.
+//
+// Text, one field a line group, every path percent-encoded (any bytes survive);
+// written atomically. A newer run replaces the record; putting everything back
+// removes it. Thread rules: a value; load/store touch only the file.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fundora/platform/ProcessContext.h"
+#include "fundora/trash/TrashCan.h"
+
+namespace fundora::trash {
+
+struct TrashRun {
+    platform::Source source = platform::Source::macVolume;
+    std::string volumeRoot = "/";
+    std::string home;  // the home as the process context names it (a volume path)
+    std::vector<TrashedItem> items;
+
+    // The record's file.
+    static std::string storedPath();
+    // The stored record; none when there is none (or, with `error` set, when it cannot
+    // be read or understood).
+    static std::optional<TrashRun> stored(std::string* error = nullptr);
+    // Replaces the stored record (an empty run removes it). False, with the reason,
+    // when it could not be saved.
+    bool store(std::string* error = nullptr) const;
+
+    std::string serialize() const;
+    static std::optional<TrashRun> parse(const std::string& text);
+};
+
+}  // namespace fundora::trash

@@ -1,0 +1,87 @@
+// The protected folders: what they are, what holds them, and that deletion refuses them
+// whatever path names them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "fundora/Path.h"
+#include "fundora/protection/ProtectedItems.h"
+#include "support/MacVolume.h"
+
+using fundora::Path;
+using fundora::Url;
+using fundora::protection::ProtectedItems;
+using testsupport::MacVolume;
+
+namespace {
+
+bool there(const std::string& hostPath) {
+    struct stat st {};
+    return ::lstat(hostPath.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(ProtectedItems, TheVolumeItsHomesLibrariesAndApplicationFoldersAndWhatHoldsThem) {
+    MacVolume v{"ann"};
+    v.folder("/Users/bob/Library/Caches");
+    v.folder("/Users/ann/Library/Containers");
+    v.folder("/Users/ann/Library/Caches/com.example.app");
+    v.folder("/Users/ann/Applications");
+    v.folder("/Users/ann/Documents");
+    v.folder("/Applications/Tools");
+    v.folder("/Library/Caches");
+    v.link("/Users/ann/Library/Caches/to-home", "/Users/ann");
+    auto guard = v.install();
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+
+    struct Case {
+        std::string path;
+        bool isProtected;
+    };
+    const Case cases[] = {
+        {"", true},  // the volume root
+        {"/Users", true},
+        {"/Users/ann", true},
+        {"/Users/bob", true},  // every home, not only the user's
+        {"/Users/ann/Library", true},
+        {"/Users/bob/Library", true},
+        {"/Users/ann/Library/Containers", true},
+        {"/Users/ann/Library/Caches", true},
+        {"/Users/bob/Library/Caches", true},
+        {"/Applications", true},
+        {"/Users/ann/Applications", true},
+        {"/Users/ann/Library/Caches/com.example.app", false},
+        {"/Users/ann/Documents", false},
+        {"/Applications/Tools", false},
+        {"/Library/Caches", false},
+        {"/Users/ann/Library/Caches/to-home", false},  // a link is itself, not its target
+        {"/Users/ann/never-was", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(items.covers(Url(v.host(c.path))), c.isProtected) << c.path;
+    // Another spelling of a protected folder is the same folder.
+    EXPECT_TRUE(items.covers(Url(v.host("/Users/ann/Library/Caches/../../Library"))));
+}
+
+TEST(ProtectedItems, DeletionRefusesThemAndLeavesEverythingInPlace) {
+    MacVolume v{"ann"};
+    v.file("/Users/ann/Library/Caches/com.example.app/data", "x");
+    v.file("/Applications/Editor.app/Contents/Info.plist", "x");
+    v.link("/Users/ann/.Trash", "/");
+    auto guard = v.install();
+    for (const std::string path : {"/Users", "/Users/ann", "/Users/ann/Library", "/Users/ann/Library/Caches",
+                                   "/Applications", "/Users/ann/.Trash/Users", "/Users/ann/Library/Caches/../.."}) {
+        const auto report = Path::removeReporting(Url(v.host(path)));
+        EXPECT_FALSE(report.gone) << path;
+        ASSERT_EQ(report.failures.size(), 1u) << path;
+        EXPECT_NE(report.failures[0].find(fundora::protection::kProtectedReason), std::string::npos);
+        const auto scanned = Path::removeScanned(Url(v.host(path)), Path::identity(Url(v.host(path))));
+        EXPECT_FALSE(scanned.gone) << path;
+    }
+    EXPECT_TRUE(there(v.host("/Users/ann/Library/Caches/com.example.app/data")));
+    EXPECT_TRUE(there(v.host("/Applications/Editor.app/Contents/Info.plist")));
+    // What is not protected still goes; the link in the Trash's place goes as a link.
+    EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/Library/Caches/com.example.app"))).gone);
+    EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/.Trash"))).gone);
+    EXPECT_TRUE(there(v.host("/Users/ann/Library/Caches")));
+}
