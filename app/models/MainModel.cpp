@@ -144,6 +144,11 @@ void MainModel::dropKept(const std::shared_ptr<purgora::CleanerItem>& item, cons
     updateSelection();
 }
 
+QString MainModel::cleaningTitle() const {
+    return QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app,
+                                                       cleaner_->trash() ? "MOVING_TO_TRASH" : "CLEANING"));
+}
+
 void MainModel::stopKeeping(const QString& entry) {
     if (keep_->stopKeeping(entry) && !engineBusy()) cleaner_->startSearch();
 }

@@ -86,6 +86,8 @@ class MainModel : public QObject {
     Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
     // Undo of the last run that moved items to the Trash.
     Q_PROPERTY(relikto::UndoModel* undo READ undoModel CONSTANT)
+    // What the cleaning screen says the run does: "CLEANING", or "MOVING_TO_TRASH".
+    Q_PROPERTY(QString cleaningTitle READ cleaningTitle NOTIFY isCleaningChanged)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
@@ -156,6 +158,7 @@ public:
     Q_INVOKABLE void undoLastRun();
     KeepModel* keeping() const { return keep_.get(); }
     UndoModel* undoModel() const { return undo_.get(); }
+    QString cleaningTitle() const;
 
 signals:
     void isFilteringChanged();

@@ -10,6 +10,8 @@ Column {
     property string file: ""
     property int done: 0
     property int total: 0
+    // "CLEANING", or "MOVING_TO_TRASH" for a run that moves to the Trash.
+    property string title: strings.text("CLEANING")
     spacing: 16
     padding: 20
 
@@ -24,13 +26,13 @@ Column {
         readonly property real to: view.total
         readonly property real value: view.done
         Accessible.role: Accessible.ProgressBar
-        Accessible.name: strings.text("CLEANING")
+        Accessible.name: view.title
         Accessible.description: view.file !== "" ? strings.format("DELETING_ITEM", [view.file]) : ""
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         Accessible.ignored: true
-        text: strings.text("CLEANING")
+        text: view.title
         font.pixelSize: 15
         font.weight: Font.DemiBold
         color: VsColors.secondaryText

@@ -141,6 +141,7 @@ Rectangle {
                 file: mainModel.file
                 done: mainModel.cleaningDone
                 total: mainModel.cleaningTotal
+                title: mainModel.cleaningTitle
             }
         }
     }

@@ -193,6 +193,7 @@ const Table& english(StringTable table) {
         {"MOVE_TO_TRASH", "Move to the Trash"},
         {"MOVED_TO_TRASH", "%d moved to the Trash, %@"},
         {"UNDO", "Undo"},
+        {"MOVING_TO_TRASH", "Moving to the Trash…"},
         {"UNDO_MOVE", "Undo: put back what was moved to the Trash"},
         {"NOT_PUT_BACK", "Could not put back %@: %@"},
         {"DELETING_ITEM", "Deleting %@"},

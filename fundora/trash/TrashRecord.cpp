@@ -85,11 +85,16 @@ std::optional<TrashRun> TrashRun::parse(const std::string& text) {
         item.identity.inode = inode;
         item.identity.type = static_cast<std::uint32_t>(type);
         if (f[6] != "-") {
-            const std::size_t dot = f[6].find('.');
+            // Seconds may be negative (a birth time before 1970).
+            const bool negative = f[6].front() == '-';
+            const std::string birth = negative ? f[6].substr(1) : f[6];
+            const std::size_t dot = birth.find('.');
             std::uint64_t seconds = 0, nanos = 0;
-            if (dot == std::string::npos || !number(f[6].substr(0, dot), seconds) || !number(f[6].substr(dot + 1), nanos))
+            if (dot == std::string::npos || !number(birth.substr(0, dot), seconds) || !number(birth.substr(dot + 1), nanos))
                 return std::nullopt;
-            item.identity.birth = fs::BirthTime{static_cast<std::int64_t>(seconds), static_cast<std::uint32_t>(nanos)};
+            const auto signedSeconds = static_cast<std::int64_t>(seconds);
+            item.identity.birth =
+                fs::BirthTime{negative ? -signedSeconds : signedSeconds, static_cast<std::uint32_t>(nanos)};
         }
         item.size = size;
         run.items.push_back(std::move(item));

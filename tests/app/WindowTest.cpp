@@ -771,7 +771,13 @@ TEST_F(WindowTest, MovedToTheTrashUntilUndoPutsItBack) {
 
     driver->click(rowNamed(QStringLiteral("com.hnc.Discord")));
     EXPECT_TRUE(app->mainModel().deleteQuestion().startsWith(QStringLiteral("Move 1 item to the Trash, ")));
+    QString cleaningSays;
+    auto connection = QObject::connect(&app->mainModel(), &relikto::MainModel::isCleaningChanged, [&] {
+        if (app->mainModel().isCleaning()) cleaningSays = app->mainModel().cleaningTitle();
+    });
     ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    QObject::disconnect(connection);
+    EXPECT_EQ(cleaningSays, QStringLiteral("Moving to the Trash…"));
     ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
     EXPECT_FALSE(stdfs::exists(discord));
     EXPECT_TRUE(stdfs::exists(volume.hostHome(".Trash/com.hnc.Discord")));

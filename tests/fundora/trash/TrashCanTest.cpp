@@ -166,15 +166,17 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
     TrashedItem plain = item;
     plain.infoPath = "";
     plain.identity.birth.reset();
-    run.items = {item, plain};
+    TrashedItem old = item;
+    old.identity.birth = fundora::fs::BirthTime{-86400, 7};  // before 1970
+    run.items = {item, plain, old};
     ASSERT_TRUE(run.store());
     settings.restart();
     auto back = TrashRun::stored();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->source, run.source);
     EXPECT_EQ(back->home, run.home);
-    ASSERT_EQ(back->items.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(back->items.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(back->items[i].originalPath, run.items[i].originalPath);
         EXPECT_EQ(back->items[i].trashedPath, run.items[i].trashedPath);
         EXPECT_EQ(back->items[i].infoPath, run.items[i].infoPath);
