@@ -1,6 +1,10 @@
 // relikto: the desktop application. `relikto [--root DIR] [--home DIR]` opens the Mac
-// volume mounted at DIR ("/" by default) for the user whose home on it is --home.
+// volume mounted at DIR ("/" by default) for the user whose home on it is --home;
+// `relikto --this-computer` the Flatpak leftovers of this computer. Without any of
+// them the window first asks which (the desktop entry starts it so).
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QQuickWindow>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -8,6 +12,8 @@
 #include <cstdio>
 
 #include "ReliktoApp.h"
+#include "StartChoiceWindow.h"
+#include "app/models/StartChoiceModel.h"
 #include "VolumeOptions.h"
 #include "fundora/platform/ProcessContext.h"
 
@@ -34,22 +40,52 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"),
                       QStringLiteral("The user's home on that volume, e.g. /Users/ann (default: this process's home)"),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("this-computer"),
+                      QStringLiteral("Clean this computer: the data removed Flatpak applications left in ~/.var/app "
+                                     "(of --home when given)")});
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "relikto: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
         return 2;
     }
 
-    auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
-                                         QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
-    if (!volume.context) {
-        std::fprintf(stderr, "relikto: %s\n", volume.error.c_str());
-        return 2;
+    const QString home = parser.value(QStringLiteral("home"));
+    std::optional<fundora::platform::ProcessContext> context;
+    std::unique_ptr<relikto::StartChoiceWindow> choice;
+    if (parser.isSet(QStringLiteral("this-computer"))) {
+        if (parser.isSet(QStringLiteral("root"))) {
+            std::fprintf(stderr, "relikto: --this-computer cleans this computer; it takes no --root\n");
+            return 2;
+        }
+        context = fundora::platform::ProcessContext::thisComputer(QFile::encodeName(home).toStdString());
+    } else if (parser.isSet(QStringLiteral("root")) || parser.isSet(QStringLiteral("home"))) {
+        auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
+                                             QFile::encodeName(home).toStdString());
+        if (!volume.context) {
+            std::fprintf(stderr, "relikto: %s\n", volume.error.c_str());
+            return 2;
+        }
+        context = volume.context;
+    } else {
+        // The choice's window stays until the main window is there; closing it ends the process.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::mountedMacVolumes());
+        if (!choice->load()) return 1;
+        QEventLoop waiting;
+        QObject::connect(&choice->model(), &relikto::StartChoiceModel::chosen, &waiting, &QEventLoop::quit);
+        QObject::connect(choice->window(), &QWindow::visibleChanged, &waiting, [&waiting](bool shown) {
+            if (!shown) waiting.quit();
+        });
+        waiting.exec();
+        if (!choice->model().context()) return 0;
+        context = choice->model().context();
     }
-    volume.context->bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
-    fundora::platform::install(*volume.context);
+    context->bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+    fundora::platform::install(*context);
 
     relikto::ReliktoApp app;
     if (!app.load()) return 1;
+    choice.reset();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     return QGuiApplication::exec();
 }

@@ -9,6 +9,7 @@ set(RELIKTO_QML
   qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
+  qml/StartChoice.qml qml/StartChoiceOption.qml
   qml/places/PlacesSidebar.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
   qml/places/FindingRow.qml qml/places/SeverityBadge.qml qml/places/PlaceProgressView.qml
   qml/places/ConfirmDialog.qml
@@ -34,6 +35,7 @@ qt_add_qml_module(relikto_window
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
     ReliktoApp.cpp ReliktoApp.h
+    StartChoiceWindow.cpp StartChoiceWindow.h
     Symbols.cpp Symbols.h
     VolumeOptions.cpp VolumeOptions.h
 )

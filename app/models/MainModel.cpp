@@ -13,6 +13,9 @@
 #include "fundora/platform/UserDefaults.h"
 #include "app/models/SettingsModel.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "fundora/access/SourceAccess.h"
+#include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/RemnantsFinderFor.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "fundora/trash/TrashCan.h"
 
@@ -53,7 +56,7 @@ private:
 
 MainModel::MainModel(QObject* parent)
     : QObject(parent),
-      remnantsFinder_(std::make_shared<purgora::RemnantsFinder>()),
+      remnantsFinder_(purgora::remnantsFinderForContext()),
       permissions_(std::make_unique<PermissionsModel>()),
       results_(std::make_unique<ResultListModel>()),
       delegates_(std::make_shared<Delegates>(*this)) {
@@ -64,8 +67,9 @@ MainModel::MainModel(QObject* parent)
     categoryIcon_ = imageSource(remnantsFinder_->icon());
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
+    refreshReadOnlyReason();
     checkAuthentication();
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
+    if (fundora::needsFolderGrants() && isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
         fullDiskObserver_ = std::make_shared<fundora::FullDiskAccessObserver>();
         fullDiskObserver_->delegate = delegates_;
         fullDiskObserver_->start(0.5);
@@ -93,9 +97,18 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
+void MainModel::refreshReadOnlyReason() {
+    const auto reason = fundora::fs::readOnlyReason();
+    const QString text = reason ? QString::fromStdString(*reason) : QString();
+    if (text == readOnlyReason_) return;
+    readOnlyReason_ = text;
+    emit readOnlyReasonChanged();
+}
+
 void MainModel::checkAuthentication() {
     bool outcome = true;
-    if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
+    if (!fundora::needsFolderGrants()) outcome = true;
+    else if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
     else
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
                   permissions_->applications()->isAuthenticated();
@@ -106,6 +119,8 @@ void MainModel::checkAuthentication() {
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
 void MainModel::startCleaning() {
+    // Nothing can go on a read-only mount; the window says so instead of offering Delete.
+    if (!readOnlyReason_.isEmpty()) return;
     if (!engineBusy() && !cleaner_->categories().empty())
         cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
     // What the previous run moved can be undone until this one starts.
@@ -188,6 +203,7 @@ void MainModel::didStartSearch() {
 void MainModel::didFinishSearch() {
     // A search started after this one ended fills the result now; its own events follow.
     if (engineBusy()) return;
+    refreshReadOnlyReason();
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
     for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));

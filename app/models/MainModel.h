@@ -7,7 +7,8 @@
 //   model as its delegate; then checkAuthentication(), and on macOS 14 and later,
 //   while Full Disk Access is missing, an observer polling every 0.5 s.
 // - checkAuthentication(): macOS 14+: Full Disk Access first; then the user,
-//   library and applications grants. Every pass starts a search.
+//   library and applications grants; this computer needs none of them (see
+//   fundora/access/SourceAccess.h). Every pass starts a search.
 // - allResults holds the rows of the last search in delivery order; `results` the
 //   visible rows: filtered by name and in the chosen sort order, which a change of the
 //   filter keeps. Every search applies the last filter text to its new rows and sorts
@@ -48,7 +49,7 @@ class FullDiskAccessObserver;
 }
 namespace purgora {
 class DiskCleaner;
-class RemnantsFinder;
+class IDiskCleanerCategory;
 }  // namespace purgora
 
 namespace relikto {
@@ -82,6 +83,9 @@ class MainModel : public QObject {
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY cleaningFailuresChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
+    // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
+    // deletion is possible. Taken at construction and after every search.
+    Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
     // The keep list as the results show it (kept-out count, entries).
     Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
     // Undo of the last run that moved items to the Trash.
@@ -94,7 +98,8 @@ public:
     ~MainModel() override;
 
     const std::vector<std::unique_ptr<ResultModel>>& allResults() const { return allResults_; }
-    const std::shared_ptr<purgora::RemnantsFinder>& remnantsFinder() const { return remnantsFinder_; }
+    // The remnants category of the place the process context names.
+    const std::shared_ptr<purgora::IDiskCleanerCategory>& remnantsFinder() const { return remnantsFinder_; }
     const std::shared_ptr<purgora::DiskCleaner>& cleaner() const { return cleaner_; }
     const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
 
@@ -112,6 +117,7 @@ public:
     const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
+    const QString& readOnlyReason() const { return readOnlyReason_; }
     SortBy sortOrder() const { return sortBy_; }
     const QString& filterText() const { return filterText_; }
     int cautionedLeftUnticked() const { return cautionedLeftUnticked_; }
@@ -169,6 +175,7 @@ signals:
     void hasSelectionChanged();
     void fileChanged();
     void categoryIconChanged();
+    void readOnlyReasonChanged();
     void cautionedLeftUntickedChanged();
     void cleaningFailuresChanged();
     // The rows of a search are in place (after sorting).
@@ -190,12 +197,13 @@ private:
     void showRows(std::vector<ResultModel*> rows);
     void sortRows(std::vector<ResultModel*>& rows) const;
     bool engineBusy() const;
+    void refreshReadOnlyReason();
     void updateCautionedLeftUnticked();
     void markLeftBehind();
     void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
-    std::shared_ptr<purgora::RemnantsFinder> remnantsFinder_;
+    std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
     std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
     std::shared_ptr<purgora::DiskCleaner> cleaner_;
     bool isFiltering_ = false;
@@ -207,6 +215,7 @@ private:
     QString selectionInfo_;
     bool hasSelection_ = false;
     std::optional<fundora::Url> file_;
+    QString readOnlyReason_;
     int cleaningTotal_ = 0;
     int cleaningDone_ = 0;
     QString categoryIcon_;

@@ -49,7 +49,10 @@ RowLayout {
         objectName: "deleteFiles"
         visible: !footer.legacy
         text: strings.text("DELETE_FILES")
-        enabled: footer.viewModel.hasSelection
+        enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+        ToolTip.visible: hovered && footer.viewModel.readOnlyReason !== ""
+        ToolTip.text: footer.viewModel.readOnlyReason
+        Accessible.description: footer.viewModel.readOnlyReason
         onClicked: footer.viewModel.startCleaning()
     }
     Button {
@@ -58,7 +61,8 @@ RowLayout {
         objectName: "deleteFilesLegacy"
         visible: footer.legacy
         text: strings.text("DELETE_FILES")
-        enabled: footer.viewModel.hasSelection
+        enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+        Accessible.description: footer.viewModel.readOnlyReason
         onClicked: footer.viewModel.startCleaning()
     }
 }

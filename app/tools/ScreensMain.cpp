@@ -3,12 +3,15 @@
 // Full Disk Access marker and deletes remnants).
 //
 //   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//   relikto-screens --this-computer --home DIR --out DIR --only results
+//   relikto-screens --root DIR --out DIR --only start
 //
 // Every screen: permissions, wrong-folder alert, searching, results (light and dark),
 // no filter results, cleaning, no results; then the cleanup place (searching, results
 // light and dark, after a run that could not delete everything) and the privacy place
-// (light, dark, the question before critical traces go). With --only results: grants what is
-// missing and renders the results screen alone. Prints each file it writes.
+// (light, dark, the question before critical traces go). With --only results: grants
+// what is missing and renders the results screen alone; with --only start, the start
+// choice (the mounted Mac disks, the volume at --root remembered). Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,9 @@
 
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
+#include "app/StartChoiceWindow.h"
+#include "app/models/StartChoiceModel.h"
+#include "fundora/platform/UserDefaults.h"
 #include "app/VolumeOptions.h"
 #include "app/models/MainModel.h"
 #include "app/models/cleanup/CleanupModel.h"
@@ -245,6 +251,15 @@ void placeScreens(Screens& screens, const Chooser& chooser) {
     privacy.cancelCleaning();
 }
 
+// The start choice, with the volume at `root` chosen before.
+void startScreen(Screens& screens, const std::string& root) {
+    fundora::platform::UserDefaults::standard()->set(relikto::StartChoiceModel::kSettingsKey,
+                                                     fundora::platform::PlistValue(root));
+    relikto::StartChoiceWindow choice(fundora::volumes::mountedMacVolumes());
+    if (!choice.load()) return screens.fail("the start choice did not load");
+    screens.shoot(WindowDriver(choice.window()), QStringLiteral("start"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,7 +278,28 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.addOption({QStringLiteral("this-computer"), QStringLiteral("The home (--home) on this computer")});
     parser.process(application);
+    const QString only = parser.value(QStringLiteral("only"));
+    if (parser.isSet(QStringLiteral("this-computer"))) {
+        auto context = fundora::platform::ProcessContext::thisComputer(
+            QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
+        context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        fundora::platform::install(context);
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        scanScreens(screens, std::make_shared<relikto::ScriptedFolderChooser>(relikto::ScriptedFolderChooser::sameFolder()),
+                    true);
+        return screens.failed() ? 1 : 0;
+    }
+    if (only == QLatin1String("start")) {
+        const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Screens screens(out);
+        startScreen(screens, QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString());
+        return screens.failed() ? 1 : 0;
+    }
 
     auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                          QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());

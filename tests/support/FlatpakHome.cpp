@@ -6,7 +6,11 @@
 
 namespace testsupport {
 
-FlatpakHome::FlatpakHome() {
+FlatpakHome::FlatpakHome() : dir_(std::make_unique<TempDir>()), root_(dir_->path()) { makeLayout(); }
+
+FlatpakHome::FlatpakHome(std::string rootFolder) : root_(std::move(rootFolder)) { makeLayout(); }
+
+void FlatpakHome::makeLayout() const {
     makeFolders(home() + "/.var/app");
     makeFolders(systemDir());
     makeFolders(configDir());

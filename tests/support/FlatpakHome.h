@@ -7,6 +7,7 @@
 // install() makes it the process context (source thisComputer, volume root "/", the
 // home and Flatpak places of the fixture) for as long as the returned guard lives.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "support/MacVolume.h"
@@ -15,7 +16,10 @@ namespace testsupport {
 
 class FlatpakHome {
 public:
+    // A home in a fresh temporary folder, deleted with the object.
     FlatpakHome();
+    // A home written into an existing folder, which is kept.
+    explicit FlatpakHome(std::string rootFolder);
 
     // How an application is deployed in an installation.
     enum class Deployment {
@@ -24,7 +28,7 @@ public:
         none,           // app/<id>/x86_64/stable without active: removed, folder left
     };
 
-    const std::string& root() const { return dir_.path(); }
+    const std::string& root() const { return root_; }
     std::string home() const { return root() + "/home/tester"; }
     std::string systemDir() const { return root() + "/system"; }
     std::string userDir() const { return home() + "/.local/share/flatpak"; }
@@ -48,7 +52,9 @@ public:
     std::string instance(const std::string& instanceId, const std::string& id) const;
 
 private:
-    TempDir dir_;
+    void makeLayout() const;
+    std::unique_ptr<TempDir> dir_;
+    std::string root_;
 };
 
 }  // namespace testsupport

@@ -79,6 +79,21 @@ void dateDemoVolume(const MacVolume& v) {
     MacVolume::setModified(v.hostHome("Library/Caches/com.example.SyncAgent"), now - 2 * 3600);
 }
 
+void writeDemoFlatpakHome(const FlatpakHome& h) {
+    h.app(h.systemDir(), "org.mozilla.firefox");
+    h.app(h.systemDir(), "org.gnome.TextEditor", FlatpakHome::Deployment::activeOnly);
+    h.app(h.userDir(), "org.videolan.VLC");
+    h.app(h.systemDir(), "com.valvesoftware.Steam", FlatpakHome::Deployment::none);  // uninstalled
+    const std::int64_t monthsAgo = static_cast<std::int64_t>(std::time(nullptr)) - 92 * 24 * 3600;
+    const struct {
+        const char* id;
+        std::uint64_t bytes;
+    } data[] = {{"org.mozilla.firefox", 800000},  {"org.gnome.TextEditor", 20000}, {"org.videolan.VLC", 60000},
+                {"com.valvesoftware.Steam", 3000000}, {"org.gimp.GIMP", 450000},   {"com.spotify.Client", 900000},
+                {"org.gnome.texteditor", 8000}};
+    for (const auto& d : data) MacVolume::setModified(h.data(d.id, d.bytes), monthsAgo);
+}
+
 std::vector<std::string> writeBenchVolume(const MacVolume& v, const BenchShape& shape) {
     std::vector<std::string> ids;
     for (int i = 0; i < shape.apps; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole Mac volumes for demonstrations and benchmarks, written through MacVolume.
+#include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
 namespace testsupport {
@@ -13,6 +14,11 @@ void writeDemoVolume(const MacVolume& volume);
 // Dates what is in the home as on a disk in use for a while: three months back, the
 // old remnant fourteen months, com.example.SyncAgent two hours. Call after writing.
 void dateDemoVolume(const MacVolume& volume);
+
+// A Linux home with Flatpak applications: some installed (system and user), the data
+// of removed ones in ~/.var/app (a large game, an editor, one whose id differs from an
+// installed one only in case), dated three months back.
+void writeDemoFlatpakHome(const FlatpakHome& home);
 
 struct BenchShape {
     int apps = 300;               // installed; half binary Info.plist, a third with nested bundles

@@ -1,7 +1,11 @@
 // Writes the demonstration Mac volume into a folder:
 //   relikto-sample-volume DIR [LOGIN]     (home: /Users/LOGIN, "demo" by default)
+// or this computer's demonstration: a Linux home with Flatpak installations:
+//   relikto-sample-volume --this-computer DIR   (home: DIR/home/tester, system
+//                                               installation DIR/system, DIR/etc-flatpak)
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
@@ -11,6 +15,14 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: relikto-sample-volume DIR [LOGIN]\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--this-computer") {
+        if (argc < 3) return 2;
+        std::filesystem::create_directories(argv[2]);
+        testsupport::FlatpakHome home(std::filesystem::absolute(argv[2]).string());
+        testsupport::writeDemoFlatpakHome(home);
+        std::printf("%s\n", home.home().c_str());
+        return 0;
     }
     std::filesystem::create_directories(argv[1]);
     testsupport::MacVolume volume(std::filesystem::absolute(argv[1]).string(), argc > 2 ? argv[2] : "demo");

@@ -1,0 +1,53 @@
+#include "StartChoiceWindow.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include "Appearance.h"
+#include "app/models/AppStrings.h"
+#include "app/models/FolderChooserBridge.h"
+#include "app/models/StartChoiceModel.h"
+#include "fundora/platform/FolderChooser.h"
+
+namespace relikto {
+
+StartChoiceWindow::StartChoiceWindow(std::vector<fundora::volumes::MountedMacVolume> volumes, QObject* parent)
+    : QObject(parent),
+      folderChooser_(std::make_shared<FolderChooserBridge>()),
+      appearance_(std::make_unique<Appearance>()),
+      strings_(std::make_unique<AppStrings>()),
+      model_(std::make_unique<StartChoiceModel>(std::move(volumes))) {
+    fundora::platform::installFolderChooser(folderChooser_);
+}
+
+StartChoiceWindow::~StartChoiceWindow() {
+    engine_.reset();
+    if (fundora::platform::folderChooser() == folderChooser_) fundora::platform::installFolderChooser(nullptr);
+}
+
+bool StartChoiceWindow::load() {
+    if (engine_) return window() != nullptr;
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    (void)styled;
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    QQmlContext* context = engine_->rootContext();
+    context->setContextProperty(QStringLiteral("startChoice"), model_.get());
+    context->setContextProperty(QStringLiteral("folderChooser"), folderChooser_.get());
+    context->setContextProperty(QStringLiteral("appearance"), appearance_.get());
+    context->setContextProperty(QStringLiteral("strings"), strings_.get());
+    engine_->load(QUrl(QStringLiteral("qrc:/Relikto/qml/StartChoice.qml")));
+    return window() != nullptr;
+}
+
+QQuickWindow* StartChoiceWindow::window() const {
+    if (!engine_ || engine_->rootObjects().isEmpty()) return nullptr;
+    return qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+}
+
+}  // namespace relikto

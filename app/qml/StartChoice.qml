@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// The first window when no place was given: this computer, a Mac disk mounted here, or
+// a folder. The remembered place has the focus.
+ApplicationWindow {
+    id: window
+    objectName: "startChoiceWindow"
+
+    title: strings.text("TITLE")
+    width: 800
+    height: 640
+    minimumWidth: 620
+    minimumHeight: 480
+    visible: true
+    color: VsColors.dark ? VsColors.background : "#ffffff"
+
+    palette.window: VsColors.background
+    palette.windowText: VsColors.primaryText
+    palette.base: VsColors.field
+    palette.text: VsColors.primaryText
+    palette.button: VsColors.dark ? "#3a3a3c" : "#f6f6f7"
+    palette.buttonText: VsColors.primaryText
+    palette.highlight: VsColors.accent
+    palette.highlightedText: "#ffffff"
+
+    Binding { target: VsColors; property: "dark"; value: appearance.dark }
+
+    ScrollView {
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 14
+
+            Text {
+                objectName: "startTitle"
+                Layout.topMargin: 36
+                Layout.alignment: Qt.AlignHCenter
+                text: strings.text("START_TITLE")
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: VsColors.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            StartChoiceOption {
+                id: thisComputer
+                objectName: "choiceThisComputer"
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                Layout.topMargin: 12
+                iconSource: "qrc:/Relikto/images/icons/folder.svg"
+                title: strings.text("START_THIS_COMPUTER")
+                detail: strings.text("START_THIS_COMPUTER_INFO")
+                lastUsed: startChoice.remembered === "this-computer"
+                focus: startChoice.remembered === "this-computer" || startChoice.remembered === ""
+                onActivated: startChoice.chooseThisComputer()
+            }
+
+            Text {
+                Layout.leftMargin: 40
+                Layout.topMargin: 12
+                text: strings.text("START_MAC_DISKS")
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: VsColors.secondaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                objectName: "noMacDisks"
+                visible: startChoice.volumes.length === 0
+                Layout.leftMargin: 40
+                text: strings.text("START_NO_MAC_DISKS")
+                font.pixelSize: 13
+                color: VsColors.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Repeater {
+                model: startChoice.volumes
+                StartChoiceOption {
+                    required property var modelData
+                    required property int index
+                    objectName: "choiceVolume" + index
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 40
+                    Layout.rightMargin: 40
+                    iconSource: "qrc:/Relikto/images/icons/drive.svg"
+                    title: modelData.name
+                    detail: modelData.readOnly ? modelData.path + " — " + strings.text("START_READ_ONLY")
+                                               : modelData.path
+                    warning: modelData.readOnly
+                    lastUsed: startChoice.remembered === modelData.path
+                    focus: startChoice.remembered === modelData.path
+                    onActivated: startChoice.chooseVolume(modelData.path)
+                }
+            }
+            StartChoiceOption {
+                objectName: "choiceFolder"
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                iconSource: "qrc:/Relikto/images/icons/drive.svg"
+                title: strings.text("START_CHOOSE_FOLDER")
+                detail: strings.text("START_CHOOSE_FOLDER_INFO")
+                onActivated: startChoice.chooseFolder()
+            }
+            Text {
+                objectName: "folderError"
+                visible: startChoice.folderError !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                text: startChoice.folderError
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: VsColors.red
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            Item { Layout.preferredHeight: 24 }
+        }
+    }
+
+    FolderChooserDialog {
+        id: folderDialog
+        onChosen: folder => folderChooser.choose(folder.toString())
+        onCancelled: folderChooser.cancel()
+    }
+    Connections {
+        target: folderChooser
+        function onRequested(directory, prompt) { folderDialog.show(directory, prompt) }
+    }
+}

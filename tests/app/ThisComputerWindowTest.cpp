@@ -1,0 +1,242 @@
+// The window's start choice and the window on this computer, offscreen on the real QML
+// and models: what a person clicks, and what is on disk after.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <filesystem>
+
+#include "app/Appearance.h"
+#include "app/ReliktoApp.h"
+#include "app/StartChoiceWindow.h"
+#include "app/models/MainModel.h"
+#include "app/models/StartChoiceModel.h"
+#include "app/tools/WindowDriver.h"
+#include "fundora/platform/UserDefaults.h"
+#include "support/ChildProcess.h"
+#include "support/FlatpakHome.h"
+
+QGuiApplication& application();
+
+namespace {
+
+using relikto::ScriptedFolderChooser;
+using relikto::StartChoiceModel;
+using relikto::WindowDriver;
+using fundora::volumes::MountedMacVolume;
+
+class StartChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        fundora::platform::UserDefaults::setConfigFolder(settingsDir.path());
+        disk.app({"/Applications/Editor.app", "com.example.Editor"});
+        disk.libraryFolder("Caches/com.example.Gone");
+    }
+    void TearDown() override {
+        choice.reset();
+        fundora::platform::UserDefaults::setConfigFolder("");
+    }
+    // The choice with the disk fixture as the one mounted Mac volume, read-only or not.
+    void open(bool readOnly = false) {
+        const std::string info = "36 25 0:44 / " + disk.root() + " " + (readOnly ? "ro" : "rw") +
+                                 ",relatime shared:1 - hfsplus /dev/sdb2 rw\n"
+                                 "37 25 0:45 / " + settingsDir.path() + " rw - ext4 /dev/sda1 rw\n"
+                                 "38 25 0:46 / /proc rw - proc proc rw\n";
+        choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::macVolumesIn(info));
+        ASSERT_TRUE(choice->load());
+        driver = std::make_unique<WindowDriver>(choice->window());
+    }
+    bool chosen() const { return choice->model().context().has_value(); }
+
+    testsupport::TempDir settingsDir;
+    testsupport::MacVolume disk{"ann"};
+    std::unique_ptr<relikto::StartChoiceWindow> choice;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(StartChoiceTest, OffersThisComputerAndTheMountedMacDisksAndRemembers) {
+    open();
+    ASSERT_NE(driver->find(QStringLiteral("choiceThisComputer")), nullptr);
+    ASSERT_NE(driver->find(QStringLiteral("choiceFolder")), nullptr);
+    QQuickItem* disk0 = driver->find(QStringLiteral("choiceVolume0"));
+    ASSERT_NE(disk0, nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("choiceVolume1")), nullptr) << "only the mount holding a Mac volume";
+    EXPECT_EQ(disk0->property("title").toString().toStdString(), std::filesystem::path(disk.root()).filename().string());
+    EXPECT_EQ(disk0->property("warning").toBool(), false);
+
+    driver->click(driver->find(QStringLiteral("choiceThisComputer")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return chosen(); }, 5000));
+    EXPECT_EQ(choice->model().context()->source, fundora::platform::Source::thisComputer);
+    EXPECT_EQ(choice->model().context()->volumeRoot, "/");
+
+    // The next start: this computer is remembered; the disk is chosen this time.
+    choice.reset();
+    open(true);
+    EXPECT_TRUE(driver->find(QStringLiteral("choiceThisComputer"))->property("lastUsed").toBool());
+    EXPECT_TRUE(driver->find(QStringLiteral("choiceThisComputer"))->property("focus").toBool());
+    disk0 = driver->find(QStringLiteral("choiceVolume0"));
+    EXPECT_TRUE(disk0->property("warning").toBool()) << "a read-only disk is said before it is chosen";
+    driver->click(disk0);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return chosen(); }, 5000));
+    EXPECT_EQ(choice->model().context()->source, fundora::platform::Source::macVolume);
+    EXPECT_EQ(choice->model().context()->volumeRoot, disk.root());
+
+    choice.reset();
+    open();
+    EXPECT_TRUE(driver->find(QStringLiteral("choiceVolume0"))->property("lastUsed").toBool());
+    EXPECT_FALSE(driver->find(QStringLiteral("choiceThisComputer"))->property("lastUsed").toBool());
+}
+
+TEST_F(StartChoiceTest, AChosenFolderMustHoldAMacVolume) {
+    open();
+    testsupport::TempDir plain;
+    auto chooser = std::make_shared<ScriptedFolderChooser>(
+        [&](const std::optional<fundora::Url>&) { return std::optional<fundora::Url>(fundora::Url(plain.path())); });
+    fundora::platform::installFolderChooser(chooser);
+    driver->click(driver->find(QStringLiteral("choiceFolder")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("folderError")) != nullptr; }, 5000));
+    EXPECT_FALSE(chosen());
+
+    chooser->setAnswer([&](const std::optional<fundora::Url>&) { return std::optional<fundora::Url>(fundora::Url(disk.root())); });
+    driver->click(driver->find(QStringLiteral("choiceFolder")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return chosen(); }, 5000));
+    EXPECT_EQ(choice->model().context()->volumeRoot, disk.root());
+    fundora::platform::installFolderChooser(nullptr);
+}
+
+TEST(MountedMacVolumes, MountinfoFieldsAndReplacedMounts) {
+    testsupport::TempDir outer;
+    testsupport::MacVolume named(outer.path() + "/Macintosh HD", "bo");
+    named.app({"/Applications/A.app", "com.example.A"});
+    named.libraryFolder("Caches");
+    const std::string escaped = outer.path() + "/Macintosh\\040HD";
+    auto found = fundora::volumes::macVolumesIn("40 1 0:50 / " + escaped + " ro,nosuid - fuse.apfs-fuse apfs rw\n");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].mountPoint, outer.path() + "/Macintosh HD");
+    EXPECT_EQ(found[0].name(), "Macintosh HD");
+    EXPECT_TRUE(found[0].readOnly);
+    EXPECT_EQ(found[0].fileSystem, "fuse.apfs-fuse");
+    // A later mount on the same folder hides the volume; options of the file system count too.
+    EXPECT_TRUE(fundora::volumes::macVolumesIn("40 1 0:50 / " + escaped + " rw - hfsplus /dev/x rw\n"
+                                               "41 1 0:51 / " + escaped + " rw - proc proc rw\n")
+                    .empty());
+    EXPECT_TRUE(fundora::volumes::macVolumesIn("40 1 0:50 / " + escaped + " rw - hfsplus /dev/x ro\n")[0].readOnly);
+    // Without Users/<name>/Library it is no Mac volume.
+    std::filesystem::rename(outer.path() + "/Macintosh HD/Users/bo/Library", outer.path() + "/Library");
+    EXPECT_TRUE(fundora::volumes::macVolumesIn("40 1 0:50 / " + escaped + " rw - hfsplus /dev/x rw\n").empty());
+}
+
+namespace {
+
+// The window opened on this computer for a fixture home.
+class ThisComputerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        fundora::platform::UserDefaults::setConfigFolder(settingsDir.path());
+        home.app(home.systemDir(), "org.example.Installed");
+        for (const char* id : {"org.example.Installed", "org.example.Removed", "com.example.Game"})
+            testsupport::MacVolume::setModified(home.data(id, 20000), 1'600'000'000);
+    }
+    void TearDown() override {
+        app.reset();
+        fundora::platform::UserDefaults::setConfigFolder("");
+    }
+    void open() {
+        auto context = home.context();
+        context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        guard = std::make_unique<testsupport::ContextGuard>(context);
+        app = std::make_unique<relikto::ReliktoApp>();
+        app->appearance().force(false);
+        ASSERT_TRUE(app->load());
+        driver = std::make_unique<WindowDriver>(app->window());
+    }
+    bool resultsShown() const {
+        return WindowDriver::waitFor([&] {
+            return !app->mainModel().isSearching() && driver->find(QStringLiteral("resultsView")) != nullptr &&
+                   driver->findAll(QStringLiteral("rowName")).size() >= 2;
+        });
+    }
+    QQuickItem* rowNamed(const QString& name) const {
+        for (QQuickItem* label : driver->findAll(QStringLiteral("rowName")))
+            if (label->isVisible() && label->property("text").toString() == name) return label;
+        return nullptr;
+    }
+
+    testsupport::TempDir settingsDir;
+    testsupport::FlatpakHome home;
+    std::unique_ptr<testsupport::ContextGuard> guard;
+    std::unique_ptr<relikto::ReliktoApp> app;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(ThisComputerWindowTest, NoGrantsAskedAndTheTickedLeftoversGo) {
+    open();
+    EXPECT_TRUE(app->mainModel().isAuthenticated()) << "a Linux home asks for no folder grants";
+    ASSERT_TRUE(resultsShown());
+    EXPECT_EQ(driver->find(QStringLiteral("permissionsView")), nullptr);
+    EXPECT_EQ(rowNamed(QStringLiteral("org.example.Installed")), nullptr);
+    ASSERT_NE(rowNamed(QStringLiteral("com.example.Game")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("readOnlyNotice")), nullptr);
+
+    driver->click(rowNamed(QStringLiteral("com.example.Game")));
+    QQuickItem* remove = driver->find(QStringLiteral("deleteFiles"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
+    bool cleaned = false;
+    QObject::connect(&app->mainModel(), &relikto::MainModel::cleaningFinished, [&] { cleaned = true; });
+    driver->click(remove);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return cleaned; }));
+    EXPECT_FALSE(std::filesystem::exists(home.appData("com.example.Game")));
+    EXPECT_TRUE(std::filesystem::exists(home.appData("org.example.Removed")));
+    EXPECT_TRUE(std::filesystem::exists(home.appData("org.example.Installed")));
+}
+
+// Runs in a fresh copy of this program inside a private mount namespace where the
+// home is bound read-only (see the test below); skipped otherwise.
+TEST_F(ThisComputerWindowTest, InReadOnlyHome) {
+    if (!std::getenv("RELIKTO_READ_ONLY_CHILD")) GTEST_SKIP() << "run by ReadOnlyHomeDisablesDelete";
+    // The fixture here is this process's own; the parent's home is named by the variable.
+    auto context = home.context();
+    context.processHome = std::getenv("RELIKTO_READ_ONLY_CHILD");
+    context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+    guard = std::make_unique<testsupport::ContextGuard>(context);
+    app = std::make_unique<relikto::ReliktoApp>();
+    ASSERT_TRUE(app->load());
+    driver = std::make_unique<WindowDriver>(app->window());
+    ASSERT_TRUE(resultsShown());
+    QQuickItem* notice = driver->find(QStringLiteral("readOnlyNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->property("text").toString().indexOf(QStringLiteral("mounted read-only")), -1);
+    driver->click(rowNamed(QStringLiteral("com.example.Game")));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return app->mainModel().hasSelection(); }, 5000));
+    EXPECT_FALSE(driver->find(QStringLiteral("deleteFiles"))->isEnabled());
+}
+
+TEST_F(ThisComputerWindowTest, ReadOnlyHomeDisablesDelete) {
+    const std::string bound = home.home();
+    auto status = testsupport::runInChild([&] {
+        if (!testsupport::enterPrivateMounts()) return 77;
+        if (::mount(bound.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, bound.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        ::setenv("RELIKTO_READ_ONLY_CHILD", bound.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        char self[] = "/proc/self/exe";
+        char filter[] = "--gtest_filter=ThisComputerWindowTest.InReadOnlyHome";
+        char* argv[] = {self, filter, nullptr};
+        ::execv(self, argv);
+        return 78;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == 77) GTEST_SKIP() << "this machine does not allow a private read-only bind mount";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(std::filesystem::exists(home.appData("com.example.Game")));
+}
