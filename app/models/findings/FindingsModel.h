@@ -60,6 +60,9 @@ class FindingsModel : public QObject {
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY failuresChanged)
     // No finding here carries a caution: always "" (the footer shared with the leftovers reads it).
     Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText CONSTANT)
+    // Why nothing can be deleted on this volume (a read-only mount); "" when it can.
+    // Taken at construction and after every search; cleaning is refused while set.
+    Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
     // The question asked before deleting; "" when none is open.
     Q_PROPERTY(QString confirmationText READ confirmationText NOTIFY confirmationChanged)
 
@@ -84,6 +87,7 @@ public:
     QVariantList cleaningFailures() const;
     bool hasCleaningFailures() const { return failures_->count() > 0; }
     QString cautionedLeftUntickedText() const { return {}; }
+    const QString& readOnlyReason() const { return readOnlyReason_; }
 
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void searchIfNeeded();
@@ -108,6 +112,7 @@ signals:
     void totalChanged();
     void confirmationChanged();
     void failuresChanged();
+    void readOnlyReasonChanged();
     void confirmationRequested();
     // The sections of a search are in place.
     void searchFinished();
@@ -140,6 +145,7 @@ private:
     void setFlag(bool& field, bool value, void (FindingsModel::*changed)());
     void updateSelection();
     void setConfirmation(const QString& text);
+    void refreshReadOnlyReason();
 
     bool isSearching_ = false;
     bool isCleaning_ = false;
@@ -153,6 +159,7 @@ private:
     bool hasSelection_ = false;
     std::uint64_t totalSize_ = 0;
     QString confirmationText_;
+    QString readOnlyReason_;
 };
 
 }  // namespace relikto
