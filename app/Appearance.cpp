@@ -1,12 +1,15 @@
 #include "Appearance.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QFont>
 #include <QPalette>
+#include <algorithm>
 
 namespace relikto {
 namespace {
@@ -16,6 +19,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
+const QString kAccentKey = QStringLiteral("accent-color");
 
 // The portal wraps the value in one or two variants depending on its version.
 std::optional<bool> schemeFrom(QVariant value) {
@@ -30,12 +34,36 @@ std::optional<bool> schemeFrom(QVariant value) {
     return std::nullopt;
 }
 
+// The portal's accent colour: red, green and blue from 0 to 1; out of range means none.
+std::optional<QColor> accentFrom(QVariant value) {
+    while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+    if (value.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::StructureType) return std::nullopt;
+    double rgb[3] = {-1, -1, -1};
+    argument.beginStructure();
+    for (double& channel : rgb)
+        if (!argument.atEnd()) argument >> channel;
+    argument.endStructure();
+    for (double channel : rgb)
+        if (!(channel >= 0 && channel <= 1)) return std::nullopt;
+    return QColor::fromRgbF(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]));
+}
+
 }  // namespace
+
+void Appearance::setDesktopAccent(std::optional<QColor> accent) {
+    const QColor colour = accent ? *accent : QColor(Qt::transparent);
+    if (colour == accent_) return;
+    accent_ = colour;
+    emit accentColorChanged();
+}
 
 Appearance::Appearance(QObject* parent) : QObject(parent) {
     if (qGuiApp) qGuiApp->installEventFilter(this);
     watchPortal();
     update();
+    updateTextScale();
 }
 
 bool Appearance::dark() const { return dark_; }
@@ -52,11 +80,13 @@ void Appearance::setDesktopScheme(std::optional<bool> dark) {
 
 bool Appearance::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) update();
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange) updateTextScale();
     return QObject::eventFilter(watched, event);
 }
 
 void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
     if (group == kGroup && key == kKey) setDesktopScheme(schemeFrom(value.variant()));
+    if (group == kGroup && key == kAccentKey) setDesktopAccent(accentFrom(value.variant()));
 }
 
 void Appearance::watchPortal() {
@@ -72,11 +102,29 @@ void Appearance::watchPortal() {
         if (!reply.isError()) setDesktopScheme(schemeFrom(reply.value()));
         call->deleteLater();
     });
+    QDBusMessage readAccent = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    readAccent << kGroup << kAccentKey;
+    auto* accentWatcher = new QDBusPendingCallWatcher(bus.asyncCall(readAccent, 2000), this);
+    connect(accentWatcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        QDBusPendingReply<QVariant> reply = *call;
+        if (!reply.isError()) setDesktopAccent(accentFrom(reply.value()));
+        call->deleteLater();
+    });
 }
 
 bool Appearance::paletteIsDark() {
     if (!qGuiApp) return false;
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void Appearance::updateTextScale() {
+    constexpr qreal kDesignPoints = 10;
+    const QFont font = QGuiApplication::font();
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    const qreal scale = std::clamp(points / kDesignPoints, qreal(1), qreal(3));
+    if (qFuzzyCompare(scale, textScale_)) return;
+    textScale_ = scale;
+    emit textScaleChanged();
 }
 
 void Appearance::update() {

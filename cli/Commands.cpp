@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CleanReport.h"
+#include "JsonStream.h"
 #include "Plan.h"
 #include "Session.h"
 #include "Undo.h"
@@ -216,16 +217,18 @@ int runScan(const ScanOptions& options) {
     // Said before anything is chosen: on a read-only mount nothing can go.
     const auto readOnly = fundora::fs::readOnlyReason();
     if (options.json) {
-        json rows = json::array();
-        for (const auto& i : items) rows.push_back(itemJson(i));
-        json out = {{"root", shownRoot()},
-                    {"home", shownHome()},
-                    {"source", shownSource()},
-                    {"readOnly", readOnly ? json(escapeInvalidUtf8(*readOnly)) : json(nullptr)},
-                    {"remnants", rows},
-                    {"totalSize", total(items)},
-                    {"kept", keptJson(session.kept())}};
-        std::cout << out.dump(2) << std::endl;
+        // Written row by row: a scan of many remnants never holds its whole document.
+        JsonObjectStream out(std::cout);
+        out.member("root", shownRoot());
+        out.member("home", shownHome());
+        out.member("source", shownSource());
+        out.member("readOnly", readOnly ? json(escapeInvalidUtf8(*readOnly)) : json(nullptr));
+        out.beginArray("remnants");
+        for (const auto& i : items) out.row(itemJson(i));
+        out.endArray();
+        out.member("totalSize", total(items));
+        out.member("kept", keptJson(session.kept()));
+        out.end();
     } else {
         if (readOnly) std::printf("%s.\n", printable(*readOnly).c_str());
         printTable(items);
@@ -326,7 +329,7 @@ int runClean(const CleanOptions& options) {
                              .dump(2)
                       << std::endl;
         } else {
-            std::printf("Would delete:\n");
+            std::printf(options.trash ? "Would move to the Trash:\n" : "Would delete:\n");
             printTable(chosen);
         }
         return 0;

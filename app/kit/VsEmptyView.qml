@@ -24,7 +24,7 @@ Column {
         objectName: "emptyText"
         anchors.horizontalCenter: parent.horizontalCenter
         text: view.text
-        font.pixelSize: 18
+        font.pixelSize: VsType.px(18)
         font.weight: Font.DemiBold
         color: VsColors.secondaryText
     }

@@ -4,6 +4,7 @@ import QtQuick
 // parent while `shown` holds. Bind `shown` to the control's visualFocus (or to "current
 // row of the focused list"); with `outset` negative the ring sits inside the parent.
 Rectangle {
+    objectName: "focusRing"
     property bool shown: false
     property real outset: 3
 

@@ -16,7 +16,7 @@ AbstractButton {
         text: button.text
         color: button.enabled ? VsColors.accent : VsColors.secondaryText
         opacity: button.pressed ? 0.6 : 1
-        font.pixelSize: button.fontSize
+        font.pixelSize: VsType.px(button.fontSize)
         font.weight: button.bold ? Font.DemiBold : Font.Normal
         font.underline: button.hovered && button.enabled
     }

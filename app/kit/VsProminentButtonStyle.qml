@@ -18,7 +18,7 @@ Button {
     contentItem: Text {
         text: button.text
         color: "#ffffff"
-        font.pixelSize: 14
+        font.pixelSize: VsType.px(14)
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -35,7 +35,7 @@ Popup {
             width: alert.availableWidth
             text: alert.title
             Accessible.ignored: true
-            font.pixelSize: 15
+            font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
             wrapMode: Text.WordWrap
@@ -44,7 +44,7 @@ Popup {
             width: alert.availableWidth
             text: alert.message
             Accessible.ignored: true
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             color: VsColors.secondaryText
             wrapMode: Text.WordWrap
         }

@@ -34,7 +34,7 @@ VsCard {
                 objectName: "cleaningFailuresTitle"
                 Layout.fillWidth: true
                 text: strings.text("CLEANING_FAILURES")
-                font.pixelSize: 14
+                font.pixelSize: VsType.px(14)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
@@ -59,7 +59,7 @@ VsCard {
                         objectName: "failurePath"
                         Layout.fillWidth: true
                         text: modelData.path
-                        font.pixelSize: 12
+                        font.pixelSize: VsType.px(12)
                         font.weight: Font.DemiBold
                         color: VsColors.primaryText
                         elide: Text.ElideMiddle
@@ -68,7 +68,7 @@ VsCard {
                         objectName: "failureRemaining"
                         visible: text !== ""
                         text: modelData.remaining
-                        font.pixelSize: 12
+                        font.pixelSize: VsType.px(12)
                         color: VsColors.secondaryText
                     }
                 }
@@ -76,7 +76,7 @@ VsCard {
                     objectName: "failureReason"
                     Layout.fillWidth: true
                     text: modelData.reason
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.red
                     wrapMode: Text.Wrap
                     maximumLineCount: 2

@@ -3,7 +3,7 @@ import Relikto
 
 // The yellow activity indicator, "CLEANING" and the path being deleted right now. To a
 // screen reader the indicator is a progress bar named "CLEANING" whose value counts the
-// items begun out of `total`, described by the item being deleted.
+// items begun out of `total`, described by where the item being deleted is.
 Column {
     id: view
     objectName: "cleaningView"
@@ -27,13 +27,13 @@ Column {
         readonly property real value: view.done
         Accessible.role: Accessible.ProgressBar
         Accessible.name: view.title
-        Accessible.description: view.file !== "" ? strings.format("DELETING_ITEM", [view.file]) : ""
+        Accessible.description: view.file
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         Accessible.ignored: true
         text: view.title
-        font.pixelSize: 15
+        font.pixelSize: VsType.px(15)
         font.weight: Font.DemiBold
         color: VsColors.secondaryText
     }
@@ -46,7 +46,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         text: view.file
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
     }
 }

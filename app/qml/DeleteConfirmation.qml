@@ -41,7 +41,7 @@ Popup {
             objectName: "deleteQuestion"
             Layout.fillWidth: true
             text: confirmation.question
-            font.pixelSize: 15
+            font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
             wrapMode: Text.WordWrap

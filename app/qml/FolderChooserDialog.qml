@@ -110,7 +110,7 @@ Dialog {
             elide: Text.ElideLeft
             Accessible.name: strings.text("CURRENT_FOLDER")
             Accessible.description: text
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
         }
@@ -184,7 +184,7 @@ Dialog {
                         Accessible.ignored: true
                         text: entry.fileName
                         elide: Text.ElideRight
-                        font.pixelSize: 14
+                        font.pixelSize: VsType.px(14)
                         color: entry.index === dialog.selectedIndex ? "#ffffff" : VsColors.primaryText
                     }
                 }

@@ -17,13 +17,13 @@ RowLayout {
         spacing: 8
         Text {
             text: strings.text("TITLE")
-            font.pixelSize: 22
+            font.pixelSize: VsType.px(22)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
         }
         Text {
             text: strings.text("HEADER")
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             color: VsColors.secondaryText
             wrapMode: Text.WordWrap
             Layout.maximumWidth: 460

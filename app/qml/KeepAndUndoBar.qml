@@ -31,7 +31,7 @@ ColumnLayout {
             objectName: "movedToTrash"
             visible: bar.undo.canUndo
             text: bar.undo.movedText
-            font.pixelSize: 13
+            font.pixelSize: VsType.px(13)
             color: VsColors.secondaryText
         }
         VsInlineButton {
@@ -51,7 +51,7 @@ ColumnLayout {
         visible: text !== ""
         Layout.fillWidth: true
         text: bar.keeping.error
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.orange
         wrapMode: Text.Wrap
     }
@@ -62,7 +62,7 @@ ColumnLayout {
             required property string modelData
             Layout.fillWidth: true
             text: modelData
-            font.pixelSize: 12
+            font.pixelSize: VsType.px(12)
             color: VsColors.orange
             wrapMode: Text.Wrap
         }
@@ -86,14 +86,14 @@ ColumnLayout {
             Accessible.name: strings.text("KEPT_LIST")
             Text {
                 text: strings.text("KEPT_LIST")
-                font.pixelSize: 15
+                font.pixelSize: VsType.px(15)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
             Text {
                 visible: bar.keeping.entries.length === 0
                 text: strings.text("KEPT_LIST_EMPTY")
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: VsColors.secondaryText
             }
             Repeater {
@@ -105,7 +105,7 @@ ColumnLayout {
                         objectName: "keptEntry"
                         Layout.fillWidth: true
                         text: modelData
-                        font.pixelSize: 13
+                        font.pixelSize: VsType.px(13)
                         color: VsColors.primaryText
                         elide: Text.ElideMiddle
                     }

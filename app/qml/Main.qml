@@ -37,6 +37,8 @@ ApplicationWindow {
     palette.light: VsColors.dark ? "#4a4a4e" : "#ffffff"
 
     Binding { target: VsColors; property: "dark"; value: appearance.dark }
+    Binding { target: VsType; property: "scale"; value: appearance.textScale }
+    Binding { target: VsColors; property: "desktopAccent"; value: appearance.accentColor }
 
     ContentView {
         id: content

@@ -41,7 +41,7 @@ VsCard {
             Text {
                 text: strings.text(card.title)
                 Accessible.ignored: true
-                font.pixelSize: 15
+                font.pixelSize: VsType.px(15)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
@@ -49,7 +49,7 @@ VsCard {
                 Layout.fillWidth: true
                 text: strings.text(card.description)
                 Accessible.ignored: true
-                font.pixelSize: 14
+                font.pixelSize: VsType.px(14)
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }

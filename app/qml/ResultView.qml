@@ -92,7 +92,7 @@ VsHoverView {
                         objectName: "rowName"
                         Accessible.ignored: true
                         text: row.model.name
-                        font.pixelSize: 14
+                        font.pixelSize: VsType.px(14)
                         font.weight: Font.DemiBold
                         color: VsColors.primaryText
                         elide: Text.ElideMiddle
@@ -115,7 +115,7 @@ VsHoverView {
                     Accessible.ignored: true
                     Layout.fillWidth: true
                     text: row.model.path
-                    font.pixelSize: 12
+                    font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: Text.ElideMiddle
                 }
@@ -125,9 +125,9 @@ VsHoverView {
                     visible: row.detail !== ""
                     Layout.fillWidth: true
                     text: row.detail
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     objectName: "rowCaution"
@@ -135,9 +135,9 @@ VsHoverView {
                     visible: row.caution !== ""
                     Layout.fillWidth: true
                     text: row.caution
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.orange
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     objectName: "rowFailure"
@@ -145,7 +145,7 @@ VsHoverView {
                     visible: row.failure !== ""
                     Layout.fillWidth: true
                     text: row.failure
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.red
                     elide: Text.ElideMiddle
                 }

@@ -16,7 +16,7 @@ RowLayout {
     Text {
         objectName: "selectionInfo"
         text: footer.viewModel.selectionInfo
-        font.pixelSize: footer.legacy ? 14 : 15
+        font.pixelSize: VsType.px(footer.legacy ? 14 : 15)
         font.weight: footer.legacy ? Font.Normal : Font.DemiBold
         color: VsColors.secondaryText
     }
@@ -24,7 +24,7 @@ RowLayout {
         objectName: "cautionedLeftUnticked"
         visible: text !== ""
         text: footer.viewModel.cautionedLeftUntickedText
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.orange
     }
     Item { Layout.fillWidth: true }

@@ -42,7 +42,7 @@ ColumnLayout {
         Layout.topMargin: 12
         text: view.viewModel.readOnlyReason
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: VsType.px(13)
         color: VsColors.orange
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text

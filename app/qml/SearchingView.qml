@@ -56,8 +56,9 @@ Column {
             Accessible.ignored: true
             width: 384
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             text: strings.text("SEARCHING")
-            font.pixelSize: 12
+            font.pixelSize: VsType.px(12)
             color: VsColors.secondaryText
         }
     }

@@ -41,7 +41,7 @@ ApplicationWindow {
                 Layout.topMargin: 36
                 Layout.alignment: Qt.AlignHCenter
                 text: strings.text("START_TITLE")
-                font.pixelSize: 22
+                font.pixelSize: VsType.px(22)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
                 Accessible.role: Accessible.Heading
@@ -67,7 +67,7 @@ ApplicationWindow {
                 Layout.leftMargin: 40
                 Layout.topMargin: 12
                 text: strings.text("START_MAC_DISKS")
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 font.weight: Font.DemiBold
                 color: VsColors.secondaryText
                 Accessible.role: Accessible.Heading
@@ -78,7 +78,7 @@ ApplicationWindow {
                 visible: startChoice.volumes.length === 0
                 Layout.leftMargin: 40
                 text: strings.text("START_NO_MAC_DISKS")
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: VsColors.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -120,7 +120,7 @@ ApplicationWindow {
                 Layout.rightMargin: 40
                 text: startChoice.folderError
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: VsColors.red
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text

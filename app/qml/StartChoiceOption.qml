@@ -49,14 +49,14 @@ VsCard {
             spacing: 4
             Text {
                 text: option.title
-                font.pixelSize: 15
+                font.pixelSize: VsType.px(15)
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
             Text {
                 Layout.fillWidth: true
                 text: option.detail
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: option.warning ? VsColors.orange : VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }
@@ -64,7 +64,7 @@ VsCard {
         Text {
             visible: option.lastUsed
             text: strings.text("START_LAST_USED")
-            font.pixelSize: 12
+            font.pixelSize: VsType.px(12)
             color: VsColors.accent
         }
     }

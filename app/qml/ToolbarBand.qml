@@ -39,7 +39,7 @@ Rectangle {
         Text {
             Accessible.ignored: true
             text: strings.text("TITLE")
-            font.pixelSize: 15
+            font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
         }

@@ -2,7 +2,7 @@
 // real models, for a Mac volume that is a scratch copy (it grants folders, writes the
 // Full Disk Access marker and deletes remnants).
 //
-//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results]
+//   relikto-screens --root DIR --home /Users/NAME --out DIR [--only results] [--font-points PT]
 //   relikto-screens --this-computer --home DIR --out DIR --only results
 //   relikto-screens --root DIR --out DIR --only start
 //
@@ -11,9 +11,12 @@
 // light and dark, after a run that could not delete everything) and the privacy place
 // (light, dark, the question before critical traces go). With --only results: grants
 // what is missing and renders the results screen alone; with --only start, the start
-// choice (the mounted Mac disks, the volume at --root remembered). Prints each file it writes.
+// choice (the mounted Mac disks, the volume at --root remembered). --font-points stands
+// for the desktop's font size (10 is the size the window is drawn for; 15 is 150 %);
+// QT_SCALE_FACTOR zooms the whole window. Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -278,8 +281,14 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("home"), QStringLiteral("The user's home on the volume"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
+    parser.addOption({QStringLiteral("font-points"), QStringLiteral("The desktop's font size in points"), QStringLiteral("PT")});
     parser.addOption({QStringLiteral("this-computer"), QStringLiteral("The home (--home) on this computer")});
     parser.process(application);
+    if (parser.isSet(QStringLiteral("font-points"))) {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(parser.value(QStringLiteral("font-points")).toDouble());
+        QGuiApplication::setFont(font);
+    }
     const QString only = parser.value(QStringLiteral("only"));
     if (parser.isSet(QStringLiteral("this-computer"))) {
         auto context = fundora::platform::ProcessContext::thisComputer(

@@ -5,7 +5,7 @@
 // entered. Unreadable entries count 0.
 //
 // Each call measures with one pool of threads (see SizingPool.h for its rules): the
-// calling thread first, helpers once the work proves large, as many as the process may
+// calling thread first, helpers once there is work for them, as many as the process may
 // use CPUs, more while they wait on the disk. Memory stays bounded by the depth of the
 // tree. Thread-safe: no shared state between calls.
 #include <cstdint>

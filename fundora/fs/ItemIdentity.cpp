@@ -12,6 +12,12 @@ ItemIdentity fromStatx(int dirfd, const char* name, int flags) {
     if (::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_BTIME,
                 &stx) != 0)
         return {};
+    return identityFrom(stx);
+}
+
+}  // namespace
+
+ItemIdentity identityFrom(const struct statx& stx) {
     ItemIdentity id;
     id.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     id.inode = stx.stx_ino;
@@ -19,8 +25,6 @@ ItemIdentity fromStatx(int dirfd, const char* name, int flags) {
     if (stx.stx_mask & STATX_BTIME) id.birth = BirthTime{stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec};
     return id;
 }
-
-}  // namespace
 
 ItemIdentity identityOf(int fd) { return fd < 0 ? ItemIdentity{} : fromStatx(fd, "", AT_EMPTY_PATH); }
 

@@ -7,6 +7,8 @@
 //
 // Taken from an open descriptor (never from a path), so it describes exactly the
 // object that was opened. Plain value type.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,5 +44,9 @@ ItemIdentity identityOf(int fd);
 // The identity of `name` inside the open folder `dirfd`, the entry itself when it is
 // a link; unknown when nothing is there.
 ItemIdentity identityAt(int dirfd, const char* name);
+
+// The identity in a statx result that asked for at least STATX_TYPE | STATX_INO |
+// STATX_BTIME, for a caller that reads more of the object in the same call.
+ItemIdentity identityFrom(const struct statx& stx);
 
 }  // namespace fundora::fs

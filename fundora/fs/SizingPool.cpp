@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -21,10 +22,11 @@
 namespace fundora::fs {
 namespace {
 
-// Folders the calling thread walks alone before helpers start.
-constexpr unsigned kFoldersBeforeHelpers = 64;
-// Folders per look at whether a thread is waiting on the disk.
+// Folders a thread walks between looks at whether helpers should start or the pool grow.
 constexpr unsigned kWindowFolders = 64;
+// A scan with at least this many items starts its helpers at once: items are handed
+// out whole, and small ones never pass enough folders to call for help.
+constexpr std::size_t kItemsForHelpersAtOnce = 16;
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -34,10 +36,10 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// How the calling thread's last stretch of work went: blocked on I/O or on the CPU.
+// How one thread's last stretch of work went: blocked on I/O or on the CPU.
 class BlockingWindow {
 public:
-    void restart() { sample(cpu_, switches_, wall_); }
+    BlockingWindow() { sample(cpu_, switches_, wall_); }
     // True when, since the last look, the thread mostly waited: it gave the CPU up
     // voluntarily at least once per four folders and used under half of the time.
     bool mostlyWaited() {
@@ -61,6 +63,46 @@ private:
     long switches_ = 0;
 };
 
+// Opens a scan's items the way the volume allows, each relative to its parent folder's
+// descriptor: items of one folder (the usual case) resolve that folder once, not each
+// item from the volume root again. One per thread.
+class ItemOpener {
+public:
+    UniqueFd open(const std::string& hostPath) {
+        std::string_view path(hostPath);
+        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos || slash == 0 || !plain(path))
+            return platform::openInVolume(hostPath, O_PATH | O_NOFOLLOW);
+        const std::string_view parent = path.substr(0, slash);
+        const std::string name(path.substr(slash + 1));
+        if (!cached_ || parent != parent_) {
+            platform::OpenedParent opened = platform::openParentInVolume(hostPath);
+            if (!opened.folder || opened.name != name) return platform::openInVolume(hostPath, O_PATH | O_NOFOLLOW);
+            parent_.assign(parent);
+            folder_ = std::move(opened.folder);
+            cached_ = true;
+        }
+        return UniqueFd(::openat(folder_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+
+private:
+    // No empty, "." or ".." component: the string names its folder as the volume does.
+    static bool plain(std::string_view path) {
+        for (std::size_t at = 0; at < path.size();) {
+            const std::size_t end = std::min(path.find('/', at + 1), path.size());
+            const std::string_view part = path.substr(at + 1, end - at - 1);
+            if (part.empty() || part == "." || part == "..") return false;
+            at = end;
+        }
+        return true;
+    }
+
+    std::string parent_;
+    UniqueFd folder_;
+    bool cached_ = false;
+};
+
 class Pool;
 
 // One thread's walks: sums what it sees into the figures of the item it works for.
@@ -71,7 +113,6 @@ public:
     void begin(std::size_t item) {
         item_ = item;
         stats = {};
-        window_.restart();
     }
 
     void entry(const WalkContext&, int dirfd, const char* name, unsigned char) override {
@@ -88,11 +129,16 @@ public:
         stats.newestModification = std::max<std::int64_t>(stats.newestModification, folder.st_mtim.tv_sec);
     }
 
-    bool shouldEnter(const WalkContext&, int, const char*) override;
+    bool shouldEnter(const WalkContext& ctx, int, const char*) override;
     bool wantsToShare() override;
     void share(const WalkContext&, FolderBatch batch) override;
+    // The rest of a large folder's entries can be shared: helpers are worth starting.
+    void readingLargeFolder(const WalkContext&) override;
 
     TreeStats stats;
+    ItemOpener opener;
+    // Figures of shared parts of items, added to the items' totals once every thread is done.
+    std::vector<std::pair<std::size_t, TreeStats>> parts;
 
 private:
     Pool& pool_;
@@ -112,13 +158,13 @@ public:
         threads_ = static_cast<int>(std::min(threads, 256u));
         maxThreads_ = static_cast<int>(std::min(most, 256u));
         options_.stop = stop_;
-        helpers_.reserve(static_cast<std::size_t>(maxThreads_));
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
+        if (paths_.size() >= kItemsForHelpersAtOnce) startHelpers(false);
         {
             PoolVisitor visitor(*this);
-            work(visitor);
+            work(visitor, false);
         }
         std::vector<std::thread> helpers;
         {
@@ -126,23 +172,38 @@ public:
             helpers.swap(helpers_);
         }
         for (auto& helper : helpers) helper.join();
+        // Every thread has ended: the shared parts are added without a lock.
+        for (const auto& [item, part] : parts_) {
+            TreeStats& total = results_[item];
+            total.size += part.size;
+            total.newestModification = std::max(total.newestModification, part.newestModification);
+        }
         if (report) *report = report_;
         return std::move(results_);
     }
 
-    // Called by the calling thread's walks once the work proves large.
-    void startHelpers() {
+    bool helpersStarted() const { return helpersStarted_.load(std::memory_order_relaxed); }
+
+    // Starts the helpers once there is work for them: items not yet taken, or work the
+    // calling walk would hand over (`walkHasWork`). Never more threads than items else.
+    void startHelpers(bool walkHasWork) {
         std::lock_guard lock(mutex_);
-        if (helpersStarted_) return;
-        helpersStarted_ = true;
-        while (workers_ < threads_ && spawnLocked()) {
+        if (helpersStarted_.load(std::memory_order_relaxed)) return;
+        const std::size_t left = itemsLeft();
+        if (left == 0 && !walkHasWork) return;
+        helpersStarted_.store(true, std::memory_order_relaxed);
+        const int wanted =
+            walkHasWork || left >= static_cast<std::size_t>(threads_) ? threads_ : static_cast<int>(left);
+        while (workers_ < wanted && spawnLocked()) {
         }
     }
 
-    // One more thread while every thread is busy and one of them waits on the disk.
-    void grow() {
+    // One more thread while every thread is busy, one of them waits on the disk, and
+    // the new one would find work at once.
+    void grow(const WalkContext& ctx) {
         std::lock_guard lock(mutex_);
-        if (idle_ == 0 && workers_ < maxThreads_) spawnLocked();
+        if (idle_ == 0 && batches_.empty() && workers_ < maxThreads_ && (itemsLeft() > 0 || ctx.hasWorkToShare()))
+            spawnLocked();
     }
 
     bool wantsWork() const { return hungry_.load(std::memory_order_relaxed) > 0; }
@@ -151,6 +212,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             batches_.push_back({item, std::move(batch)});
+            queued_.store(batches_.size(), std::memory_order_relaxed);
             ++report_.batchesShared;
             updateHunger();
         }
@@ -163,28 +225,37 @@ private:
         FolderBatch batch;  // a shared part of the item, or (no parent) the whole item
     };
 
-    void work(PoolVisitor& visitor) {
-        while (std::optional<Task> task = take()) {
+    std::size_t itemsLeft() const {
+        const std::size_t next = nextItem_.load(std::memory_order_relaxed);
+        return next < paths_.size() ? paths_.size() - next : 0;
+    }
+
+    void work(PoolVisitor& visitor, bool grown) {
+        while (std::optional<Task> task = take(grown)) {
             visitor.begin(task->item);
-            if (task->batch.parent) walkBatch(std::move(task->batch), visitor, options_);
-            else measureItem(task->item, visitor);
-            std::lock_guard lock(mutex_);
-            TreeStats& total = results_[task->item];
-            total.size += visitor.stats.size;
-            total.newestModification = std::max(total.newestModification, visitor.stats.newestModification);
-            if (visitor.stats.identity.known()) total.identity = visitor.stats.identity;
+            if (task->batch.parent) {
+                walkBatch(std::move(task->batch), visitor, options_);
+                visitor.parts.emplace_back(task->item, visitor.stats);
+            } else {
+                measureItem(task->item, visitor);
+                results_[task->item] = visitor.stats;  // only this thread took the item whole
+            }
         }
+        std::lock_guard lock(mutex_);
+        parts_.insert(parts_.end(), visitor.parts.begin(), visitor.parts.end());
     }
 
     // The item itself: a folder is walked, anything else counts its own figures.
     void measureItem(std::size_t item, PoolVisitor& visitor) {
-        UniqueFd handle = platform::openInVolume(paths_[item], O_PATH | O_NOFOLLOW);
-        struct stat st {};
-        if (!handle || ::fstat(handle.get(), &st) != 0) return;
-        visitor.stats.identity = identityOf(handle.get());
-        if (!S_ISDIR(st.st_mode)) {
-            visitor.stats.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-            visitor.stats.newestModification = st.st_mtim.tv_sec;
+        UniqueFd handle = visitor.opener.open(paths_[item]);
+        struct statx sx {};
+        if (!handle || ::statx(handle.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                               STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &sx) != 0)
+            return;
+        visitor.stats.identity = identityFrom(sx);
+        if (!S_ISDIR(sx.stx_mode)) {
+            visitor.stats.size = sx.stx_size;
+            visitor.stats.newestModification = sx.stx_mtime.tv_sec;
             return;
         }
         walkTree(UniqueFd(::openat(handle.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK)), visitor,
@@ -192,23 +263,32 @@ private:
     }
 
     // The next piece of work; none once everything is done (or a stop was requested).
-    std::optional<Task> take() {
-        std::unique_lock lock(mutex_);
+    // Whole items are taken without the lock; shared folder lists come first.
+    std::optional<Task> take(bool grown) {
         for (;;) {
-            if (stop_.stop_requested() || finished_) return std::nullopt;
+            if (stop_.stop_requested()) return std::nullopt;
+            if (queued_.load(std::memory_order_relaxed) == 0) {
+                const std::size_t next = nextItem_.fetch_add(1, std::memory_order_relaxed);
+                if (next < paths_.size()) return Task{next, {}};
+            }
+            std::unique_lock lock(mutex_);
+            if (finished_) return std::nullopt;
             if (!batches_.empty()) {
                 Task task = std::move(batches_.front());
                 batches_.pop_front();
+                queued_.store(batches_.size(), std::memory_order_relaxed);
                 updateHunger();
                 return task;
             }
-            if (nextItem_ < paths_.size()) return Task{nextItem_++, {}};
-            ++idle_;
-            if (idle_ == workers_) {
-                finished_ = true;
-                ready_.notify_all();
+            if (itemsLeft() > 0) continue;
+            if (grown && workers_ > threads_) {
+                // A thread started for a wait on the disk ends when it finds nothing to do.
+                --workers_;
+                finishIfAllIdleLocked();
                 return std::nullopt;
             }
+            ++idle_;
+            if (finishIfAllIdleLocked()) return std::nullopt;
             updateHunger();
             ready_.wait(lock, stop_, [this] { return finished_ || !batches_.empty(); });
             --idle_;
@@ -216,16 +296,25 @@ private:
         }
     }
 
+    // Every thread left waits and nothing is queued: the measurement is complete.
+    bool finishIfAllIdleLocked() {
+        if (idle_ < workers_) return false;
+        finished_ = true;
+        ready_.notify_all();
+        return true;
+    }
+
     void updateHunger() { hungry_.store(idle_ - static_cast<int>(batches_.size()), std::memory_order_relaxed); }
 
     // Starts one helper; false when the system refuses a thread (no more are tried).
     bool spawnLocked() {
         if (finished_ || refused_) return false;
+        const bool grown = workers_ >= threads_;
         ++workers_;
         try {
-            helpers_.emplace_back([this] {
+            helpers_.emplace_back([this, grown] {
                 PoolVisitor visitor(*this);
-                work(visitor);
+                work(visitor, grown);
             });
             ++report_.threadsStarted;
             return true;
@@ -249,25 +338,32 @@ private:
     std::mutex mutex_;
     std::condition_variable_any ready_;
     std::deque<Task> batches_;
-    std::size_t nextItem_ = 0;
+    std::atomic<std::size_t> queued_{0};  // batches_.size(), readable without the lock
+    std::atomic<std::size_t> nextItem_{0};
     int idle_ = 0;
-    int workers_ = 1;  // the calling thread and the helpers started
+    int workers_ = 1;  // the calling thread and the helpers running
     bool finished_ = false;
-    bool helpersStarted_ = false;
+    std::atomic<bool> helpersStarted_{false};
     bool refused_ = false;
     std::atomic<int> hungry_{0};
     std::vector<std::thread> helpers_;
+    std::vector<std::pair<std::size_t, TreeStats>> parts_;
     PoolReport report_;
 };
 
-bool PoolVisitor::shouldEnter(const WalkContext&, int, const char*) {
-    ++folders_;
-    if (folders_ == kFoldersBeforeHelpers) pool_.startHelpers();
-    if (folders_ % kWindowFolders == 0 && window_.mostlyWaited()) pool_.grow();
+bool PoolVisitor::shouldEnter(const WalkContext& ctx, int, const char*) {
+    if (++folders_ % kWindowFolders == 0) {
+        if (!pool_.helpersStarted()) pool_.startHelpers(ctx.hasWorkToShare());
+        else if (window_.mostlyWaited()) pool_.grow(ctx);
+    }
     return true;
 }
 
 bool PoolVisitor::wantsToShare() { return pool_.wantsWork(); }
+
+void PoolVisitor::readingLargeFolder(const WalkContext&) {
+    if (!pool_.helpersStarted()) pool_.startHelpers(true);
+}
 
 void PoolVisitor::share(const WalkContext&, FolderBatch batch) { pool_.give(item_, std::move(batch)); }
 

@@ -3,14 +3,24 @@
 // call, never one per item, so threads never nest.
 //
 // Rules:
-// - The calling thread works too, and alone at first: most items are small, and
-//   helper threads start only once its walks have passed a few dozen folders.
+// - The calling thread works too. Helpers start at once for a scan of many items (each
+//   item is handed out whole, and a small one never calls for help); otherwise once a
+//   walk has passed a few dozen folders and has folders worth handing over. Never more
+//   threads than there is work for.
+// - Items are opened relative to their parent folder's descriptor, each folder resolved
+//   once per thread rather than from the volume root for every item.
 // - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
 //   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
 //   cache: many voluntary context switches, little CPU time) makes the pool grow by one,
-//   up to `maxThreads`, so that more requests are in flight than there are CPUs.
+//   up to `maxThreads`, while no thread is idle and the new one would find work at once,
+//   so that more requests are in flight than there are CPUs. A grown thread that finds
+//   no work ends: the pool shrinks back.
 // - Items are handed out one by one; only once none are left do idle threads ask the
-//   walks for work, and a walk then gives half of its shallowest folder list at once.
+//   walks for work. A walk then gives half of its shallowest folder list holding at least
+//   two folders it has not started, and keeps one: a chain of folders stays on one
+//   thread. A walk given a list enters one of its folders before giving any away, so
+//   work never goes back and forth. A large folder (thousands of entries) starts the
+//   helpers too, and hands whole directory reads of its entries to idle threads to stat.
 // - A helper thread the system refuses (process or thread limit) is done without: the
 //   measurement carries on, with the calling thread alone if need be.
 // - A stop ends every walk at its next folder or directory read; figures are then partial.

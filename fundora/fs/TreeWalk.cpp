@@ -54,12 +54,35 @@ public:
         return path + name;
     }
     dev_t rootDevice() const override { return root_.st.st_dev; }
+    bool hasWorkToShare() const override {
+        if (!mayShare_) return false;
+        for (std::size_t i = lowestOpen_; i < stack_.size(); ++i)
+            if (hasTwoWaiting(stack_[i])) return true;
+        return false;
+    }
     bool leavesRootMount(int folderfd) const override {
         Placement here;
         return !placementOf(folderfd, here) || isOtherMount(root_, here);
     }
 
     // Walks below `root`; with `given`, only those subfolders of it (a shared batch).
+    // Visits the entries of a batch of entries, in the folder open as `parent`.
+    bool visitEntries(UniqueFd parent, const std::string& names) {
+        if (!placementOf(parent.get(), root_)) {
+            visitor_.failed(*this, ".", errno);
+            return true;
+        }
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < names.size(); ++count) {
+            if (count % 256 == 0 && stopRequested()) return false;
+            const char* name = names.c_str() + i;
+            const std::size_t len = std::strlen(name);
+            visitor_.entry(*this, parent.get(), name, static_cast<unsigned char>(names[i + len + 1]));
+            i += len + 2;
+        }
+        return true;
+    }
+
     bool run(UniqueFd root, std::string* given = nullptr) {
         if (!placementOf(root.get(), root_)) {
             visitor_.failed(*this, ".", errno);
@@ -79,9 +102,12 @@ public:
             read(stack_.back());
         }
 
+        // A walk given its folders by another walks into one before it gives any away:
+        // work is never handed straight back.
+        mayShare_ = given == nullptr;
         while (!stack_.empty()) {
             if (stopRequested()) return false;
-            if (visitor_.wantsToShare()) shareShallowest();
+            if (mayShare_ && visitor_.wantsToShare()) shareShallowest();
             Frame& top = stack_.back();
             if (top.next < top.subfolders.bytes.size()) {
                 const char* name = top.subfolders.bytes.c_str() + top.next;
@@ -97,6 +123,7 @@ public:
 private:
     void read(Frame& frame) {
         const int fd = frame.fd.get();
+        std::size_t seen = 0;
         for (;;) {
             if (stopRequested()) break;
             long n = ::syscall(SYS_getdents64, fd, buffer_.get(), kBufferSize);
@@ -106,6 +133,8 @@ private:
                 break;
             }
             if (n == 0) break;
+            const bool large = seen >= kLargeFolderEntries && !options_.listBeforeVisiting;
+            if (large && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
             for (long off = 0; off < n;) {
                 // glibc's dirent64 has the kernel's getdents64 record layout.
                 auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
@@ -114,6 +143,7 @@ private:
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
                 unsigned char type = d->d_type;
                 if (type == DT_UNKNOWN) type = typeOf(fd, name);
+                if (++seen == kLargeFolderEntries) visitor_.readingLargeFolder(*this);
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
                 else visitor_.entry(*this, fd, name, type);
@@ -132,13 +162,45 @@ private:
         }
     }
 
-    // Gives the last half (at least one) of the subfolders still to walk at the
-    // shallowest open level with any left, in one batch: one hand-over for many folders.
+    // Hands the non-folder entries of the directory read in the buffer (`n` bytes) over
+    // as one batch; its subfolders stay with this walk. False when nothing was given.
+    bool shareRead(Frame& frame, int fd, long n) {
+        FolderBatch batch;
+        batch.entries = true;
+        batch.parent = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!batch.parent) return false;  // out of descriptors: visit them here
+        NameList names;
+        for (long off = 0; off < n;) {
+            auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
+            off += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            unsigned char type = d->d_type;
+            if (type == DT_UNKNOWN) type = typeOf(fd, name);
+            if (type == DT_DIR) frame.subfolders.add(name, type);
+            else names.add(name, type);
+        }
+        batch.names = std::move(names.bytes);
+        if (!batch.names.empty()) visitor_.share(*this, std::move(batch));
+        return true;
+    }
+
+    // Whether a level has at least two subfolders it has not started: only then is a
+    // hand-over worth it, and the walk keeps one for itself.
+    static bool hasTwoWaiting(const Frame& frame) {
+        const std::string& bytes = frame.subfolders.bytes;
+        if (frame.next >= bytes.size()) return false;
+        return frame.next + std::strlen(bytes.c_str() + frame.next) + 2 < bytes.size();
+    }
+
+    // Gives the last half of the subfolders not yet started at the shallowest open level
+    // that has two or more, in one batch: one hand-over for many folders. A level with
+    // one folder left keeps it (a chain of folders stays with one walk).
     void shareShallowest() {
         for (std::size_t i = lowestOpen_; i < stack_.size(); ++i) {
             Frame& frame = stack_[i];
+            if (!hasTwoWaiting(frame)) continue;
             const std::string& bytes = frame.subfolders.bytes;
-            if (frame.next >= bytes.size()) continue;
             std::vector<std::size_t> starts;
             for (std::size_t at = frame.next; at < bytes.size(); at += std::strlen(bytes.c_str() + at) + 2)
                 starts.push_back(at);
@@ -194,6 +256,7 @@ private:
             ++lowestOpen_;
             --open_;
         }
+        mayShare_ = true;
         visitor_.enteredFolder(*this, st);
         read(stack_.back());
     }
@@ -235,6 +298,7 @@ private:
     std::size_t lowestOpen_ = 0;
     int open_ = 0;
     Placement root_;  // where the walk's root is mounted
+    bool mayShare_ = true;
 };
 
 }  // namespace
@@ -248,6 +312,7 @@ bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options) {
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options) {
     if (!batch.parent) return true;
     Walker walker(visitor, options);
+    if (batch.entries) return walker.visitEntries(std::move(batch.parent), batch.names);
     return walker.run(std::move(batch.parent), &batch.names);
 }
 

@@ -23,10 +23,16 @@
 namespace fundora::fs {
 
 // Subfolders of one folder that a walk hands to another (see WalkVisitor::share).
+// Or, from a large folder, entries of that folder that the walk has listed but not
+// visited: their visit (WalkVisitor::entry) is what is handed over.
 struct FolderBatch {
     UniqueFd parent;    // the folder holding them, a descriptor of its own
     std::string names;  // packed as the walk keeps them; walkBatch() reads them
+    bool entries = false;  // non-folder entries to visit, not subfolders to walk
 };
+
+// A folder with more entries than this is large: its entries may be handed over too.
+inline constexpr std::size_t kLargeFolderEntries = 4096;
 
 class WalkContext {
 public:
@@ -38,6 +44,8 @@ public:
     // Whether an open folder is on another mount than the walk's root (a mount point, a
     // bind mount of the same file system included), or cannot be told.
     virtual bool leavesRootMount(int folderfd) const = 0;
+    // Whether share() would be given anything now (see WalkVisitor::wantsToShare).
+    virtual bool hasWorkToShare() const { return false; }
 };
 
 class WalkVisitor {
@@ -55,11 +63,19 @@ public:
     // A subfolder that is a mount point (another file system or a bind mount); not entered.
     virtual void skippedMountPoint(const WalkContext&, int /*parentfd*/, const char* /*name*/) {}
     // Work sharing: when wantsToShare() is true, the walk gives away part of the largest
-    // piece of work it has left: half of the subfolders still to walk at its shallowest
-    // open level (at least one), in one batch, to share(), instead of walking them itself.
-    // The visitor then owns their walk (walkBatch).
+    // piece of work it has not started: half of the subfolders still to walk at its
+    // shallowest open level that has at least two (it keeps at least one), in one batch,
+    // to share(), instead of walking them itself. The visitor then owns their walk
+    // (walkBatch). A level with a single folder left is never given away, so a chain of
+    // folders stays with one walk; and a walk of a batch enters one of its folders before
+    // it gives any away, so work never goes straight back.
     virtual bool wantsToShare() { return false; }
     virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
+    // Large folders: once a folder has shown kLargeFolderEntries entries, the walk says
+    // so (once per folder), and from then on, when wantsToShare() is true, it gives each
+    // further directory read's non-folder entries to share() as one batch of entries
+    // instead of visiting them (not when listing before visiting).
+    virtual void readingLargeFolder(const WalkContext&) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
 };
@@ -79,7 +95,8 @@ struct WalkOptions {
 bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Walks the subfolders of a batch that another walk gave away, as that walk would have:
-// each is opened below the batch's parent and checked like any subfolder.
+// each is opened below the batch's parent and checked like any subfolder. A batch of
+// entries has each of them visited (entry()) in the batch's parent.
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).

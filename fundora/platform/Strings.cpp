@@ -209,7 +209,6 @@ const Table& english(StringTable table) {
         {"MOVING_TO_TRASH", "Moving to the Trash…"},
         {"UNDO_MOVE", "Undo: put back what was moved to the Trash"},
         {"NOT_PUT_BACK", "Could not put back %@: %@"},
-        {"DELETING_ITEM", "Deleting %@"},
         {"FOLDER_UP", "Enclosing folder"},
         {"FOLDERS", "Folders"},
         {"CHOOSE_FOLDER", "Choose a folder"},

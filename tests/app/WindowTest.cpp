@@ -2,6 +2,7 @@
 // chooser in place of the folder dialog: what a person clicks, and what is on disk after.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -713,6 +714,42 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
     press(Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf("libraryCard") == nullptr; }, 5000));
     EXPECT_FALSE(app->folderChooser().isOpen());
+}
+
+TEST_F(WindowTest, TheFocusMarkTakesTheDesktopsAccentAndTextsItsFontSize) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return list() && list()->hasActiveFocus() && currentRow() == 0; }, 5000));
+    auto currentRing = [&]() -> QQuickItem* {
+        QQuickItem* row = list()->property("currentItem").value<QQuickItem*>();
+        return row ? driver->find(QStringLiteral("focusRing"), row) : nullptr;
+    };
+    auto ringColour = [&] { return currentRing()->property("border").value<QObject*>()->property("color").value<QColor>(); };
+    ASSERT_NE(currentRing(), nullptr) << "the current row of the focused list is marked";
+    EXPECT_EQ(ringColour(), QColor(QStringLiteral("#007aff")));
+    app->appearance().force(true);
+    EXPECT_EQ(ringColour(), QColor(QStringLiteral("#0a84ff")));
+    app->appearance().setDesktopAccent(QColor(QStringLiteral("#e01b24")));
+    EXPECT_EQ(ringColour(), QColor(QStringLiteral("#e01b24")));
+    app->appearance().setDesktopAccent(std::nullopt);
+    app->appearance().force(false);
+    EXPECT_EQ(ringColour(), QColor(QStringLiteral("#007aff")));
+    // Focus elsewhere: no row is marked.
+    driver->find(QStringLiteral("searchField"))->forceActiveFocus();
+    EXPECT_EQ(currentRing(), nullptr);
+
+    // The desktop's font at 15 points draws the rows' names at 150 %.
+    QQuickItem* name = rowNamed(QStringLiteral("com.hnc.Discord"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("font").value<QFont>().pixelSize(), 14);
+    const QFont before = QGuiApplication::font();
+    QFont large = before;
+    large.setPointSizeF(15);
+    QGuiApplication::setFont(large);
+    EXPECT_EQ(rowNamed(QStringLiteral("com.hnc.Discord"))->property("font").value<QFont>().pixelSize(), 21);
+    QGuiApplication::setFont(before);
+    EXPECT_EQ(rowNamed(QStringLiteral("com.hnc.Discord"))->property("font").value<QFont>().pixelSize(), 14);
 }
 
 }  // namespace

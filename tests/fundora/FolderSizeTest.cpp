@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <numeric>
 #include <stop_token>
 
 #include "fundora/Path.h"
@@ -161,8 +163,10 @@ public:
     bool wantsToShare() override { return batches.size() < wanted_; }
     void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
         batches.push_back(std::move(batch));
+        seenAtShare.push_back(seen.size());
     }
     std::vector<std::string> seen;
+    std::vector<std::size_t> seenAtShare;  // entries seen when each batch went
     std::vector<fundora::fs::FolderBatch> batches;
 
 private:
@@ -269,4 +273,157 @@ TEST(FolderSize, SizingCarriesOnWithTheThreadsTheSystemAllows) {
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, 0) << "extra " << extra;
     }
+}
+
+namespace {
+struct Shape {
+    const char* name;
+    std::function<std::vector<std::string>(MacVolume&)> build;  // the items to measure
+    bool chain;
+};
+
+std::string chainPath(int depth) {
+    std::string path = "/chain";
+    for (int d = 0; d < depth; ++d) path += "/c";
+    return path;
+}
+}  // namespace
+
+// Every shape of tree, measured with every thread count: each item's size is the sum of
+// its files, whichever thread walked which part. A chain of folders is never handed
+// between threads (nothing in it is worth a hand-over), and a scan of many small items
+// has its helpers from the start.
+TEST(FolderSize, EveryShapeSumsExactlyWithAnyThreadCount) {
+    const std::vector<Shape> shapes = {
+        {"chain",
+         [](MacVolume& v) {
+             for (int d = 1; d <= 300; d += 1) v.file(chainPath(d) + "/f", std::string(static_cast<size_t>(d % 7), 'c'));
+             return std::vector<std::string>{v.host("/chain")};
+         },
+         true},
+        {"flat",
+         [](MacVolume& v) {
+             for (int i = 0; i < 9000; ++i) v.file("/flat/" + std::to_string(i), std::string(static_cast<size_t>(i % 13), 'f'));
+             v.file("/flat/sub/f", "in a subfolder of a large folder");
+             return std::vector<std::string>{v.host("/flat")};
+         },
+         false},
+        {"wide",
+         [](MacVolume& v) {
+             for (int i = 0; i < 600; ++i)
+                 v.file("/wide/" + std::to_string(i) + "/f", std::string(static_cast<size_t>(i % 11), 'w'));
+             return std::vector<std::string>{v.host("/wide")};
+         },
+         false},
+        {"many small items",
+         [](MacVolume& v) {
+             std::vector<std::string> items;
+             for (int i = 0; i < 200; ++i) {
+                 const std::string item = "/Library/Application Support/app" + std::to_string(i);
+                 if (i % 3 == 0) v.file(item, std::string(static_cast<size_t>(i % 17), 'i'));  // a plain file
+                 else v.file(item + "/f", std::string(static_cast<size_t>(i % 17), 'i'));
+                 items.push_back(v.host(item));
+             }
+             return items;
+         },
+         false},
+    };
+    for (const Shape& shape : shapes) {
+        MacVolume v;
+        const std::vector<std::string> items = shape.build(v);
+        std::vector<std::uint64_t> oracle;
+        for (const auto& item : items)
+            oracle.push_back(std::filesystem::is_regular_file(item) ? std::filesystem::file_size(item) : findOracleSize(item));
+        ASSERT_GT(std::accumulate(oracle.begin(), oracle.end(), std::uint64_t{0}), 0u) << shape.name;
+        for (unsigned threads : {1u, 2u, 4u}) {
+            fundora::fs::PoolReport report;
+            const auto stats = fundora::fs::measureInPool(items, {threads, threads}, {}, &report);
+            ASSERT_EQ(stats.size(), items.size());
+            for (std::size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(stats[i].size, oracle[i]) << shape.name << " " << items[i] << " threads " << threads;
+            if (shape.chain) {
+                EXPECT_EQ(report.batchesShared, 0u) << "a chain went between threads, threads " << threads;
+                EXPECT_EQ(report.threadsStarted, 0u) << "no helper has anything to do in a chain";
+            }
+            if (items.size() > 1) EXPECT_EQ(report.threadsStarted, threads - 1) << shape.name;
+        }
+        // The default pool, and the path every finder takes.
+        const auto stats = fundora::fs::measureItems(items);
+        for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(stats[i].size, oracle[i]) << shape.name;
+    }
+}
+
+TEST(FolderSize, AWalkGivesAwayOnlyWorkItHasNotStartedAndNeverHandsABatchBack) {
+    MacVolume v;
+    // Six chains under one folder: no level of a chain has anything worth a hand-over.
+    for (const char* top : {"a", "b", "c", "d", "e", "f"}) {
+        v.file(std::string("/t/") + top + "/f", "1");
+        v.file(std::string("/t/") + top + "/x/y/z/g", "1");
+    }
+    auto walkAll = [](fundora::fs::FolderBatch batch) {
+        SharingVisitor walker(100);
+        EXPECT_TRUE(fundora::fs::walkBatch(std::move(batch), walker));
+        return walker;
+    };
+    SharingVisitor giver(100);  // gives away whenever the walk lets it
+    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/t").c_str()), giver));
+    // Three of six at once, then one of the two left once a chain is walked; the last
+    // folder of a level stays, and nothing inside a chain goes.
+    ASSERT_EQ(giver.batches.size(), 2u);
+    EXPECT_EQ(giver.seenAtShare, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(giver.seen.size(), 4u);
+    // The walk given three folders walks one before it gives any away, and keeps one.
+    SharingVisitor taker = walkAll(std::move(giver.batches[0]));
+    ASSERT_EQ(taker.batches.size(), 1u);
+    EXPECT_EQ(taker.seenAtShare, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(taker.seen.size(), 4u);
+    // A batch of one folder is walked, never handed on again.
+    for (auto* from : {&taker.batches[0], &giver.batches[1]}) {
+        SharingVisitor single = walkAll(std::move(*from));
+        EXPECT_TRUE(single.batches.empty());
+        EXPECT_EQ(single.seen.size(), 2u);
+    }
+}
+
+namespace {
+class LargeFolderGiver final : public fundora::fs::WalkVisitor {
+public:
+    void entry(const fundora::fs::WalkContext&, int, const char* name, unsigned char) override { seen.push_back(name); }
+    bool wantsToShare() override { return true; }
+    void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
+        seenAtShare.push_back(seen.size());
+        batches.push_back(std::move(batch));
+    }
+    void readingLargeFolder(const fundora::fs::WalkContext&) override { ++largeFolders; }
+    std::vector<std::string> seen;
+    std::vector<std::size_t> seenAtShare;
+    std::vector<fundora::fs::FolderBatch> batches;
+    int largeFolders = 0;
+};
+}  // namespace
+
+TEST(FolderSize, ALargeFolderHandsItsEntriesOverReadByRead) {
+    MacVolume v;
+    std::vector<std::string> files;
+    for (int i = 0; i < 12000; ++i) files.push_back(v.file("/big/" + std::string(30, 'n') + std::to_string(i)));
+    v.file("/big/sub/inner");
+    files.push_back("inner");
+    for (auto& f : files) f = f.substr(f.rfind('/') + 1);
+    LargeFolderGiver giver;
+    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), giver));
+    EXPECT_EQ(giver.largeFolders, 1);
+    ASSERT_FALSE(giver.batches.empty());
+    EXPECT_GE(giver.seenAtShare.front(), fundora::fs::kLargeFolderEntries) << "a small folder is never split";
+    std::vector<std::string> all = giver.seen;
+    for (auto& batch : giver.batches) {
+        EXPECT_TRUE(batch.entries);
+        LargeFolderGiver taker;
+        ASSERT_TRUE(fundora::fs::walkBatch(std::move(batch), taker));
+        EXPECT_TRUE(taker.batches.empty()) << "entries handed over are visited, not handed on";
+        all.insert(all.end(), taker.seen.begin(), taker.seen.end());
+    }
+    // Every entry once, the subfolder's included (it stayed with the walk).
+    std::sort(all.begin(), all.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(all, files);
 }
