@@ -12,7 +12,7 @@
 // the range of each ratio over the rounds, with the goal beside it.
 // --cold drops the caches before every run (root only: /proc/sys/vm/drop_caches).
 // --cli also measures the peak memory of `relikto-cli scan --json` on a volume of many
-// small remnants against the size of the JSON it prints.
+// one-file remnants (50,000 times scale) against the size of the JSON it prints.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     if (!cli.empty()) {
         testsupport::MacVolume volume("bench");
         const long count = n(50000);
-        buildRemnants(volume.hostHome("Library/Caches"), count, 20);
+        buildRemnants(volume.hostHome("Library/Caches"), count, 1);  // the rows matter here, not the files
         const std::string out = volume.root() + "/scan.json";  // outside what a scan reads
         std::vector<std::string> args = {cli, "scan", "--json", "--root", volume.root(), "--home", volume.home()};
         inChild([&] { return exec(args, false, out); }, cold);  // warm

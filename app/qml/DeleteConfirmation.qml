@@ -50,14 +50,12 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 10
-            Button {
+            VsButton {
                 id: cancelButton
                 objectName: "deleteCancel"
                 text: strings.text("CANCEL")
                 focus: true
                 onClicked: confirmation.close()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             VsProminentButtonStyle {
                 objectName: "deleteConfirm"

@@ -87,7 +87,7 @@ Dialog {
     header: RowLayout {
         spacing: 8
         Item { implicitWidth: 8 }
-        Button {
+        VsButton {
             id: upButton
             objectName: "folderUp"
             KeyNavigation.tab: list
@@ -98,8 +98,6 @@ Dialog {
             enabled: folders.parentFolder.toString() !== ""
             onClicked: dialog.openFolder(folders.parentFolder)
             Accessible.name: strings.text("FOLDER_UP")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         Text {
             objectName: "folderPath"
@@ -199,7 +197,7 @@ Dialog {
     footer: RowLayout {
         spacing: 10
         Item { Layout.fillWidth: true }
-        Button {
+        VsButton {
             id: cancelButton
             objectName: "folderCancel"
             KeyNavigation.tab: confirmButton
@@ -207,8 +205,6 @@ Dialog {
             Layout.bottomMargin: 16
             text: strings.text("CANCEL")
             onClicked: dialog.close()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         VsProminentButtonStyle {
             id: confirmButton

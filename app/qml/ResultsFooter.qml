@@ -55,9 +55,7 @@ RowLayout {
         Accessible.description: footer.viewModel.readOnlyReason
         onClicked: footer.viewModel.startCleaning()
     }
-    Button {
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
+    VsButton {
         objectName: "deleteFilesLegacy"
         visible: footer.legacy
         text: strings.text("DELETE_FILES")

@@ -56,6 +56,7 @@ Rectangle {
             currentIndex: count > 0 ? indexOfValue(settings.sortBy) : -1
             implicitWidth: 110
             Accessible.name: strings.text("SORT_BY")
+            VsFocusRing { shown: sortPicker.visualFocus; outset: 2; radius: 5 }
             onActivated: settings.sortBy = currentValue
         }
         // "When deleting": delete at once, or move to the Trash.
@@ -70,6 +71,7 @@ Rectangle {
             implicitWidth: 170
             Accessible.role: Accessible.ComboBox
             Accessible.name: strings.text("WHEN_DELETING")
+            VsFocusRing { shown: whenDeletingPicker.visualFocus; outset: 2; radius: 5 }
             Accessible.description: currentText
             ToolTip.visible: hovered
             ToolTip.text: strings.text("WHEN_DELETING")
@@ -84,6 +86,7 @@ Rectangle {
             text: band.searchText
             onTextEdited: band.searchEdited(text)
             Accessible.name: strings.text("FILTER")
+            VsFocusRing { shown: searchField.activeFocus; outset: 2; radius: 5 }
             Keys.onEscapePressed: {
                 if (text !== "") band.searchEdited("")
                 band.searchLeft()
