@@ -11,15 +11,19 @@ DeletionReport measureDeletion(const std::vector<DeletionTarget>& targets,
                                const std::vector<purgora::CleaningFailure>& failures) {
     DeletionReport report;
     for (const auto& [url, before] : targets) {
-        const std::uint64_t now = fundora::Path::itemSize(url);
-        if (!fundora::Path::exists(url)) {
+        const purgora::CleaningFailure* failure = nullptr;
+        for (const auto& f : failures)
+            if (f.url.path == url.path) failure = &f;
+        const bool present = fundora::Path::exists(url);
+        // The engine's word wins: an entry it reports as left was not deleted by this
+        // run, even when nothing stands at its path any more (it was moved away).
+        if (!present && !failure) {
             report.freed += before;
             report.deleted.push_back(url.path);
             continue;
         }
-        std::string reason = "still present";
-        for (const auto& f : failures)
-            if (f.url.path == url.path) reason = f.reason;
+        const std::uint64_t now = present ? fundora::Path::itemSize(url) : 0;
+        const std::string reason = failure ? failure->reason : "still present";
         // What stands there now is not what was measured: nothing of it was freed here.
         if (reason != fundora::fs::kChangedSinceScan) report.freed += before > now ? before - now : 0;
         report.left.push_back({url.path, reason, now});

@@ -1,7 +1,9 @@
 #pragma once
 // What a cleaning run achieved, measured on the disk afterwards: the entries that are
 // gone, what was freed (each entry's size before minus its size now), and every entry
-// still there with the reason the engine gave. Shared by the subcommands that delete.
+// still there with the reason the engine gave. An entry the engine reports as not
+// deleted counts as left whatever is at its path now. Shared by the subcommands that
+// delete.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -242,7 +242,7 @@ std::optional<Plan> planFor(const std::string& file) {
     std::string error;
     std::optional<Plan> plan = readPlan(file, error);
     if (!plan) {
-        std::cerr << "relikto-cli clean: the plan " << printable(file) << " is malformed: " << printable(error) << '\n';
+        std::cerr << "relikto-cli clean: the plan " << printable(file) << " " << printable(error) << '\n';
     } else if (plan->root != shownRoot() || plan->home != shownHome()) {
         std::cerr << "relikto-cli clean: the plan was made for root " << printable(plan->root) << " and home "
                   << printable(plan->home) << ", not for root " << printable(shownRoot()) << " and home "

@@ -1,10 +1,16 @@
 #include "Plan.h"
 
-#include "fundora/fs/RemoveTree.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+
+#include "Text.h"
+#include "fundora/fs/RemoveTree.h"
+#include "fundora/fs/UniqueFd.h"
 
 namespace relikto::cli {
 namespace {
@@ -61,17 +67,60 @@ nlohmann::ordered_json identityJson(const fundora::fs::ItemIdentity& identity) {
             {"created", created}};
 }
 
-std::optional<Plan> readPlan(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+namespace {
+
+// The plan file's bytes, when it is a regular file of at most kMaxPlanBytes; judged
+// before anything is read, so that a FIFO, a device or an endless file is refused
+// without waiting or filling memory.
+std::optional<std::string> planBytes(const std::string& file, std::string& error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
         return std::nullopt;
     }
-    std::stringstream contents;
-    contents << in.rdbuf();
-    const json doc = json::parse(contents.str(), nullptr, /*allow_exceptions=*/false);
+    auto refusedKind = [&](const struct stat& s) {
+        if (S_ISREG(s.st_mode)) return false;
+        error = "is not a regular file; nothing was read";
+        return true;
+    };
+    auto tooLarge = [&](std::uint64_t size) {
+        if (size <= kMaxPlanBytes) return false;
+        error = "is larger than " + std::to_string(kMaxPlanBytes) + " bytes; nothing was read";
+        return true;
+    };
+    if (refusedKind(st) || tooLarge(static_cast<std::uint64_t>(st.st_size))) return std::nullopt;
+    // Opened without waiting; then checked again, in case the name now leads elsewhere.
+    fundora::fs::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (refusedKind(st) || tooLarge(static_cast<std::uint64_t>(st.st_size))) return std::nullopt;
+    // A file still growing is read up to one byte past the limit, and refused there.
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() <= kMaxPlanBytes) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    tooLarge(bytes.size());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Plan> readPlan(const std::string& file, std::string& error) {
+    const std::optional<std::string> contents = planBytes(file, error);
+    if (!contents) return std::nullopt;
+    const json doc = json::parse(*contents, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
-        error = "is not JSON";
+        error = "is malformed: is not JSON";
         return std::nullopt;
     }
     try {
@@ -84,15 +133,16 @@ std::optional<Plan> readPlan(const std::string& file, std::string& error) {
             const std::string where = "remnant " + std::to_string(k + 1);
             PlanEntry entry;
             entry.path = text(remnants[k], "path", where);
+            if (!unescapeName(entry.path)) throw Malformed{where + ": the path is not spelled as scan --json spells it"};
             entry.identity = identityFrom(member(remnants[k], "identity", where), where + ".identity");
             if (!entry.identity.known()) throw Malformed{where + ": inode 0 names nothing"};
             plan.remnants.push_back(std::move(entry));
         }
         return plan;
     } catch (const Malformed& m) {
-        error = m.what;
+        error = "is malformed: " + m.what;
     } catch (const json::exception& e) {
-        error = e.what();
+        error = std::string("is malformed: ") + e.what();
     }
     return std::nullopt;
 }

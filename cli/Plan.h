@@ -7,6 +7,7 @@
 // A plan is applied all or nothing: it is refused when it is malformed, was made for
 // another root or home, or names anything a fresh scan does not confirm — a path that
 // is not a remnant now, or one that is no longer the object the plan recorded.
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,7 +33,13 @@ struct Plan {
     std::vector<PlanEntry> remnants;
 };
 
+// The largest plan read: a scan of tens of thousands of remnants fits many times over.
+inline constexpr std::uint64_t kMaxPlanBytes = 16u << 20;
+
 // Reads a plan file; on failure `error` says what is wrong and the result is empty.
+// Only a regular file of at most kMaxPlanBytes is read; anything else (a FIFO, a
+// device, a larger file) is refused before a byte of it is read. Each remnant's path
+// must be spelled as scan --json spells names (see escapeInvalidUtf8).
 std::optional<Plan> readPlan(const std::string& file, std::string& error);
 
 // The items of a fresh scan the plan names, in plan order. `shownPath` gives an item's

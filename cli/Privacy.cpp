@@ -47,6 +47,7 @@ public:
         loop_->runUntil([&] { return searches_ > before; }, std::chrono::hours(24 * 365));
         return engine_.categories();
     }
+    const std::vector<purgora::UnreadableTrace>& unreadable() const { return engine_.unreadableTraces(); }
     const std::vector<purgora::PrivacyCleaningFailure>& clean() {
         const int before = cleanings_;
         engine_.startCleaning();
@@ -129,7 +130,14 @@ int runPrivacy(const PrivacyOptions& options) {
     if (!openVolume(options.volume)) return 2;
     auto session = makeSession();
     const auto& categories = session->search();
+    // Trace files that could not be read are named, never passed over.
+    for (const auto& t : session->unreadable())
+        std::cerr << "relikto-cli privacy: could not read " << printable(t.url.path) << ": " << printable(t.reason)
+                  << '\n';
     if (options.json) {
+        json unreadable = json::array();
+        for (const auto& t : session->unreadable())
+            unreadable.push_back({{"path", escapeInvalidUtf8(t.url.path)}, {"reason", t.reason}});
         json out = json::array();
         for (const auto& c : categories) {
             json items = json::array();
@@ -140,7 +148,8 @@ int runPrivacy(const PrivacyOptions& options) {
         }
         std::cout << json{{"root", escapeInvalidUtf8(fundora::platform::current()->volumeRoot)},
                           {"home", escapeInvalidUtf8(fundora::Directory::path(fundora::Directory::user))},
-                          {"categories", out}}
+                          {"categories", out},
+                          {"unreadable", unreadable}}
                          .dump(2)
                   << std::endl;
         return 0;

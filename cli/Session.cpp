@@ -64,6 +64,16 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     const int before = progress_->searches;
     engine_->startSearch();
     loop_->runUntil([&] { return progress_->searches > before; }, kNoLimit);
+    // An application that could not be read is not silently forgotten: its data may be
+    // among the remnants (those whose identifier ends with its name carry a caution).
+    const auto macFinder = std::dynamic_pointer_cast<purgora::RemnantsFinder>(finder_);
+    const std::vector<fundora::Url> unreadable = macFinder ? macFinder->unreadableApplications() : std::vector<fundora::Url>{};
+    if (!unreadable.empty() && !toldUnreadable_) {
+        toldUnreadable_ = true;
+        std::fprintf(stderr, "relikto-cli: %zu application%s could not be read: %s data may be listed\n",
+                     unreadable.size(), unreadable.size() == 1 ? "" : "s", unreadable.size() == 1 ? "its" : "their");
+        for (const auto& bundle : unreadable) std::fprintf(stderr, "  %s\n", printable(bundle.path).c_str());
+    }
     // Only what the library says may be deleted is offered (never an application
     // bundle, whatever folder it stands in); the rest is named, not hidden.
     // On a read-only mount nothing is deletable, yet everything is shown: the refusal is

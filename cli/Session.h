@@ -23,7 +23,8 @@ public:
     ~Session();
 
     // Runs a search and returns the remnants found that may be deleted; those that may
-    // not (CleanerItem::isDeletable) are named on standard error.
+    // not (CleanerItem::isDeletable) are named on standard error, and so, once per
+    // session, are the application bundles that could not be read.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
     // What the keep list left out of the last scan of the remnants.
     const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
@@ -42,6 +43,7 @@ private:
     std::shared_ptr<Progress> progress_;
     std::shared_ptr<purgora::IDiskCleanerCategory> finder_;
     std::unique_ptr<purgora::DiskCleaner> engine_;
+    bool toldUnreadable_ = false;
 };
 
 }  // namespace relikto::cli

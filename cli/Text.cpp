@@ -59,7 +59,7 @@ std::string escapeFor(utf8proc_int32_t cp) {
 }  // namespace
 
 std::string escapeInvalidUtf8(const std::string& bytes) {
-    if (isValidUtf8(bytes)) return bytes;
+    if (isValidUtf8(bytes) && bytes.find('\\') == std::string::npos) return bytes;
     std::string out;
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t n = validSequence(bytes, i);
@@ -74,6 +74,32 @@ std::string escapeInvalidUtf8(const std::string& bytes) {
             i += n;
         }
     }
+    return out;
+}
+
+std::optional<std::string> unescapeName(const std::string& spelled) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < spelled.size(); ++i) {
+        if (spelled[i] != '\\') {
+            out += spelled[i];
+        } else if (i + 1 < spelled.size() && spelled[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (i + 3 < spelled.size() && spelled[i + 1] == 'x' && hex(spelled[i + 2]) >= 0 &&
+                   hex(spelled[i + 3]) >= 0) {
+            out += static_cast<char>(hex(spelled[i + 2]) * 16 + hex(spelled[i + 3]));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // Only the one spelling of these bytes is accepted: "\x41" is not how "A" is written.
+    if (escapeInvalidUtf8(out) != spelled) return std::nullopt;
     return out;
 }
 

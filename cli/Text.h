@@ -1,13 +1,17 @@
 #pragma once
 // Printable forms of file names, which on disk are bytes and need not be UTF-8.
+#include <optional>
 #include <string>
 
 namespace relikto::cli {
 
-// Valid UTF-8 text unchanged; when the text holds invalid bytes, each such byte
-// becomes "\xHH" and each backslash "\\", so that nothing is dropped and the escaping
-// can be undone.
+// The spelling of names in JSON: valid UTF-8 unchanged, except that every backslash
+// becomes "\\" (in every name, so that one spelling names one name); each byte that
+// is not valid UTF-8 becomes "\xHH". Nothing is dropped, and unescapeName() undoes it.
 std::string escapeInvalidUtf8(const std::string& bytes);
+// The bytes escapeInvalidUtf8() spelled; none when the text is no such spelling (a
+// lone backslash, an unknown escape, "\xHH" standing for valid UTF-8).
+std::optional<std::string> unescapeName(const std::string& spelled);
 
 // For a terminal: as above, and every character that could disguise a name is shown
 // as an escape: C0 controls and DEL as "\n", "\t", "\r" or "\xHH", C1 controls,

@@ -126,8 +126,17 @@ void sortByName(std::vector<std::shared_ptr<App>>& apps) {
 // Contents/Info.plist is a bundle even when it is not a usable application. With
 // `links`, a link to a bundle inside the volume counts as the bundle; a link to a plain
 // folder is not entered.
+// Whether the bundle's Info.plist names an identifier (whatever application() then
+// decided about it).
+bool namesIdentifier(const Url& bundle) {
+    auto info = platform::PropertyList::readVolumeFile(Path::append({"Contents", "Info.plist"}, bundle).path);
+    if (!info || !info->dict()) return false;
+    auto identifier = info->string("CFBundleIdentifier");
+    return identifier && !identifier->empty();
+}
+
 void collect(const Url& folder, int subfolderDepth, bool links, bool excludingSystem,
-             std::vector<std::shared_ptr<App>>& out) {
+             std::vector<std::shared_ptr<App>>& out, std::vector<Url>* unreadable) {
     for (const auto& entry : listQuietly(folder, links)) {
         const bool isLink = links && !Path::isDirectory(entry.path);
         const std::optional<Url> bundle = isLink ? readable(entry) : entry;
@@ -136,16 +145,20 @@ void collect(const Url& folder, int subfolderDepth, bool links, bool excludingSy
             out.push_back(std::move(app));
             continue;
         }
+        const bool hasInfo = Path::exists(Path::append({"Contents", "Info.plist"}, *bundle));
+        const bool isBundle = hasInfo || entry.pathExtension() == "app";
+        if (unreadable && isBundle && !namesIdentifier(*bundle)) unreadable->push_back(entry);
         if (isLink || subfolderDepth == 0 || Path::isPackageName(entry.lastPathComponent())) continue;
-        if (Path::exists(Path::append({"Contents", "Info.plist"}, entry))) continue;
-        collect(entry, subfolderDepth - 1, links, excludingSystem, out);
+        if (hasInfo) continue;
+        collect(entry, subfolderDepth - 1, links, excludingSystem, out, unreadable);
     }
 }
 
-std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool links, bool excludingSystem) {
+std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool links, bool excludingSystem,
+                                            std::vector<Url>* unreadable = nullptr) {
     std::vector<std::shared_ptr<App>> apps;
-    collect(Directory::url(Directory::applications), subfolderDepth, links, excludingSystem, apps);
-    collect(Directory::url(Directory::userApplications), subfolderDepth, links, excludingSystem, apps);
+    collect(Directory::url(Directory::applications), subfolderDepth, links, excludingSystem, apps, unreadable);
+    collect(Directory::url(Directory::userApplications), subfolderDepth, links, excludingSystem, apps, unreadable);
     sortByName(apps);
     return apps;
 }
@@ -154,8 +167,8 @@ std::vector<std::shared_ptr<App>> catalogue(int subfolderDepth, bool links, bool
 
 std::vector<std::shared_ptr<App>> Apps::installed(bool excludingSystem) { return catalogue(0, false, excludingSystem); }
 
-std::vector<std::shared_ptr<App>> Apps::installedAnywhere(bool excludingSystem) {
-    return catalogue(kSubfolderDepth, true, excludingSystem);
+std::vector<std::shared_ptr<App>> Apps::installedAnywhere(bool excludingSystem, std::vector<Url>* unreadable) {
+    return catalogue(kSubfolderDepth, true, excludingSystem, unreadable);
 }
 
 std::optional<std::pair<std::string, platform::Image>> Apps::builtProduct(const Url& folder) {

@@ -23,7 +23,12 @@ struct Apps {
     // not entered). Bundles, and folders with a package name, are never entered as
     // subfolders. Costs one listing per plain subfolder more than installed(). Same
     // order rule.
-    static std::vector<std::shared_ptr<App>> installedAnywhere(bool excludingSystem);
+    // With `unreadable`, every bundle found on the way that could not be read as an
+    // application (its Info.plist missing, unreadable, oversized, malformed or without
+    // an identifier) is appended to it: its data must not be taken for a remnant
+    // without a word.
+    static std::vector<std::shared_ptr<App>> installedAnywhere(bool excludingSystem,
+                                                               std::vector<Url>* unreadable = nullptr);
     // How deep installedAnywhere() looks: /Applications/A/B/C/X.app is found, a fourth
     // level of plain subfolders is not listed.
     static constexpr int kSubfolderDepth = 3;

@@ -66,6 +66,8 @@ const Table& english(StringTable table) {
          "An installed application's identifier differs only in case or Unicode form (%@): it may still use this"},
         {"CAUTION_RECENTLY_CHANGED",
          "Changed within the last 24 hours: an application installed elsewhere may still be using it"},
+        {"CAUTION_UNREADABLE_APPLICATION",
+         "The application %@ could not be read: this may be its data"},
         {"FLATPAK_REMNANTS", "Flatpak Leftovers"},
         {"FLATPAK_REMNANTS_FINDER_DESC",
          "Data in ~/.var/app of Flatpak applications that are no longer installed."},

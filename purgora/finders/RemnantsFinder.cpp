@@ -102,7 +102,16 @@ std::int64_t RemnantsFinder::now() const {
 }
 
 void RemnantsFinder::search() {
-    const Owners owners(fundora::Apps::installedAnywhere(true));
+    unreadableApplications_.clear();
+    const Owners owners(fundora::Apps::installedAnywhere(true, &unreadableApplications_));
+    // The names of the bundles that could not be read, as the last part of an identifier
+    // would spell them, compared case aside.
+    std::vector<std::pair<std::string, std::string>> unreadableNames;  // key, name
+    for (const auto& bundle : unreadableApplications_) {
+        std::string name = bundle.lastPathComponent();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0) name.erase(name.size() - 4);
+        unreadableNames.emplace_back(Unicode::looseKey(name), name);
+    }
     const KeepFilter keep = KeepFilter::stored();
     if (stopRequested()) return;
     const auto containers = Path::containerFolders(true);
@@ -147,6 +156,13 @@ void RemnantsFinder::search() {
         std::vector<std::string> cautions;
         if (remnants[i].lookalike)
             cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*remnants[i].lookalike}));
+        const std::string& id = remnants[i].identifier;
+        const std::string lastPart = Unicode::looseKey(id.substr(id.rfind('.') == std::string::npos ? 0 : id.rfind('.') + 1));
+        for (const auto& [key, name] : unreadableNames)
+            if (key == lastPart) {
+                cautions.push_back(format(L(StringTable::library, "CAUTION_UNREADABLE_APPLICATION"), {name}));
+                break;
+            }
         // A time in the future counts as recent: the clock that wrote it cannot be trusted.
         if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
             cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));

@@ -13,8 +13,12 @@
 // Identifiers are compared as whole strings, case-sensitively, with canonically
 // equivalent forms equal. One item per folder, containers first, each in listing
 // order, each measured when found, each with its reason (see CleanerItem): a caution
-// when an installed identifier differs only in case or Unicode form, or when anything
-// in the folder changed within kRecentSeconds of the clock (in the future included).
+// when an installed identifier differs only in case or Unicode form, when anything
+// in the folder changed within kRecentSeconds of the clock (in the future included),
+// or when an application bundle could not be read (its Info.plist unreadable,
+// oversized or malformed) and the last part of the identifier is that bundle's name,
+// case aside ("com.victim.thing" for "Thing.app"): its data may be taken for a
+// remnant. Such bundles are listed in unreadableApplications().
 // search() runs on the engine's worker thread; set the clock before a search.
 #include <cstdint>
 #include <functional>
@@ -42,7 +46,12 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     std::int64_t now() const;
 
+    // The application bundles the last search could not read, in catalogue order (read
+    // after the search, like the result).
+    const std::vector<Url>& unreadableApplications() const { return unreadableApplications_; }
+
 private:
+    std::vector<Url> unreadableApplications_;
     Clock clock_;
     std::optional<Image> icon_;
     std::shared_ptr<CleanerResult> result_;

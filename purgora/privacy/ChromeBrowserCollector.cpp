@@ -55,6 +55,10 @@ std::vector<std::shared_ptr<CleanerItem>> ChromeBrowserCollector::collectItems(c
     for (const FileKind& kind : fileKinds()) {
         for (const fundora::Url& file : fundora::Path::files(profileRoot, kind.suffix, stop)) {
             if (stop.stop_requested()) return items;
+            if (auto why = Database::unreadableReason(file)) {
+                unreadable.push_back({file, std::move(*why)});
+                continue;
+            }
             auto item = std::make_shared<CleanerItem>(privacyText(kind.key), std::nullopt, Image::symbol(kind.symbol),
                                                       file);
             for (const Count& count : kind.counts)

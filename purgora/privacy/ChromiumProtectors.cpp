@@ -16,6 +16,7 @@ void ChromiumProtector::search() {
     ChromeBrowserCollector collector;
     for (auto& item : collector.collectItems(root, stopToken()))
         if (!item->details.empty()) result_->items.push_back(std::move(item));
+    for (auto& trace : collector.unreadable) noteUnreadable(std::move(trace));
 }
 
 ChromeProtector::ChromeProtector()

@@ -61,14 +61,16 @@ std::string uriPath(const std::string& path) {
     return out;
 }
 
-sqlite3* openConnection(const std::string& uri) {
+sqlite3* openConnection(const std::string& uri, int* error = nullptr) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                    containedVfsName());
     if (rc != SQLITE_OK) {
+        if (error) *error = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
     // A hostile file must not run code of its schema while we only count.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -114,7 +116,9 @@ Database::Connection::Connection(Connection&&) noexcept = default;
 Database::Connection& Database::Connection::operator=(Connection&&) noexcept = default;
 sqlite3* Database::Connection::get() const { return state_ ? state_->db : nullptr; }
 
-Database::Connection Database::open(const fundora::Url& databaseUrl) {
+Database::Connection Database::open(const fundora::Url& databaseUrl) { return open(databaseUrl, nullptr); }
+
+Database::Connection Database::open(const fundora::Url& databaseUrl, int* error) {
     Connection connection;
     fundora::platform::OpenedParent parent = fundora::platform::openParentInVolume(databaseUrl.path);
     if (!parent.folder || parent.name.empty()) return connection;
@@ -127,7 +131,7 @@ Database::Connection Database::open(const fundora::Url& databaseUrl) {
     const bool whole = isWalDatabase(parent.folder.get(), parent.name) &&
                        !(regularFileAt(parent.folder.get(), parent.name + "-wal") &&
                          regularFileAt(parent.folder.get(), parent.name + "-shm"));
-    sqlite3* db = openConnection("file:" + uriPath(path) + (whole ? "?immutable=1" : "?readonly_shm=1"));
+    sqlite3* db = openConnection("file:" + uriPath(path) + (whole ? "?immutable=1" : "?readonly_shm=1"), error);
     if (!db) return connection;
     connection.state_ = std::make_unique<Connection::State>();
     connection.state_->folder = std::move(parent.folder);
@@ -156,6 +160,60 @@ std::int64_t Database::rowCount(sqlite3* db, const std::string& table) {
     int rc = 0;
     while ((rc = sqlite3_step(count.get())) == SQLITE_ROW) rows = sqlite3_column_int64(count.get(), 0);
     return rc == SQLITE_DONE ? rows : 0;
+}
+
+namespace {
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Whether the file is shorter than the pages its header counts (a copy cut short). The
+// count is trusted only when the header says it is current, as SQLite itself does.
+bool truncated(int folder, const std::string& name, std::uint64_t fileSize) {
+    fundora::fs::UniqueFd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    unsigned char header[100] = {};
+    if (!file || ::pread(file.get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const std::uint32_t pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (header[16] << 8 | header[17]);
+    const std::uint32_t pages = bigEndian32(header + 28);
+    if (pages == 0 || bigEndian32(header + 24) != bigEndian32(header + 92)) return false;
+    return fileSize < std::uint64_t{pages} * pageSize;
+}
+
+std::string reasonFor(int code) {
+    if (code == SQLITE_READONLY_ROLLBACK)
+        return "holds an unfinished write (a hot journal) that only its application may complete";
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "locked by another program (its application may be running)";
+        case SQLITE_NOTADB: return "not a database";
+        case SQLITE_CORRUPT: return "damaged";
+        default: return sqlite3_errstr(code);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> Database::unreadableReason(const fundora::Url& databaseUrl) {
+    fundora::platform::OpenedParent parent = fundora::platform::openParentInVolume(databaseUrl.path);
+    if (!parent.folder || parent.name.empty()) return std::nullopt;
+    struct stat st {};
+    if (::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    // Checked before anything opens it: opening a FIFO for reading waits for a writer.
+    if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+    if (truncated(parent.folder.get(), parent.name, static_cast<std::uint64_t>(st.st_size)))
+        return std::string("cut short: smaller than its header says");
+    int error = SQLITE_CANTOPEN;
+    Connection connection = open(databaseUrl, &error);
+    if (!connection) return reasonFor(error);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), "SELECT COUNT(*) FROM sqlite_master;", -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return std::nullopt;
+    return reasonFor(sqlite3_extended_errcode(connection.get()));
 }
 
 std::vector<fundora::Url> Database::companions(const fundora::Url& databaseUrl) {

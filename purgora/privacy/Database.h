@@ -10,6 +10,7 @@
 // kBusyTimeoutMs. Thread-safe: every call uses its own connection.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,17 @@ struct Database {
     };
 
     // Opens the database file at a host path; an empty Connection when nothing usable
-    // is there (missing, not a regular file, outside the volume, unreadable).
+    // is there (missing, not a regular file, outside the volume, unreadable). With
+    // `error`, SQLite's extended result code of a failed open is stored there.
     static Connection open(const fundora::Url& databaseUrl);
+    static Connection open(const fundora::Url& databaseUrl, int* error);
+
+    // Why a trace database that is there cannot be read, so that it is named rather than
+    // silently passed over: "not a regular file" (a FIFO, a device, a folder: never
+    // opened), a copy cut short, locked by another program (a running browser: waited
+    // for at most kBusyTimeoutMs), a hot journal only its application may play back,
+    // not a database, or damaged. Nothing when it reads, or when nothing is there.
+    static std::optional<std::string> unreadableReason(const fundora::Url& databaseUrl);
 
     // Rows in `table` of an open connection; 0 without a connection, without such a
     // table (views and other kinds do not count), or when it cannot be read. The name

@@ -42,6 +42,10 @@ void FirefoxProtector::search() {
         fundora::skipsSubdirectoryDescendants | fundora::skipsPackageDescendants | fundora::skipsHiddenFiles;
     // A database goes with its journal and WAL files (the favicons group already lists two).
     auto keep = [this](std::shared_ptr<CleanerItem> item, const fundora::Url& database) {
+        if (auto why = Database::unreadableReason(database)) {
+            noteUnreadable({database, std::move(*why)});
+            return;
+        }
         if (item->details.empty()) return;
         for (const auto& companion : Database::companions(database)) {
             const bool listed = std::any_of(item->suburls.begin(), item->suburls.end(),

@@ -125,6 +125,7 @@ void PrivacyProtector::startCleaning(const std::vector<fundora::Url>& urls) {
 void PrivacyProtector::search() {
     flags_->busy = true;
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartSearch(); });
+    unreadable_.clear();
     const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     const std::size_t n = categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
@@ -133,6 +134,7 @@ void PrivacyProtector::search() {
         notify([result = category->result()](PrivacyProtectorDelegate& d) { d.protectorWillSearchCategory(result); });
         category->search();
         withoutProtected(*category->result(), protectedItems);
+        unreadable_.insert(unreadable_.end(), category->unreadable().begin(), category->unreadable().end());
         const float progress = static_cast<float>(k) / static_cast<float>(n);
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateSearchProgress(progress); });
     }
@@ -168,9 +170,12 @@ void PrivacyProtector::clean() {
         for (const auto& item : result->items) {
             if (stop_.stop_requested()) break;
             if (item->selected) {
-                // The companions (journals, -wal files, grouped lists) go first, then the file itself.
+                // The companions (journals, -wal files, grouped lists) go first, then the file
+                // itself, and only when none is left: a journal must never outlive its database.
                 std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url, &sub->identity); });
-                if (item->url) {
+                if (item->url && !item->suburls.empty()) {
+                    failures_.push_back({item->url->url, kKeptForCompanion});
+                } else if (item->url) {
                     if (remove(item->url->url, &item->url->identity)) drop.push_back(item.get());
                 } else if (item->suburls.empty()) {
                     drop.push_back(item.get());

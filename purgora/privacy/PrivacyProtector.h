@@ -60,7 +60,9 @@ public:
     // Loads the categories and searches them; afterwards only those with items remain,
     // stably sorted by result name.
     void startSearch() override;
-    // Deletes every selected item's suburls, then its url; drops the items whose url
+    // Deletes every selected item's suburls (a database's companions), then its url,
+    // only once every suburl is gone: otherwise the url is kept and reported with
+    // kKeptForCompanion, and the item stays with what remains. Drops the items whose url
     // is gone, the groups whose suburls are all gone, and the categories left empty.
     void startCleaning() override;
     // Deletes exactly these entries; results are not changed.
@@ -70,6 +72,14 @@ public:
 
     // What the last cleaning run could not delete (read after the finishing event).
     const std::vector<PrivacyCleaningFailure>& lastCleaningFailures() const { return failures_; }
+    // The trace files the last search found but could not read, in search order (read
+    // after the finishing event). They are named so that nothing is passed over unseen.
+    const std::vector<UnreadableTrace>& unreadableTraces() const { return unreadable_; }
+
+    // The reason given for a database kept because a companion of it (its journal or
+    // WAL file) could not be deleted: without its companion gone first, a journal left
+    // beside it could be played back into the next database of that name.
+    static constexpr const char* kKeptForCompanion = "kept: a journal or WAL file of it could not be deleted";
 
     // Seconds since 1970 of the last cleaning progress report.
     double lastUpdate = 0;
@@ -96,6 +106,7 @@ private:
     std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
     std::stop_source stop_;  // requested when the engine is destroyed
     std::vector<PrivacyCleaningFailure> failures_;
+    std::vector<UnreadableTrace> unreadable_;
     std::thread worker_;
 };
 

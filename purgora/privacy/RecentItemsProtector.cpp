@@ -11,13 +11,18 @@ void RecentItemsProtector::search() {
     const fundora::Url lists = fundora::Path::append({"com.apple.sharedfilelist"},
                                                      fundora::Directory::url(fundora::Directory::applicationSupport));
     if (!fundora::Path::exists(lists)) return;
+    // Each list as every system writes it: ".sfl" before macOS 10.13, ".sfl2" since,
+    // ".sfl3" since macOS 14. A volume upgraded over the years may hold several.
     for (const auto& [file, key] : {
-             std::pair{"com.apple.LSSharedFileList.RecentApplications.sfl", "RECENTLY_OPENED_APPLICATIONS"},
-             std::pair{"com.apple.LSSharedFileList.RecentDocuments.sfl", "RECENTLY_OPENED_DOCUMENTS"},
-             std::pair{"com.apple.LSSharedFileList.RecentHosts.sfl", "RECENTLY_RESOLVED_HOSTS"},
+             std::pair{"com.apple.LSSharedFileList.RecentApplications", "RECENTLY_OPENED_APPLICATIONS"},
+             std::pair{"com.apple.LSSharedFileList.RecentDocuments", "RECENTLY_OPENED_DOCUMENTS"},
+             std::pair{"com.apple.LSSharedFileList.RecentHosts", "RECENTLY_RESOLVED_HOSTS"},
          }) {
-        const fundora::Url url = fundora::Path::append({file}, lists);
-        if (fundora::Path::exists(url)) result_->items.push_back(std::make_shared<CleanerItem>(privacyText(key), url));
+        for (const char* suffix : {".sfl", ".sfl2", ".sfl3"}) {
+            const fundora::Url url = fundora::Path::append({std::string(file) + suffix}, lists);
+            if (fundora::Path::exists(url))
+                result_->items.push_back(std::make_shared<CleanerItem>(privacyText(key), url));
+        }
     }
 }
 

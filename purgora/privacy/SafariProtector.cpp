@@ -48,7 +48,9 @@ void SafariProtector::search() {
             const std::int64_t rows = Database::rowCount(history, std::string(c.table));
             if (rows > 0) item->details.push_back(countDetail(c.key, rows, c.symbol, c.severity));
         }
-        if (!item->details.empty()) {
+        if (auto why = Database::unreadableReason(history)) {
+            noteUnreadable({history, std::move(*why)});
+        } else if (!item->details.empty()) {
             for (const auto& companion : Database::companions(item->url->url)) item->addSuburl(companion);
             result_->items.push_back(item);
         }

@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "cli/CliRun.h"
+#include "Plan.h"
 #include "Text.h"
 #include "fundora/platform/ProcessContext.h"
 #include "support/MacVolume.h"
@@ -259,4 +260,58 @@ TEST_F(CleanSafety, TableShowsDisguisingNamesEscaped) {
     CliRun table = cli("scan " + args());
     EXPECT_EQ(table.out.find("\xe2\x80\xae"), std::string::npos);
     EXPECT_NE(table.out.find("com.evil\\u202Eppa.x"), std::string::npos);
+}
+
+// A plan is read only when it is a regular file of a bounded size: a FIFO would wait
+// for ever, /dev/zero would fill memory. Each is refused before a byte is read.
+TEST_F(CleanSafety, PlansAreRegularFilesOfBoundedSize) {
+    const std::string fifo = v.root() + "/../plan.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = writePlan(json::object(), "large-plan.json");
+    std::filesystem::resize_file(large, relikto::cli::kMaxPlanBytes + 1);
+    for (const std::string& plan : {fifo, std::string("/dev/zero"), large, v.root()}) {
+        CliRun r = cli("clean --plan '" + plan + "' " + args(), "timeout 60");
+        EXPECT_EQ(r.status, 2) << plan;  // 124 would be the timeout: it waited
+    }
+    std::filesystem::remove(fifo);
+    EXPECT_TRUE(exists(container("com.example.One")));
+    std::string error;
+    EXPECT_FALSE(relikto::cli::readPlan(large, error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_FALSE(relikto::cli::readPlan("/dev/zero", error));
+    EXPECT_EQ(error, "is not a regular file; nothing was read");
+}
+
+// One spelling names one name: a folder whose name holds the byte 0xFF and another
+// literally named with the four characters "\xFF" are told apart, and a plan names
+// exactly the one it lists.
+TEST_F(CleanSafety, OneSpellingNamesOneName) {
+    v.libraryFolder("Caches/com.bad\xff.x", 10);
+    v.libraryFolder("Caches/com.bad\\xFF.x", 20);
+    const json doc = scan();
+    std::vector<std::string> names = remnantNames(doc);
+    EXPECT_NE(std::find(names.begin(), names.end(), "com.bad\\xFF.x"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "com.bad\\\\xFF.x"), names.end());
+    json plan = doc;
+    auto& list = plan["remnants"];
+    list.erase(std::remove_if(list.begin(), list.end(), [](const json& r) { return r["name"] != "com.bad\\xFF.x"; }),
+               list.end());
+    ASSERT_EQ(plan["remnants"].size(), 1u);
+    CliRun r = cli("clean --plan '" + writePlan(plan) + "' " + args());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(exists(v.hostHome("Library/Caches/com.bad\xff.x")));
+    EXPECT_TRUE(exists(v.hostHome("Library/Caches/com.bad\\xFF.x")));
+}
+
+TEST(JsonNames, EachSpellingReadsBackAsTheBytesItSpells) {
+    using relikto::cli::escapeInvalidUtf8;
+    using relikto::cli::unescapeName;
+    for (const std::string name : {"plain", "caf\xc3\xa9", "bad\xff", "back\\slash", "lit\\xFF", "\\", "a\\\\b\xfe"}) {
+        const std::string spelled = escapeInvalidUtf8(name);
+        EXPECT_EQ(unescapeName(spelled), name) << spelled;
+    }
+    EXPECT_EQ(escapeInvalidUtf8("lit\\xFF"), "lit\\\\xFF");
+    EXPECT_NE(escapeInvalidUtf8("lit\\xFF"), escapeInvalidUtf8("lit\xff"));
+    // Not spellings of anything: a lone backslash, an unknown escape, a byte that needs none.
+    for (const std::string text : {"a\\", "a\\q", "a\\x4", "a\\x41", "a\\xff"}) EXPECT_FALSE(unescapeName(text)) << text;
 }

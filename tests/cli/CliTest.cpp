@@ -154,3 +154,21 @@ TEST_F(CliTest, RowsSayWhyAndCleanAllLeavesCautionedOnesUnlessTold) {
     EXPECT_EQ(all["remainingRemnants"], 0);
     EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.example.Kept")));
 }
+
+TEST_F(CliTest, AnApplicationThatCannotBeReadIsSaidAndItsLikelyDataCautioned) {
+    v.file("/Applications/Thing.app/Contents/Info.plist", std::string(64, '\0'));  // unreadable bytes
+    v.libraryFolder("Containers/com.victim.thing", 10);
+    unchangedForLong();
+    std::string errors;
+    FILE* pipe = ::popen((RELIKTO_CLI " scan --json " + volumeArgs() + " 2>&1 >/dev/null").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) errors.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(errors.find("1 application could not be read: its data may be listed"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(v.host("/Applications/Thing.app")), std::string::npos) << errors;
+    auto doc = nlohmann::json::parse(cli("scan --json " + volumeArgs()).out);
+    bool cautioned = false;
+    for (const auto& r : doc["remnants"])
+        if (r["name"] == "com.victim.thing") cautioned = r["caution"] == "The application Thing could not be read: this may be its data";
+    EXPECT_TRUE(cautioned) << doc.dump(2);
+}

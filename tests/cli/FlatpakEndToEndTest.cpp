@@ -71,7 +71,7 @@ TEST_F(FlatpakEndToEnd, TheDataOfAnUninstalledApplicationIsFoundAndDeleted) {
         << log();
     // Running makes the application's data folder; where the sandbox cannot start here,
     // the folder is made as the run would have made it.
-    run("flatpak --user run org.relikto.Hello");
+    run("timeout 60 flatpak --user run org.relikto.Hello");
     testsupport::writeFile(appData() + "/config/settings", "kept by the application");
 
     // Installed: its data is not offered.

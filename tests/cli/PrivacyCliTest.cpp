@@ -90,3 +90,20 @@ TEST_F(PrivacyCliTest, CleanDeletesTheChosenTraceFilesOnly) {
     EXPECT_FALSE(exists(profile + "/favicons.sqlite"));
     EXPECT_FALSE(exists(profile + "/favicons.sqlite-wal"));
 }
+
+TEST_F(PrivacyCliTest, TracesThatCannotBeReadAreNamed) {
+    testsupport::writeFile(chrome + "/Login Data", std::string(300, 'z'));  // not a database
+    CliRun r = cli("privacy --json " + args());
+    ASSERT_EQ(r.status, 0);
+    auto doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["unreadable"].size(), 1u);
+    EXPECT_EQ(doc["unreadable"][0]["path"], chrome + "/Login Data");
+    EXPECT_EQ(doc["unreadable"][0]["reason"], "not a database");
+    // On standard error for a person reading the table.
+    std::string errors;
+    FILE* pipe = ::popen((RELIKTO_CLI " privacy " + args() + " 2>&1 >/dev/null").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) errors.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(errors.find("could not read " + chrome + "/Login Data: not a database"), std::string::npos) << errors;
+}

@@ -6,6 +6,8 @@
 #include "support/MacVolume.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <ctime>
 #include <map>
 
 #include "fundora/platform/PropertyList.h"
@@ -282,4 +284,36 @@ TEST_F(RemnantsTest, EveryRowSaysWhyAndWhenAndWhetherToLookTwice) {
     // The look-alike is named, so that the user can see which application it is.
     auto cached = std::find_if(lastItems.begin(), lastItems.end(), [](const auto& i) { return i->name() == "com.Example.Installed"; });
     EXPECT_NE((*cached)->caution->find("com.example.Installed"), std::string::npos);
+}
+
+TEST_F(RemnantsTest, AnApplicationThatCannotBeReadIsNamedAndItsLikelyDataCautioned) {
+    v.app({"/Applications/Good.app", "com.example.Good"});
+    v.file("/Applications/Thing.app/Contents/Info.plist", "<?xml version=\"1.0\"?><plist><dict><key>");  // malformed
+    v.file("/Applications/Tools/Other Tool.app/Contents/MacOS/tool", "x");                            // no Info.plist
+    v.file("/Applications/Tools/Readme.txt", "not an application");
+    containers({"com.victim.thing", "com.victim.thingy", "com.example.Good"});
+    caches({"com.victim.Other Tool", "org.unrelated.app"});
+    auto guard = v.install();
+    auto finder = std::make_shared<RemnantsFinder>();
+    // Long after the fixture was written: no caution for a recent change.
+    finder->setClock([] { return static_cast<std::int64_t>(std::time(nullptr)) + 30 * 24 * 60 * 60; });
+    auto delegate = std::make_shared<testsupport::RecordingDelegate>();
+    DiskCleaner engine(finder);
+    engine.setDelegate(delegate);
+    engine.startSearch();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+
+    std::vector<std::string> unreadable;
+    for (const auto& u : finder->unreadableApplications()) unreadable.push_back(u.path);
+    std::sort(unreadable.begin(), unreadable.end());
+    EXPECT_EQ(unreadable, (std::vector<std::string>{v.host("/Applications/Thing.app"),
+                                                    v.host("/Applications/Tools/Other Tool.app")}));
+    std::map<std::string, std::string> cautions;
+    for (const auto& item : finder->result()->items) cautions[item->name()] = item->caution.value_or("");
+    EXPECT_EQ(cautions, (std::map<std::string, std::string>{
+                            {"com.victim.thing", "The application Thing could not be read: this may be its data"},
+                            {"com.victim.thingy", ""},
+                            {"com.victim.Other Tool", "The application Other Tool could not be read: this may be its data"},
+                            {"org.unrelated.app", ""},
+                        }));
 }

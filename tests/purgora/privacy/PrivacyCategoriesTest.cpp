@@ -226,6 +226,25 @@ TEST_F(PrivacyCategoriesTest, RecentItemsMessagesThunderbirdAndWhatsApp) {
     EXPECT_NE(whatsApp.result(), before);
 }
 
+TEST_F(PrivacyCategoriesTest, RecentItemsInEveryFormTheSystemWrites) {
+    const std::string lists = "/Library/Application Support/com.apple.sharedfilelist/com.apple.LSSharedFileList.";
+    volume.file(volume.home() + lists + "RecentApplications.sfl2", "x");  // macOS 10.13 to 13
+    volume.file(volume.home() + lists + "RecentDocuments.sfl3", "x");     // macOS 14 and later
+    volume.file(volume.home() + lists + "RecentHosts.sfl", "x");          // before 10.13
+    volume.file(volume.home() + lists + "RecentHosts.sfl3", "x");         // an upgraded system keeps both
+    volume.file(volume.home() + lists + "RecentDocuments.sfl4", "x");     // no such form
+    std::vector<std::string> found;
+    const auto recent = search<RecentItemsProtector>();
+    for (const auto& item : recent->items)
+        found.push_back(item->name() + " " + item->url->url.lastPathComponent());
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "Recently Opened Applications com.apple.LSSharedFileList.RecentApplications.sfl2",
+                         "Recently Opened Documents com.apple.LSSharedFileList.RecentDocuments.sfl3",
+                         "Recently Connected Servers com.apple.LSSharedFileList.RecentHosts.sfl",
+                         "Recently Connected Servers com.apple.LSSharedFileList.RecentHosts.sfl3",
+                     }));
+}
+
 TEST_F(PrivacyCategoriesTest, EngineFindsAndCleansExactlyTheSelectedTraces) {
     testsupport::MainLoop loop;
     const std::string chrome = support("Google/Chrome/Default");

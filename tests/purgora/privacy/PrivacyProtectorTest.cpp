@@ -213,6 +213,40 @@ TEST_F(PrivacyProtectorTest, AFileReplacedSinceTheSearchStaysAndIsReported) {
     EXPECT_EQ(e->categories()[0]->result()->items.size(), 1u);
 }
 
+TEST_F(PrivacyProtectorTest, ADatabaseStaysWhileAJournalOfItCouldNotBeDeleted) {
+    const std::string db = volume.file("/t/History", "database");
+    const std::string journal = volume.file("/t/History-journal", "journal");
+    const std::string wal = volume.file("/t/History-wal", "wal");
+    auto e = engine({{"Browser", [&](CleanerResult& r) {
+                          auto item = std::make_shared<CleanerItem>(Url(db));
+                          item->addSuburl(Url(journal));
+                          item->addSuburl(Url(wal));
+                          r.add(item);
+                      }}});
+    search(*e);
+    e->categories()[0]->result()->items[0]->selected = true;
+    // The journal is not the one the search saw: it stays, and so must its database,
+    // or nothing would ever find the journal again to clean it.
+    ::unlink(journal.c_str());
+    testsupport::writeFile(journal, "another journal");
+    clean(*e);
+    EXPECT_TRUE(exists(db));
+    EXPECT_TRUE(exists(journal));
+    EXPECT_FALSE(exists(wal));
+    std::vector<std::string> failures;
+    for (const auto& f : e->lastCleaningFailures()) failures.push_back(f.url.lastPathComponent() + ": " + f.reason);
+    EXPECT_EQ(failures, (std::vector<std::string>{"History-journal: changed since the scan",
+                                                  std::string("History: ") + PrivacyProtector::kKeptForCompanion}));
+    // The item stays with what remains: the database and its journal.
+    ASSERT_EQ(e->categories().size(), 1u);
+    ASSERT_EQ(e->categories()[0]->result()->items.size(), 1u);
+    const auto& item = *e->categories()[0]->result()->items[0];
+    ASSERT_TRUE(item.url);
+    EXPECT_EQ(item.url->url.path, db);
+    ASSERT_EQ(item.suburls.size(), 1u);
+    EXPECT_EQ(item.suburls[0]->url.path, journal);
+}
+
 TEST_F(PrivacyProtectorTest, ProgressOfManyQuickDeletionsIsThrottled) {
     std::vector<std::string> names;
     for (int i = 0; i < 1000; ++i) names.push_back("f" + std::to_string(i));
