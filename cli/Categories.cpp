@@ -28,15 +28,13 @@ std::vector<const fundora::FileUrl*> entriesOf(const purgora::CleanerItem& item)
     return out;
 }
 
-bool endsWithApp(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".app") == 0; }
-
 // Whether the item may be deleted: the library's rule for an item with a url; for a
 // group, the same rule for each of its entries.
 bool deletable(const purgora::CleanerItem& item) {
     if (item.url) return item.isDeletable();
     if (item.suburls.empty()) return false;
     return std::all_of(item.suburls.begin(), item.suburls.end(), [](const auto& sub) {
-        return !endsWithApp(sub->url.path) && fundora::Path::isDeletable(sub->url);
+        return !fundora::Path::isApplicationBundle(sub->url) && fundora::Path::isDeletable(sub->url);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -227,6 +228,15 @@ bool Path::isDeletable(const Url& url) {
         return me == 0 || st.st_uid == me || pst.st_uid == me;
     }
     return true;
+}
+
+bool Path::isApplicationBundle(const Url& url) {
+    const std::string name = url.lastPathComponent();
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".app" || !isDirectory(url.path)) return false;
+    return pathType(append({"Contents", "Info.plist"}, url).path) == PathType::file;
 }
 
 platform::Image Path::icon(const std::string& path) { return platform::Workspace::iconForFile(path); }

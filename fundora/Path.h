@@ -92,6 +92,10 @@ struct Path {
 
     // Whether a folder of this name is a package (shown as one item by the Mac's Finder).
     static bool isPackageName(const std::string& name);
+    // Whether the item is an application bundle: its name ends in ".app" (any case) and
+    // it holds Contents/Info.plist (looked up as a Mac volume would). A folder that only
+    // carries the name — a container named by the identifier "im.riot.app" — is not.
+    static bool isApplicationBundle(const Url& url);
 };
 
 }  // namespace fundora

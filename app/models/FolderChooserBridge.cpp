@@ -1,6 +1,11 @@
 #include "app/models/FolderChooserBridge.h"
 
-#include <QUrl>
+#include <QFile>
+
+#include "app/models/ImageSource.h"
+#include "fundora/Path.h"
+#include "fundora/apps/FileIconManager.h"
+#include "fundora/platform/ProcessContext.h"
 
 namespace relikto {
 
@@ -26,6 +31,35 @@ void FolderChooserBridge::choose(const QString& folder) {
 }
 
 void FolderChooserBridge::cancel() { finish(std::nullopt); }
+
+namespace {
+
+std::string hostPathOf(const QUrl& folder) {
+    QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+QString FolderChooserBridge::volumePath(const QUrl& folder) const {
+    return QFile::decodeName(QByteArray::fromStdString(fundora::platform::current()->volumePath(hostPathOf(folder))));
+}
+
+bool FolderChooserBridge::isApplication(const QUrl& folder) const {
+    return fundora::Path::isApplicationBundle(fundora::Url(hostPathOf(folder), true));
+}
+
+QString FolderChooserBridge::applicationIcon(const QUrl& folder) const {
+    return imageSource(fundora::FileIconManager::bundleIconAt(hostPathOf(folder)));
+}
+
+bool FolderChooserBridge::canGoUp(const QUrl& folder) const {
+    const std::string path = hostPathOf(folder);
+    const std::string root = fundora::platform::current()->volumeRoot;
+    if (root == "/") return path != "/" && !path.empty();
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
 
 void FolderChooserBridge::finish(std::optional<fundora::Url> chosen) {
     if (!pending_) return;

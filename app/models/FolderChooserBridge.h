@@ -3,12 +3,16 @@
 // the folder the panel should open at and the text of its confirming button; the
 // window shows its folder dialog and answers with choose(path) or cancel(). A new
 // request while one is open cancels the earlier one. Install it with
-// fundora::platform::installFolderChooser(). GUI thread only.
+// fundora::platform::installFolderChooser(). It also tells the dialog what the Mac
+// volume's folders are: where one is on the volume, whether it is an application
+// bundle (shown with its icon, never entered) and whether the dialog may go up from
+// it (never above the volume root). GUI thread only.
 #include <functional>
 #include <optional>
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "fundora/platform/FolderChooser.h"
 
@@ -28,6 +32,15 @@ public:
     // A local path ("/Users/ann") or a file URL ("file:///Users/ann").
     Q_INVOKABLE void choose(const QString& folder);
     Q_INVOKABLE void cancel();
+
+    // For the dialog; `folder` a file URL as the dialog lists it.
+    // "/Users/ann/Library" for "<root>/Users/ann/Library".
+    Q_INVOKABLE QString volumePath(const QUrl& folder) const;
+    Q_INVOKABLE bool isApplication(const QUrl& folder) const;
+    // An application's icon as an image URL (see ImageSource.h).
+    Q_INVOKABLE QString applicationIcon(const QUrl& folder) const;
+    // False at the volume root and anywhere outside the volume.
+    Q_INVOKABLE bool canGoUp(const QUrl& folder) const;
 
 signals:
     // `directory` as a file URL ("" when the chooser decides), `prompt` the button text.

@@ -67,6 +67,10 @@ MainModel::MainModel(QObject* parent)
     categoryIcon_ = imageSource(remnantsFinder_->icon());
     for (PermissionModel* p : {permissions_->user(), permissions_->library(), permissions_->applications()})
         connect(p, &PermissionModel::grantAccepted, this, &MainModel::checkAuthentication);
+    // Where Full Disk Access can change while running, the card's re-check counts at once.
+    connect(permissions_.get(), &PermissionsModel::hasFullDiskAccessChanged, this, [this] {
+        if (!isAuthenticated_) checkAuthentication();
+    });
     refreshReadOnlyReason();
     checkAuthentication();
     if (fundora::needsFolderGrants() && isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
@@ -113,7 +117,14 @@ void MainModel::checkAuthentication() {
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
                   permissions_->applications()->isAuthenticated();
     setFlag(isAuthenticated_, outcome, &MainModel::isAuthenticatedChanged);
-    if (isAuthenticated_) cleaner_->startSearch();
+    if (!isAuthenticated_) return;
+    // Nothing is awaited any more, however the last permission came: the polling ends.
+    if (fullDiskObserver_) {
+        fullDiskObserver_->delegate.reset();
+        fullDiskObserver_->stop();
+        fullDiskObserver_.reset();
+    }
+    cleaner_->startSearch();
 }
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
@@ -206,7 +217,11 @@ void MainModel::didFinishSearch() {
     refreshReadOnlyReason();
     const auto& items = remnantsFinder_->result()->items;
     allResults_.reserve(items.size());
-    for (const auto& item : items) allResults_.push_back(std::make_unique<ResultModel>(item));
+    for (const auto& item : items) {
+        // An application is never offered, whatever folder it stands in.
+        if (item->url && fundora::Path::isApplicationBundle(item->url->url)) continue;
+        allResults_.push_back(std::make_unique<ResultModel>(item));
+    }
     markLeftBehind();
     // The stored order as the picker shows it: what is no order is size.
     const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
@@ -409,12 +424,10 @@ void MainModel::dismissCleaningFailures() {
 }
 
 void MainModel::fullDiskAccessChanged() {
-    checkAuthentication();
-    if (isAuthenticated_ && fullDiskObserver_) {
-        fullDiskObserver_->delegate.reset();
-        fullDiskObserver_->stop();
-        fullDiskObserver_.reset();
-    }
+    // Where a change counts at once, the observer's answer is taken (and its change
+    // checks the grants); on macOS the answer of the start stays until the next start.
+    permissions_->recheckFullDiskAccess();
+    if (!isAuthenticated_) checkAuthentication();
 }
 
 }  // namespace relikto

@@ -8,8 +8,11 @@
 //   while Full Disk Access is missing, an observer polling every 0.5 s.
 // - checkAuthentication(): macOS 14+: Full Disk Access first; then the user,
 //   library and applications grants; this computer needs none of them (see
-//   fundora/access/SourceAccess.h). Every pass starts a search.
-// - allResults holds the rows of the last search in delivery order; `results` the
+//   fundora/access/SourceAccess.h). Every pass starts a search. A change of Full
+//   Disk Access seen while running (the observer, the card's re-check) runs it again
+//   where such a change counts at once; the observer stops once authenticated.
+// - allResults holds the rows of the last search in delivery order (never an
+//   application bundle, see Path::isApplicationBundle); `results` the
 //   visible rows: filtered by name and in the chosen sort order, which a change of the
 //   filter keeps. Every search applies the last filter text to its new rows and sorts
 //   them by the stored order (size when the stored value is no order). A row in both

@@ -45,8 +45,9 @@ void PermissionModel::requestGrant() {
         request, [self = QPointer<PermissionModel>(this), expected](std::optional<fundora::Url> chosen,
                                                                      std::optional<fundora::Url>) {
             if (!self || !chosen) return;  // gone meanwhile, or cancelled
-            // Exactly the expected path: no case folding, no other spelling of it.
-            if (chosen->path != expected.path) {
+            // Exactly the expected folder: no case folding, no folder above or inside it;
+            // reached through links, it is still that folder.
+            if (!SecureFolders::nameSameFolder(*chosen, expected)) {
                 emit self->wrongFolderChosen();
                 return;
             }

@@ -2,7 +2,8 @@
 // One folder the application needs a lasting grant for (home, Library,
 // Applications). Construction restores the grant stored under the folder's key (its
 // last path component); `requestGrant()` runs the open panel through the platform's
-// folder chooser and, when the user chose exactly the expected folder, stores the
+// folder chooser and, when the user chose exactly the expected folder (the same
+// folder, also when either path goes through links), stores the
 // grant. Any other choice stores nothing and emits `wrongFolderChosen()`, which the
 // card turns into its alert. Main thread only.
 #include <QObject>

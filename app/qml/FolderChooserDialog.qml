@@ -6,7 +6,8 @@ import Relikto
 
 // The open panel: shows one folder's subfolders. The confirm button chooses the folder
 // shown, or the subfolder selected in the list; a double click opens a subfolder, the
-// arrow goes up. Answers `chosen(url)` or `cancelled()` exactly once per open().
+// arrow goes up, never above the volume root. Paths are shown as on the Mac volume;
+// application bundles are shown as applications, with their icons, and not entered. Answers `chosen(url)` or `cancelled()` exactly once per open().
 // Keyboard: the list has the focus; Up/Down (Home/End) select, Return or Enter opens
 // the selected folder, Backspace goes up, typing a name's first letters selects it;
 // Tab reaches the arrow, Cancel and the confirm button (Return there chooses).
@@ -35,6 +36,7 @@ Dialog {
         close()
     }
     function openFolder(url) {
+        if (folderChooser.isApplication(url)) return
         folder = url
         selectedIndex = -1
         typed = ""
@@ -95,7 +97,7 @@ Dialog {
             Layout.topMargin: 16
             implicitWidth: 36
             text: "\u2191"
-            enabled: folders.parentFolder.toString() !== ""
+            enabled: folderChooser.canGoUp(dialog.folder)
             onClicked: dialog.openFolder(folders.parentFolder)
             Accessible.name: strings.text("FOLDER_UP")
         }
@@ -104,7 +106,7 @@ Dialog {
             Layout.fillWidth: true
             Layout.topMargin: 16
             Layout.rightMargin: 16
-            text: decodeURIComponent(dialog.folder.toString().replace(/^file:\/\//, ""))
+            text: folderChooser.volumePath(dialog.folder)
             elide: Text.ElideLeft
             Accessible.name: strings.text("CURRENT_FOLDER")
             Accessible.description: text
@@ -147,7 +149,7 @@ Dialog {
                 else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                     if (dialog.selectedIndex >= 0) dialog.openFolder(folders.get(dialog.selectedIndex, "fileUrl"))
                 } else if (event.key === Qt.Key_Backspace) {
-                    if (folders.parentFolder.toString() !== "") dialog.openFolder(folders.parentFolder)
+                    if (folderChooser.canGoUp(dialog.folder)) dialog.openFolder(folders.parentFolder)
                 } else if (event.text.length === 1 && event.text >= " " && !(event.modifiers & Qt.ControlModifier))
                     dialog.jumpTo(event.text)
                 else return
@@ -159,6 +161,7 @@ Dialog {
                 required property int index
                 required property string fileName
                 required property url fileUrl
+                readonly property bool application: folderChooser.isApplication(fileUrl)
                 width: list.width
                 height: 32
                 color: index === dialog.selectedIndex ? VsColors.accent : "transparent"
@@ -172,10 +175,12 @@ Dialog {
                     anchors.leftMargin: 10
                     spacing: 8
                     Image {
+                        objectName: "folderEntryIcon"
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
                         sourceSize: Qt.size(40, 40)
-                        source: "image://relikto/named/folder"
+                        source: entry.application ? folderChooser.applicationIcon(entry.fileUrl)
+                                                  : "image://relikto/named/folder"
                     }
                     Text {
                         Layout.fillWidth: true
@@ -183,11 +188,13 @@ Dialog {
                         text: entry.fileName
                         elide: Text.ElideRight
                         font.pixelSize: VsType.px(14)
-                        color: entry.index === dialog.selectedIndex ? "#ffffff" : VsColors.primaryText
+                        color: entry.index === dialog.selectedIndex ? "#ffffff"
+                             : entry.application ? VsColors.secondaryText : VsColors.primaryText
                     }
                 }
                 TapHandler {
-                    onTapped: dialog.selectedIndex = entry.index
+                    // An application is no folder to choose or enter.
+                    onTapped: if (!entry.application) dialog.selectedIndex = entry.index
                     onDoubleTapped: dialog.openFolder(entry.fileUrl)
                 }
             }

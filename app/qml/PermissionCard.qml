@@ -12,6 +12,10 @@ VsCard {
     property string iconSource: ""
     property string title: ""
     property string description: ""
+    // The description as shown: the text of `description`, unless a card sets its own.
+    property string descriptionText: strings.text(description)
+    property string buttonText: strings.text("GRANT_PERMISSION")
+    property string buttonAccessibleName: strings.format("GRANT_PERMISSION_FOR", [strings.text(card.title)])
     property bool granted: false
     signal grantPressed()
 
@@ -20,7 +24,7 @@ VsCard {
     Accessible.role: Accessible.Grouping
     Accessible.name: strings.format("PERMISSION_CARD", [strings.text(card.title),
                                     strings.text(card.granted ? "PERMISSION_GRANTED" : "PERMISSION_MISSING")])
-    Accessible.description: strings.text(card.description)
+    Accessible.description: card.descriptionText
 
     RowLayout {
         id: row
@@ -46,8 +50,9 @@ VsCard {
                 color: VsColors.primaryText
             }
             Text {
+                objectName: "cardDescription"
                 Layout.fillWidth: true
-                text: strings.text(card.description)
+                text: card.descriptionText
                 Accessible.ignored: true
                 font.pixelSize: VsType.px(14)
                 color: VsColors.secondaryText
@@ -72,8 +77,8 @@ VsCard {
             Layout.margins: 8
             tint: VsColors.accent
             cornerRadius: 6
-            text: strings.text("GRANT_PERMISSION")
-            Accessible.name: strings.format("GRANT_PERMISSION_FOR", [strings.text(card.title)])
+            text: card.buttonText
+            Accessible.name: card.buttonAccessibleName
             onClicked: card.grantPressed()
         }
     }

@@ -6,8 +6,9 @@
 //   relikto-screens --this-computer --home DIR --out DIR --only results
 //   relikto-screens --root DIR --out DIR --only start
 //
-// Every screen: permissions, wrong-folder alert, searching, results (light and dark),
-// no filter results, cleaning, no results. With --only results: grants what is
+// Every screen: permissions, wrong-folder alert, the folder dialog, searching, results
+// (light and dark), "Select All" leaving a cautioned row, no filter results, cleaning,
+// what a cleaning run could not delete, no results. With --only results: grants what is
 // missing and renders the results screen alone; with --only start, the start choice
 // (the mounted Mac disks, the volume at --root remembered). --font-points stands for
 // the desktop's font size (10 is the size the window is drawn for; 15 is 150 %);
@@ -31,6 +32,7 @@
 #include "app/models/StartChoiceModel.h"
 #include "fundora/platform/UserDefaults.h"
 #include "app/VolumeOptions.h"
+#include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/Directory.h"
@@ -110,6 +112,18 @@ void permissionScreens(Screens& screens, const Chooser& chooser) {
     screens.shoot(driver, QStringLiteral("wrong-folder"));
     QMetaObject::invokeMethod(alert, "close");
     chooser->setAnswer(relikto::ScriptedFolderChooser::sameFolder());
+
+    // The window's own folder dialog at the Applications folder: volume paths, bundles
+    // shown as applications.
+    fundora::platform::installFolderChooser(
+        std::shared_ptr<fundora::platform::IFolderChooser>(&app->folderChooser(), [](auto*) {}));
+    app->mainModel().permissions()->applications()->requestGrant();
+    if (!WindowDriver::waitFor([&] { return driver.find(QStringLiteral("folderEntry")) != nullptr; }, 5000))
+        return screens.fail("the folder dialog did not open");
+    WindowDriver::waitFor([] { return false; }, 300);  // the dialog's opening transition
+    screens.shoot(driver, QStringLiteral("folder-dialog"));
+    app->folderChooser().cancel();
+    fundora::platform::installFolderChooser(chooser);
 }
 
 // A Mac whose user granted Full Disk Access has Safari's protected files readable.
@@ -164,8 +178,33 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     screens.shoot(driver, QStringLiteral("no-filter-results"));
     content->setProperty("searchText", QString());
 
+    // "Select All" leaves the rows with a caution, and the footer says so.
+    model.setAllSelected(false);
     model.setAllSelected(true);
-    const int before = searches;
+    WindowDriver::waitFor([] { return false; }, 400);
+    screens.shoot(driver, QStringLiteral("select-all"));
+    // Every row ticked; the first folder replaced after the scan is left in place, and
+    // the run names it afterwards.
+    auto tickEverything = [&] {
+        for (const auto& row : model.allResults())
+            if (!row->isSelected()) model.toggleSelection(*row);
+    };
+    tickEverything();
+    const QString replaced = QString::fromStdString(model.results()->rows().front()->item()->url->url.path);
+    QDir home(replaced);  // <home>/Library/Containers/<name>: the original waits hidden in the home
+    for (int up = 0; up < 3; ++up) home.cdUp();
+    const QString kept = home.filePath(QStringLiteral(".replaced-") + QFileInfo(replaced).fileName());
+    QDir().rename(replaced, kept);
+    QDir().mkpath(replaced + QStringLiteral("/Data"));
+    int before = searches;
+    model.startCleaning();
+    if (!WindowDriver::waitFor([&] { return searches > before && !model.isSearching() && !model.isCleaning(); }))
+        return screens.fail("the cleaning run did not finish");
+    screens.shoot(driver, QStringLiteral("cleaning-failures"));
+    model.dismissCleaningFailures();
+    QDir(kept).removeRecursively();
+    tickEverything();
+    before = searches;
     model.startCleaning();
     if (!WindowDriver::waitFor([&] { return searches > before && !model.isSearching() && !model.isCleaning(); }))
         return screens.fail("the cleaning run did not finish");

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "fundora/platform/FullDiskAccessBackend.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/VolumePath.h"
 #include "fundora/platform/Workspace.h"
@@ -32,7 +33,9 @@ std::string Permissions::homeDirectory() {
     return home;
 }
 
-FullDiskAuthStatus Permissions::fullDiskAccessStatus() {
+FullDiskAuthStatus Permissions::fullDiskAccessStatus() { return probeFullDiskAccess().status; }
+
+FullDiskAccessProbe Permissions::probeFullDiskAccess() {
     auto context = platform::current();
     const std::string candidates[] = {
         homeDirectory() + "Library/Safari/CloudTabs.db",
@@ -42,10 +45,18 @@ FullDiskAuthStatus Permissions::fullDiskAccessStatus() {
     };
     for (const auto& path : candidates) {
         const std::string host = context->hostPath(path);
-        if (platform::openInVolume(host, O_RDONLY | O_NONBLOCK | O_NOCTTY)) return FullDiskAuthStatus::authorized;
-        if (errno == EPERM || errno == EACCES) return FullDiskAuthStatus::denied;
+        if (platform::openInVolume(host, O_RDONLY | O_NONBLOCK | O_NOCTTY))
+            return {FullDiskAuthStatus::authorized, path, 0};
+        const int error = errno;
+        if (error == EPERM || error == EACCES) return {FullDiskAuthStatus::denied, path, error};
     }
-    return FullDiskAuthStatus::notDetermined;
+    return {};
+}
+
+bool Permissions::grantsFullDiskAccess(const FullDiskAccessProbe& probe) {
+    if (probe.status == FullDiskAuthStatus::authorized) return true;
+    return probe.status == FullDiskAuthStatus::notDetermined &&
+           platform::fullDiskAccessBackend() == platform::FullDiskAccessBackend::filePermissions;
 }
 
 void Permissions::openPrivacySettings(PrivacyPage page) {

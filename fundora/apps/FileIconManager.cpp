@@ -10,8 +10,8 @@
 namespace fundora {
 namespace {
 
-std::optional<platform::Image> bundleIcon(const std::string& volumeBundlePath) {
-    const Url contents = Path::append({"Contents"}, Url(platform::current()->hostPath(volumeBundlePath), true));
+std::optional<platform::Image> iconFileOf(const std::string& hostBundlePath) {
+    const Url contents = Path::append({"Contents"}, Url(hostBundlePath, true));
     auto info = platform::PropertyList::readVolumeFile(Path::append({"Info.plist"}, contents).path);
     if (!info) return std::nullopt;
     auto file = info->string("CFBundleIconFile");
@@ -22,7 +22,16 @@ std::optional<platform::Image> bundleIcon(const std::string& volumeBundlePath) {
     return platform::Image::file(icon.path);
 }
 
+std::optional<platform::Image> bundleIcon(const std::string& volumeBundlePath) {
+    return iconFileOf(platform::current()->hostPath(volumeBundlePath));
+}
+
 }  // namespace
+
+platform::Image FileIconManager::bundleIconAt(const std::string& hostBundlePath) {
+    if (auto found = iconFileOf(hostBundlePath)) return *found;
+    return Path::icon(hostBundlePath);
+}
 
 FileIconManager& FileIconManager::shared() {
     static FileIconManager manager;

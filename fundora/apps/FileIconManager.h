@@ -17,6 +17,9 @@ public:
     // "/System/Applications/<name>.app") when it loads as an image; else the workspace
     // icon of "/Applications/<name>.app".
     platform::Image icon(const std::string& applicationName);
+    // The icon of the bundle at this host path: its icon file when it loads as an
+    // image, else the workspace icon of the bundle. Not cached.
+    static platform::Image bundleIconAt(const std::string& hostBundlePath);
 
     void clear();  // forgets every cached icon (tests; a new volume)
 

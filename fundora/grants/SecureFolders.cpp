@@ -6,6 +6,7 @@
 #include "fundora/platform/Bookmarks.h"
 #include "fundora/platform/FolderChooser.h"
 #include "fundora/platform/UserDefaults.h"
+#include "fundora/platform/VolumeRealPath.h"
 
 namespace fundora {
 namespace {
@@ -48,8 +49,19 @@ void SecureFolders::restore(const std::vector<std::string>& keys) {
 }
 
 bool SecureFolders::isAccessed(const Url& url) {
-    std::lock_guard lock(accessedMutex);
-    return std::find(accessed().begin(), accessed().end(), url) != accessed().end();
+    const auto urls = accessedUrls();
+    if (std::find(urls.begin(), urls.end(), url) != urls.end()) return true;
+    const auto real = platform::realPathInVolume(url.path);
+    if (!real) return false;
+    return std::any_of(urls.begin(), urls.end(), [&](const Url& granted) {
+        return granted.path == *real || platform::realPathInVolume(granted.path) == real;
+    });
+}
+
+bool SecureFolders::nameSameFolder(const Url& a, const Url& b) {
+    if (a.path == b.path) return true;
+    const auto realA = platform::realPathInVolume(a.path);
+    return realA && realA == platform::realPathInVolume(b.path);
 }
 
 bool SecureFolders::areAccessed(const std::vector<Url>& urls) {

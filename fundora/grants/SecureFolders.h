@@ -2,7 +2,9 @@
 // Lasting folder grants: a folder the user chose once is remembered as a bookmark in
 // the standard user defaults under a short key (the folder's last path component) and
 // reopened at every start. `isAccessed` answers from this process's set of folders
-// whose access it started — no file-system access.
+// whose access it started, comparing what the paths name: a folder asked for through
+// links (a volume root reached through a linked /mnt, a home that is a link on the
+// volume) is the folder granted where the links lead.
 //
 // A grant counts only once it is stored: store() saves the bookmark first and only
 // then adds the folder to the accessed set, so a failed write never shows as granted.
@@ -24,7 +26,12 @@ struct SecureFolders {
     static std::optional<Url> store(const Url& url, const std::string& key);
     static void restore(const std::string& key);
     static void restore(const std::vector<std::string>& keys);
+    // Whether the folder the URL names is among those accessed: the same path, or the
+    // same folder once the links along both are resolved inside the volume.
     static bool isAccessed(const Url& url);
+    // Whether two URLs name the same folder: equal paths, or equal once the links along
+    // each are resolved inside the volume. False when either cannot be opened there.
+    static bool nameSameFolder(const Url& a, const Url& b);
     // True when every URL is accessed (and for an empty list).
     static bool areAccessed(const std::vector<Url>& urls);
     static void stopAccessing(const Url& url);

@@ -12,6 +12,7 @@
 
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/VolumePath.h"
+#include "fundora/platform/VolumeRealPath.h"
 
 namespace fundora::platform::Bookmarks {
 namespace {
@@ -50,16 +51,6 @@ std::uint64_t get(const Data& in, std::size_t at, int bytes) {
 // volume means them, and nothing outside the volume root is reached.
 fs::UniqueFd openFolder(const std::string& path, int extraFlags = 0) {
     return openInVolume(path, O_RDONLY | O_DIRECTORY | extraFlags);
-}
-
-// Where an open folder really is.
-std::optional<std::string> pathOf(int fd) {
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    std::string out(4096, '\0');
-    ssize_t n = ::readlink(link.c_str(), out.data(), out.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= out.size() || out[0] != '/') return std::nullopt;
-    out.resize(static_cast<std::size_t>(n));
-    return out;
 }
 
 std::optional<Identity> identityOf(int fd) {
@@ -101,7 +92,8 @@ std::optional<Data> create(const Url& folder) {
     if (folder.path.empty() || folder.path.front() != '/' || folder.path.size() > kMaxPath) return std::nullopt;
     fs::UniqueFd fd = openFolder(folder.path);
     if (!fd) return std::nullopt;
-    auto path = pathOf(fd.get());
+    // Where the folder really is, links resolved, below the volume root as it was named.
+    auto path = realPathInVolume(fd.get());
     auto id = identityOf(fd.get());
     if (!path || !id || path->size() > kMaxPath || !canEnter(fd.get())) return std::nullopt;
     Data out(kMagic, kMagic + kMagicSize);

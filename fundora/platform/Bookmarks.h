@@ -11,7 +11,8 @@
 //
 // Contract: creation needs an existing folder the process can read and enter; a path
 // through symbolic links is stored as the folder it leads to, resolved inside the
-// volume root (the links of a Mac volume mean paths on that volume). Resolution fails
+// volume root (the links of a Mac volume mean paths on that volume) and written below
+// the root as the process context names it (see VolumeRealPath.h). Resolution fails
 // on data that is not ours, truncated or of an unknown version, and when nothing is at
 // the path; it reports `stale` when the path now holds another folder. Thread-safe.
 #include <cstdint>

@@ -170,6 +170,13 @@ const Table& english(StringTable table) {
         {"FULL_DISK_ACCESS_RESTART",
          "Turn on Relikto in the list, then quit and open Relikto again: the access counts from the next start."},
         {"GRANT_PERMISSION", "Grant"},
+        // Full Disk Access on a Mac volume read here: only file permissions decide.
+        {"FULL_DISK_ACCESS_READABLE", "Relikto can read the files macOS protects on this volume."},
+        {"FULL_DISK_ACCESS_NOTHING_PROTECTED", "None of the files macOS protects is on this volume: nothing is withheld."},
+        {"FULL_DISK_ACCESS_REFUSED",
+         "Relikto may not read %@ (%@). Run Relikto as a user who may read the Mac user's files, or mount the "
+         "volume with an owner mapping such as uid=, then check again."},
+        {"CHECK_AGAIN", "Check Again"},
         // The start choice: what to clean.
         {"START_TITLE", "What should Relikto clean?"},
         {"START_THIS_COMPUTER", "This computer"},

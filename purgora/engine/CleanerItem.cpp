@@ -57,8 +57,7 @@ bool CleanerItem::toggleSelection() {
 
 bool CleanerItem::isDeletable() const {
     if (!url || url->url.path.empty() || url->url.path == "/") return false;
-    const std::string last = url->url.lastPathComponent();
-    if (last.size() >= 4 && last.compare(last.size() - 4, 4, ".app") == 0) return false;
+    if (fundora::Path::isApplicationBundle(url->url)) return false;
     return fundora::Path::isDeletable(url->url);
 }
 

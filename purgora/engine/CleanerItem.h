@@ -67,8 +67,9 @@ public:
     // icon, else alternateIcon, else the workspace icon of `url`, else none.
     std::optional<Image> displayIcon() const;
     bool toggleSelection();
-    // False without `url`, for an application bundle (".app"), or when the file system
-    // would refuse; true otherwise.
+    // False without `url`, for an application bundle (a ".app" holding
+    // Contents/Info.plist, see Path::isApplicationBundle), or when the file system would
+    // refuse; true otherwise.
     bool isDeletable() const;
     void addSuburl(const Url& url);
     // "last changed 14 months ago" relative to `now` (seconds since 1970); "" when

@@ -2,6 +2,8 @@
 // chooser in place of the folder dialog: what a person clicks, and what is on disk after.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,6 +28,7 @@
 #include "app/tools/WindowDriver.h"
 #include "fundora/IO.h"
 #include "fundora/keep/KeepList.h"
+#include "fundora/platform/FullDiskAccessBackend.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
@@ -89,9 +92,11 @@ protected:
     }
 
     // Opens the window for macOS `major`, with the scripted chooser answering.
-    void open(int major, std::shared_ptr<ScriptedFolderChooser> answering = nullptr) {
+    void open(int major, std::shared_ptr<ScriptedFolderChooser> answering = nullptr,
+              const std::function<void(fundora::platform::ProcessContext&)>& adjust = {}) {
         auto context = volume.context();
         context.macVersion = {major, 0, 0};
+        if (adjust) adjust(context);
         context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
         guard = std::make_unique<testsupport::ContextGuard>(context);
         app = std::make_unique<relikto::ReliktoApp>();
@@ -300,9 +305,18 @@ TEST_F(WindowTest, ASearchThatFindsNothingSaysSo) {
 }
 
 TEST_F(WindowTest, FullDiskAccessCardFromMacOS14) {
+    // On macOS, Full Disk Access is the system settings' permission.
+    fundora::platform::installFullDiskAccessBackend(fundora::platform::FullDiskAccessBackend::systemSettings);
+    struct Restore {
+        ~Restore() { fundora::platform::installFullDiskAccessBackend(std::nullopt); }
+    } restore;
     writeVolume();
     open(14);
     EXPECT_NE(driver->find(QStringLiteral("fullDiskAccessCard")), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("grantButton"), driver->find(QStringLiteral("fullDiskAccessCard")))
+                  ->property("text")
+                  .toString(),
+              QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app, "GRANT_PERMISSION")));
     for (const char* card : {"libraryCard", "userCard", "applicationsCard"}) EXPECT_NE(buttonOf(card), nullptr) << card;
     // All three folders granted, Full Disk Access missing: the permission screen stays.
     grantAll();
@@ -549,6 +563,124 @@ TEST_F(WindowTest, WhatACleanCouldNotDeleteIsShownUntilDismissed) {
     EXPECT_EQ(driver->find(QStringLiteral("rowFailure")), nullptr);
 }
 
+TEST_F(WindowTest, AFolderNamedLikeAnApplicationIsARemnantUnlessItIsABundle) {
+    writeVolume(false);
+    volume.libraryFolder("Containers/im.riot.app/Data", 6000);
+    volume.libraryFolder("Caches/app.tuple.app", 3000);
+    volume.file(volume.home() + "/Library/Containers/Stray.app/Contents/Info.plist", "<plist/>");
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("im.riot.app"), QStringLiteral("app.tuple.app")}));
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/Containers/im.riot.app")));
+    EXPECT_FALSE(stdfs::exists(volume.hostHome("Library/Caches/app.tuple.app")));
+    EXPECT_TRUE(stdfs::exists(volume.hostHome("Library/Containers/Stray.app/Contents/Info.plist")));
+    EXPECT_EQ(driver->find(QStringLiteral("cleaningFailures")), nullptr);
+    EXPECT_NE(driver->find(QStringLiteral("noResults")), nullptr);
+}
+
+QString appText(const char* key) {
+    return QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app, key));
+}
+
+TEST_F(WindowTest, AMacOS14VolumeWithoutProtectedFilesWithholdsNothing) {
+    writeVolume();  // no Safari data, no TCC database
+    open(14);
+    QQuickItem* card = driver->find(QStringLiteral("fullDiskAccessCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(driver->find(QStringLiteral("grantedMark"), card), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("grantButton"), card), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("cardDescription"), card)->property("text").toString(),
+              appText("FULL_DISK_ACCESS_NOTHING_PROTECTED"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/nothing-protected.png"));
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+}
+
+TEST_F(WindowTest, AReadableProtectedFileIsFullDiskAccess) {
+    writeVolume();
+    volume.file(volume.home() + "/Library/Safari/Bookmarks.plist", "x");
+    open(14);
+    QQuickItem* card = driver->find(QStringLiteral("fullDiskAccessCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(driver->find(QStringLiteral("grantedMark"), card), nullptr);
+    EXPECT_EQ(driver->find(QStringLiteral("cardDescription"), card)->property("text").toString(),
+              appText("FULL_DISK_ACCESS_READABLE"));
+    ASSERT_TRUE(grantAllAndSearch());
+}
+
+TEST_F(WindowTest, ARefusedProtectedFileIsNamedAndCheckAgainSeesItChange) {
+    writeVolume();
+    const std::string cloudTabs = volume.file(volume.home() + "/Library/Safari/CloudTabs.db", "x");
+    ::chmod(cloudTabs.c_str(), 0);
+    testsupport::NoReadOverride unprivileged;  // as root too: the window's thread is refused the file
+    open(14);
+    grantAll();
+    QQuickItem* card = driver->find(QStringLiteral("fullDiskAccessCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(app->mainModel().isAuthenticated());
+    const QString text = driver->find(QStringLiteral("cardDescription"), card)->property("text").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("/Users/ann/Library/Safari/CloudTabs.db"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("uid="))) << text.toStdString();
+    QQuickItem* button = driver->find(QStringLiteral("grantButton"), card);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("text").toString(), appText("CHECK_AGAIN"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/refused.png"));
+
+    // Still refused: the button changes nothing and opens no alert.
+    driver->click(button);
+    EXPECT_FALSE(app->mainModel().isAuthenticated());
+    EXPECT_FALSE(driver->object(QStringLiteral("restartAlert"))->property("visible").toBool());
+
+    // Readable now: the button's check counts at once, no restart.
+    ::chmod(cloudTabs.c_str(), 0644);
+    EXPECT_TRUE(afterResults([&] {
+        driver->click(button);
+        EXPECT_TRUE(app->mainModel().isAuthenticated());  // before any event: the check was the click's own
+    }));
+    EXPECT_EQ(app->mainModel().fullDiskObserver(), nullptr) << "nothing is awaited: the polling ended";
+}
+
+TEST_F(WindowTest, ARefusalThatEndsWhileRunningIsSeenWithoutRestart) {
+    writeVolume();
+    const std::string tcc = volume.file("/Library/Application Support/com.apple.TCC/TCC.db", "x");
+    ::chmod(tcc.c_str(), 0);
+    testsupport::NoReadOverride unprivileged;
+    open(14);
+    grantAll();
+    EXPECT_FALSE(app->mainModel().isAuthenticated());
+    EXPECT_NE(driver->find(QStringLiteral("permissionsView")), nullptr);
+    // Nobody presses anything: the observer sees the change.
+    ::chmod(tcc.c_str(), 0644);
+    EXPECT_TRUE(afterResults([] {}));
+    EXPECT_EQ(app->mainModel().fullDiskObserver(), nullptr);
+}
+
+// A volume reached through a link of this machine, and a home that is a link on the
+// volume: the folders the cards ask for, chosen as written, are granted.
+TEST_F(WindowTest, AVolumeReachedThroughLinksIsGranted) {
+    writeVolume();
+    testsupport::TempDir links;
+    stdfs::create_directory_symlink(stdfs::path(volume.root()).parent_path(), links.path() + "/mnt");
+    const std::string linkedRoot = links.path() + "/mnt/" + stdfs::path(volume.root()).filename().string();
+    volume.folder("/Users/Shared");
+    stdfs::rename(volume.host("/Users/ann"), volume.host("/Users/Shared/ann"));
+    volume.link("/Users/ann", "/Users/Shared/ann");
+    open(13, nullptr, [&](fundora::platform::ProcessContext& context) { context.volumeRoot = linkedRoot; });
+    ASSERT_TRUE(grantAllAndSearch());
+    EXPECT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    // The rows and the deletion go through the links as well.
+    driver->click(rowNamed(QStringLiteral("org.videolan.vlc")));
+    ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
+    // (On this machine the home's link leads nowhere: it means a path on the volume.)
+    EXPECT_FALSE(stdfs::exists(volume.host("/Users/Shared/ann/Library/Caches/org.videolan.vlc")));
+    EXPECT_TRUE(stdfs::exists(volume.host("/Users/Shared/ann/Library/Caches/com.hnc.Discord")));
+}
+
 // --- keyboard -----------------------------------------------------------------------
 
 TEST_F(WindowTest, TheKeyboardMovesTicksAndAsksOnceBeforeDeleting) {
@@ -714,6 +846,45 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
     press(Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return buttonOf("libraryCard") == nullptr; }, 5000));
     EXPECT_FALSE(app->folderChooser().isOpen());
+}
+
+TEST_F(WindowTest, TheFolderDialogSpeaksTheVolumesLanguage) {
+    writeVolume();
+    volume.folder("/Applications/Utilities");
+    open(13);
+    fundora::platform::installFolderChooser(
+        std::shared_ptr<fundora::platform::IFolderChooser>(&app->folderChooser(), [](auto*) {}));
+    driver->click(buttonOf("applicationsCard"));
+    QQuickItem* path = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (path = driver->find(QStringLiteral("folderPath"))); }, 5000));
+    // Where the folder is on the Mac, not where the volume is mounted here.
+    EXPECT_EQ(path->property("text").toString(), QStringLiteral("/Applications"));
+    auto entry = [&](const QString& name) -> QQuickItem* {
+        for (QQuickItem* e : driver->findAll(QStringLiteral("folderEntry")))
+            if (e->isVisible() && e->property("fileName").toString() == name) return e;
+        return nullptr;
+    };
+    QQuickItem* editor = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (editor = entry(QStringLiteral("Editor.app"))) && entry("Utilities"); }, 5000));
+    // An application is shown as one, with its icon, and is not entered.
+    EXPECT_TRUE(editor->property("application").toBool());
+    EXPECT_FALSE(entry(QStringLiteral("Utilities"))->property("application").toBool());
+    const QString icon = driver->find(QStringLiteral("folderEntryIcon"), editor)->property("source").toString();
+    EXPECT_NE(icon, QStringLiteral("image://relikto/named/folder"));
+    EXPECT_EQ(driver->find(QStringLiteral("folderEntryIcon"), entry(QStringLiteral("Utilities")))->property("source").toString(),
+              QStringLiteral("image://relikto/named/folder"));
+    QObject* dialog = driver->object(QStringLiteral("folderChooserDialog"));
+    QMetaObject::invokeMethod(dialog, "openFolder", Q_ARG(QVariant, editor->property("fileUrl")));
+    EXPECT_EQ(path->property("text").toString(), QStringLiteral("/Applications"));
+    driver->save(QString::fromStdString(settingsDir.path() + "/dialog.png"));
+
+    // Up to the volume root, and no further.
+    QQuickItem* up = driver->find(QStringLiteral("folderUp"));
+    ASSERT_TRUE(up->isEnabled());
+    driver->click(up);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return path->property("text").toString() == QStringLiteral("/"); }, 5000));
+    EXPECT_FALSE(up->isEnabled());
+    driver->click(driver->find(QStringLiteral("folderCancel")));
 }
 
 TEST_F(WindowTest, TheFocusMarkTakesTheDesktopsAccentAndTextsItsFontSize) {

@@ -224,13 +224,18 @@ TEST_F(CleanSafety, RelativeRootAcceptsThePathsItsScanPrinted) {
     EXPECT_FALSE(exists(container("com.example.Two")));
 }
 
-// A container folder named like an application bundle is never offered for deletion.
+// An application bundle in a container folder is never offered for deletion; a folder
+// whose identifier merely ends in ".app" is an ordinary remnant.
 TEST_F(CleanSafety, ApplicationBundleIsNeverOffered) {
-    v.libraryFolder("Containers/Tool.app", 50);
-    EXPECT_EQ(remnantNames(scan()), (std::vector<std::string>{"com.example.One", "com.example.Three", "com.example.Two"}));
+    v.file(v.home() + "/Library/Containers/Tool.app/Contents/Info.plist", "<plist/>");
+    v.libraryFolder("Containers/im.riot.app", 50);
+    testsupport::MacVolume::setModified(container("im.riot.app"), 1500000000);  // no caution
+    EXPECT_EQ(remnantNames(scan()), (std::vector<std::string>{"com.example.One", "com.example.Three", "com.example.Two",
+                                                              "im.riot.app"}));
     EXPECT_EQ(cli("clean Tool.app " + args()).status, 2);
     EXPECT_EQ(cli("clean --all " + args()).status, 0);
     EXPECT_TRUE(exists(container("Tool.app")));
+    EXPECT_FALSE(exists(container("im.riot.app")));
 }
 
 // Names shown on a terminal cannot disguise themselves.

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QSignalSpy>
 
 #include "app/models/MainModel.h"
 #include "app/models/QtTimers.h"
 #include "fundora/access/FullDiskAccessObserver.h"
+#include "fundora/platform/FullDiskAccessBackend.h"
 #include "fundora/platform/MainQueue.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "support/FileFlags.h"
 #include "support/ModelFixture.h"
 
 using fundora::Directory;
@@ -18,6 +25,16 @@ using relikto::MainModel;
 using relikto::PermissionModel;
 
 namespace {
+
+// Full Disk Access as the Mac's system settings keep it, for the guard's lifetime.
+struct MacBackend {
+    MacBackend() { fundora::platform::installFullDiskAccessBackend(fundora::platform::FullDiskAccessBackend::systemSettings); }
+    ~MacBackend() { fundora::platform::installFullDiskAccessBackend(std::nullopt); }
+};
+
+QString appText(const char* key) {
+    return QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::app, key));
+}
 
 // Installs a scripted open panel for the test's lifetime.
 struct ChooserGuard {
@@ -121,7 +138,9 @@ TEST(PermissionsModel, AGrantThatCannotBeStoredDoesNotShowAsGranted) {
     EXPECT_FALSE(model.permissions()->library()->isAuthenticated());
 }
 
+// On macOS: Full Disk Access is the system settings' permission.
 TEST(MainModel, AuthenticationByMacVersionAndFullDiskAccess) {
+    MacBackend mac;
     struct Case {
         int mac;
         bool fullDiskAccess;
@@ -150,6 +169,7 @@ TEST(MainModel, AuthenticationByMacVersionAndFullDiskAccess) {
 }
 
 TEST(MainModel, FullDiskAccessGrantedWhileRunningCountsFromTheNextStart) {
+    MacBackend mac;
     testsupport::ModelVolume v(14, false);
     v.storeGrants();
     auto timers = std::make_shared<testsupport::ManualTimers>();
@@ -177,4 +197,91 @@ TEST(MainModel, FullDiskAccessGrantedWhileRunningCountsFromTheNextStart) {
     EXPECT_TRUE(restarted.isAuthenticated());
     EXPECT_EQ(restarted.fullDiskObserver(), nullptr);
     settle(restarted);
+}
+
+// Here, the volume's file permissions decide: three states, each with its text.
+TEST(MainModel, FullDiskAccessHereIsWhetherTheProtectedFilesCanBeRead) {
+    {
+        SCOPED_TRACE("none of the protected files exists: nothing is withheld");
+        testsupport::ModelVolume v(14, false);
+        v.storeGrants();
+        MainModel model;
+        EXPECT_TRUE(model.permissions()->hasFullDiskAccess());
+        EXPECT_EQ(model.permissions()->fullDiskAccessText(), appText("FULL_DISK_ACCESS_NOTHING_PROTECTED"));
+        EXPECT_TRUE(model.isAuthenticated());
+        EXPECT_EQ(model.fullDiskObserver(), nullptr);
+        settle(model);
+        EXPECT_EQ(model.allResults().size(), 4u);
+    }
+    {
+        SCOPED_TRACE("a protected file opens");
+        testsupport::ModelVolume v(14, true);
+        v.storeGrants();
+        MainModel model;
+        EXPECT_TRUE(model.permissions()->hasFullDiskAccess());
+        EXPECT_EQ(model.permissions()->fullDiskAccessText(), appText("FULL_DISK_ACCESS_READABLE"));
+        EXPECT_TRUE(model.permissions()->fullDiskAccessRechecks());
+        EXPECT_EQ(model.permissions()->fullDiskAccessButton(), appText("CHECK_AGAIN"));
+        EXPECT_TRUE(model.isAuthenticated());
+        settle(model);
+    }
+}
+
+TEST(MainModel, AFullDiskAccessRefusalIsNamedAndItsEndSeenWhileRunning) {
+    testsupport::ModelVolume v(14, false);
+    const std::string tcc = v.volume.file("/Library/Application Support/com.apple.TCC/TCC.db", "x");
+    ::chmod(tcc.c_str(), 0);
+    v.storeGrants();
+    auto timers = std::make_shared<testsupport::ManualTimers>();
+    fundora::platform::installTimerSource(timers);
+    {
+        testsupport::NoReadOverride unprivileged;  // root too is refused a mode-0 file now
+        MainModel model;
+        const auto* permissions = model.permissions();
+        ASSERT_FALSE(permissions->hasFullDiskAccess());
+        EXPECT_FALSE(model.isAuthenticated());
+        // The card names the file as it is on the Mac, the refusal, and what helps here.
+        const QString text = permissions->fullDiskAccessText();
+        EXPECT_TRUE(text.contains("/Library/Application Support/com.apple.TCC/TCC.db")) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromStdString(v.volume.root()))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(std::strerror(EACCES)))) << text.toStdString();
+        EXPECT_TRUE(text.contains("uid=")) << text.toStdString();
+        ASSERT_NE(model.fullDiskObserver(), nullptr);
+
+        // The card's button checks at once: still refused, nothing changes.
+        QSignalSpy changed(permissions, &relikto::PermissionsModel::hasFullDiskAccessChanged);
+        model.permissions()->recheckFullDiskAccess();
+        EXPECT_EQ(changed.count(), 0);
+
+        // The file becomes readable: the observer's next look lets the search start.
+        ::chmod(tcc.c_str(), 0644);
+        QSignalSpy finished(&model, &MainModel::searchFinished);
+        timers->fire();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return model.isAuthenticated(); }));
+        EXPECT_TRUE(permissions->hasFullDiskAccess());
+        EXPECT_EQ(permissions->fullDiskAccessText(), appText("FULL_DISK_ACCESS_READABLE"));
+        EXPECT_EQ(model.fullDiskObserver(), nullptr);  // polling ends with the grant
+        EXPECT_FALSE(timers->timers[0]->valid);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0 && !model.cleaner()->isRunning(); }));
+        EXPECT_EQ(model.allResults().size(), 4u);
+    }
+    fundora::platform::installTimerSource(std::make_shared<relikto::QtTimerSource>());
+}
+
+// On macOS the probe answers the same, but nothing counts before the next start and
+// the card keeps the system settings' texts.
+TEST(MainModel, OnMacOSTheCardKeepsTheSystemSettingsWay) {
+    MacBackend mac;
+    testsupport::ModelVolume v(14, false);
+    v.storeGrants();
+    MainModel model;
+    const auto* permissions = model.permissions();
+    EXPECT_FALSE(permissions->hasFullDiskAccess());  // no protected file: not determined, not granted
+    EXPECT_FALSE(permissions->fullDiskAccessRechecks());
+    EXPECT_EQ(permissions->fullDiskAccessButton(), appText("GRANT_PERMISSION"));
+    EXPECT_EQ(permissions->fullDiskAccessText(), appText("FULL_DISK_ACCESS_INFO"));
+    v.grantFullDiskAccess();
+    model.permissions()->recheckFullDiskAccess();
+    EXPECT_FALSE(permissions->hasFullDiskAccess());
+    EXPECT_FALSE(model.isAuthenticated());
 }

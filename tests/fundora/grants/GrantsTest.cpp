@@ -253,8 +253,12 @@ TEST(Bookmarks, AFolderChosenThroughALinkIsStoredAsTheFolderItLeadsTo) {
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(Bookmarks::folderOf(*data)->path, real);
     EXPECT_EQ(SecureFolders::store(throughLink, "Library"), Url(real, true));
+    // Granted is what the paths name: the folder, asked for either way.
     EXPECT_TRUE(SecureFolders::isAccessed(Url(real, true)));
-    EXPECT_FALSE(SecureFolders::isAccessed(throughLink));
+    EXPECT_TRUE(SecureFolders::isAccessed(throughLink));
+    EXPECT_TRUE(SecureFolders::nameSameFolder(throughLink, Url(real, true)));
+    EXPECT_FALSE(SecureFolders::isAccessed(Url(dir.path() + "/real", true)));
+    EXPECT_FALSE(SecureFolders::nameSameFolder(throughLink, Url(dir.path() + "/link", true)));
     SecureFolders::stopAccessing(Url(real, true));
 
     // Below another volume root, a folder whose link leads out of it is refused.
@@ -409,4 +413,40 @@ TEST(Bookmarks, ADiskBackUnderAnotherDeviceNumberKeepsItsGrant) {
     ASSERT_TRUE(status.has_value());
     if (*status == kSkip) GTEST_SKIP() << "loop devices or mounting not available here";
     EXPECT_EQ(*status, 0) << "1: not resolved, 2: reported stale";
+}
+
+// A volume whose root is reached through a link of this machine (a linked /mnt or
+// temporary folder), and a home that is a link on the volume: the folder the card asks
+// for, chosen as written, is granted and restored.
+TEST(SecureFolders, GrantsThroughALinkedRootAndALinkedHome) {
+    testsupport::SettingsGuard settings;
+    testsupport::TempDir dir;
+    testsupport::MacVolume volume(dir.path() + "/disks/mac", "ann");
+    stdfs::create_directory_symlink(dir.path() + "/disks", dir.path() + "/mnt");
+    volume.folder("/Users/Shared");
+    stdfs::rename(volume.host("/Users/ann"), volume.host("/Users/Shared/ann"));
+    volume.link("/Users/ann", "/Users/Shared/ann");
+    auto context = volume.context();
+    context.volumeRoot = dir.path() + "/mnt/mac";
+    testsupport::ContextGuard guard(context);
+    const Url library(context.hostPath("/Users/ann/Library"), true);
+    const Url home(context.hostPath("/Users/ann"), true);
+
+    // Stored below the root as it was named, the home's link resolved on the volume.
+    auto stored = SecureFolders::store(library, "Library");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->path, context.hostPath("/Users/Shared/ann/Library"));
+    ASSERT_TRUE(SecureFolders::store(home, "ann").has_value());
+    EXPECT_TRUE(SecureFolders::isAccessed(library));
+    EXPECT_TRUE(SecureFolders::isAccessed(home));
+    EXPECT_FALSE(SecureFolders::isAccessed(Url(context.hostPath("/Users"), true)));
+
+    // After a restart, the same.
+    for (const auto& url : SecureFolders::accessedUrls()) SecureFolders::stopAccessing(url);
+    settings.restart();
+    EXPECT_FALSE(SecureFolders::isAccessed(library));
+    SecureFolders::restore(std::vector<std::string>{"Library", "ann"});
+    EXPECT_TRUE(SecureFolders::isAccessed(library));
+    EXPECT_TRUE(SecureFolders::isAccessed(home));
+    for (const auto& url : SecureFolders::accessedUrls()) SecureFolders::stopAccessing(url);
 }

@@ -82,11 +82,14 @@ TEST(CleanerItem, CountsAndSeverities) {
 
 TEST(CleanerItem, IconsAndDeletability) {
     MacVolume v;
-    v.folder("/Applications/Tool.app");
+    v.file("/Applications/Tool.app/Contents/Info.plist", "<plist/>");
     v.folder("/stuff/folder");
 
     CleanerItem app(Url(v.host("/Applications/Tool.app")));
     EXPECT_FALSE(app.isDeletable());  // applications are never offered for deletion
+    // A folder whose name merely ends in ".app" (an identifier) is an ordinary one.
+    v.folder("/stuff/im.riot.app/Data");
+    EXPECT_TRUE(CleanerItem(Url(v.host("/stuff/im.riot.app"))).isDeletable());
     CleanerItem folder(Url(v.host("/stuff/folder")));
     EXPECT_TRUE(folder.isDeletable());
     CleanerItem none("n", std::nullopt, std::nullopt, std::nullopt);
