@@ -23,6 +23,11 @@ RowLayout {
     Text {
         objectName: "cautionedLeftUnticked"
         visible: text !== ""
+        // Shares the room left beside the buttons, on two lines when it must.
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         text: footer.viewModel.cautionedLeftUntickedText
         font.pixelSize: VsType.px(12)
         color: VsColors.orange
