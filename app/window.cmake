@@ -10,6 +10,9 @@ set(RELIKTO_QML
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
   qml/StartChoice.qml qml/StartChoiceOption.qml
+  qml/places/PlacesSidebar.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
+  qml/places/FindingRow.qml qml/places/SeverityBadge.qml qml/places/PlaceProgressView.qml
+  qml/places/ConfirmDialog.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT

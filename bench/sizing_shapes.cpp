@@ -9,7 +9,8 @@
 // pool with one thread, our pool on one core (affinity to CPU 0), du, du on one core, and
 // gdu when installed. Every run is a child process: wall time, CPU time (getrusage of
 // the child) and peak memory (its maxrss) are its own. Prints per shape the median and
-// the range of each ratio over the rounds, with the goal beside it.
+// the range of each ratio over the rounds, with the goal beside it. A child's peak
+// memory includes what this process held when it forked (a few MB).
 // --cold drops the caches before every run (root only: /proc/sys/vm/drop_caches).
 // --cli also measures the peak memory of `relikto-cli scan --json` on a volume of many
 // one-file remnants (50,000 times scale) against the size of the JSON it prints.
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/SizingPool.h"
 #include "fundora/fs/UniqueFd.h"
 #include "support/MacVolume.h"
@@ -270,6 +272,9 @@ int main(int argc, char** argv) {
                     gdu ? range(ratios("ours", "gdu", false)).c_str() : "-", median(kb),
                     gdu ? std::to_string(static_cast<int>(median(gduKb))).c_str() : "-");
         std::fflush(stdout);
+        // Removed through descriptors: a recursive removal by path strings grows the
+        // process by gigabytes on the deep chain, and every later child would show it.
+        fundora::fs::removeTree(root);
     }
 
     // The CLI's own output: peak memory of `scan --json` against the bytes it prints.

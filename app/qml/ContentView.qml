@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Relikto
 
 // The window's root view: the toolbar band, the header, a separator and the screen the
-// main model's flags choose. White in light mode, the kit's background colour in dark.
+// main model's flags choose; once the permissions are granted, a sidebar of places
+// beside it, and the cleanup and privacy places in its stead when chosen. White in
+// light mode, the kit's background colour in dark.
 // Ctrl+F focuses the search field; Escape there returns the focus to the rows.
 Rectangle {
     id: root
@@ -19,6 +21,8 @@ Rectangle {
                                 : mainModel.isCleaning ? ContentView.Screen.Cleaning
                                 : ContentView.Screen.Results
     readonly property bool legacy: reliktoApp.macVersion < 12
+    // The sidebar of places comes after the permission screen.
+    readonly property bool showsPlaces: mainModel.isAuthenticated
 
     color: VsColors.dark ? VsColors.background : "#ffffff"
     onSearchTextChanged: mainModel.filter(searchText)
@@ -31,35 +35,76 @@ Rectangle {
             id: band
             Layout.fillWidth: true
             showsResultsControls: root.screen === ContentView.Screen.Results && !root.legacy
+                                  && places.showsLeftovers
             searchText: root.searchText
             onSearchEdited: text => root.searchText = text
             onSearchLeft: root.focusResults()
         }
 
-        ColumnLayout {
+        // Once the permissions are granted, the places beside the screens.
+        RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 20
             spacing: 0
 
-            HeaderView {
-                Layout.alignment: Qt.AlignHCenter
+            PlacesSidebar {
+                visible: root.showsPlaces
+                Layout.fillHeight: true
+                placesModel: places
             }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.margins: root.legacy ? 0 : 20
-                Layout.leftMargin: root.legacy ? 16 : 20
-                Layout.rightMargin: root.legacy ? 16 : 20
-                implicitHeight: 1
-                color: VsColors.separator
-            }
-            Loader {
-                id: screenLoader
-                objectName: "screenLoader"
-                focus: true
+            ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: [permissions, searching, cleaning, results][root.screen]
+                Layout.margins: 20
+                spacing: 0
+                visible: !root.showsPlaces || places.showsLeftovers
+
+                HeaderView {
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.margins: root.legacy ? 0 : 20
+                    Layout.leftMargin: root.legacy ? 16 : 20
+                    Layout.rightMargin: root.legacy ? 16 : 20
+                    implicitHeight: 1
+                    color: VsColors.separator
+                }
+                Loader {
+                    id: screenLoader
+                    objectName: "screenLoader"
+                    focus: true
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    sourceComponent: [permissions, searching, cleaning, results][root.screen]
+                }
+            }
+            StackLayout {
+                objectName: "placesStack"
+                visible: root.showsPlaces && !places.showsLeftovers
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 20
+                currentIndex: Math.max(0, places.current - 1)
+                FindingsPlaceView {
+                    objectName: "cleanupPlace"
+                    viewModel: cleanupModel
+                    title: strings.text("PLACE_CLEANUP")
+                    subtitle: strings.text("CLEANUP_HEADER")
+                    symbol: "sparkles"
+                    searchingText: strings.text("SEARCHING_CLEANUP")
+                    emptyText: strings.text("NO_CLEANUP_RESULTS")
+                }
+                FindingsPlaceView {
+                    objectName: "privacyPlace"
+                    viewModel: privacyModel
+                    title: strings.text("PLACE_PRIVACY")
+                    subtitle: strings.text("PRIVACY_HEADER")
+                    symbol: "hand.raised"
+                    searchingText: strings.text("SEARCHING_PRIVACY")
+                    emptyText: strings.text("NO_PRIVACY_RESULTS")
+                    showsSeverity: true
+                }
             }
         }
     }

@@ -8,10 +8,12 @@
 //
 // Every screen: permissions, wrong-folder alert, the folder dialog, searching, results
 // (light and dark), "Select All" leaving a cautioned row, no filter results, cleaning,
-// what a cleaning run could not delete, no results. With --only results: grants what is
-// missing and renders the results screen alone; with --only start, the start choice
-// (the mounted Mac disks, the volume at --root remembered). --font-points stands for
-// the desktop's font size (10 is the size the window is drawn for; 15 is 150 %);
+// what a cleaning run could not delete, no results; then the cleanup place (searching,
+// results light and dark, after a run that could not delete everything) and the privacy
+// place (light, dark, the question before critical traces go). With --only results:
+// grants what is missing and renders the results screen alone; with --only start, the
+// start choice (the mounted Mac disks, the volume at --root remembered). --font-points
+// stands for the desktop's font size (10 is the size the window is drawn for; 15 is 150 %);
 // QT_SCALE_FACTOR zooms the whole window. Prints each file it writes.
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,9 @@
 #include "app/VolumeOptions.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
+#include "app/models/cleanup/CleanupModel.h"
+#include "app/models/places/PlacesModel.h"
+#include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/Directory.h"
 #include "fundora/access/Permissions.h"
@@ -213,6 +219,80 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     if (!cleaningShot) screens.fail("the cleaning screen was never shown");
 }
 
+// Ticks the first finding of the section whose symbol is `symbol`, or its whole category.
+bool tickSection(relikto::FindingsModel& model, const QString& symbol, bool whole) {
+    const auto& sections = model.rows()->sections();
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        if (sections[s].symbol != symbol) continue;
+        model.toggleRow(model.rows()->rowOf(static_cast<int>(s), whole ? -1 : 0));
+        return true;
+    }
+    return false;
+}
+
+// Waits for the search a change leads to (directly, or after a cleaning run).
+bool searchAfter(relikto::FindingsModel& model, const std::function<void()>& action) {
+    int finished = 0;
+    auto connection = QObject::connect(&model, &relikto::FindingsModel::searchFinished, [&] { ++finished; });
+    action();
+    const bool done = WindowDriver::waitFor([&] { return finished > 0 && !model.isSearching() && !model.isCleaning(); });
+    QObject::disconnect(connection);
+    return done;
+}
+
+// The cleanup and privacy places: searching, results (light and dark), a cleaning run
+// that could not delete everything, and the question before critical traces go.
+void placeScreens(Screens& screens, const Chooser& chooser) {
+    auto app = openWindow(chooser);
+    if (!app) return screens.fail("the window did not load");
+    WindowDriver driver(app->window());
+    grantMissing(*app);
+    relikto::CleanupModel& cleanup = app->cleanupModel();
+    relikto::PrivacyModel& privacy = app->privacyModel();
+
+    bool searchingShot = false;
+    QObject::connect(&cleanup, &relikto::FindingsModel::currentCategoryChanged, [&] {
+        if (searchingShot || cleanup.currentCategory().isEmpty() || cleanup.progress() < 0.3) return;
+        searchingShot = true;
+        screens.shoot(driver, QStringLiteral("cleanup-searching"), false);
+    });
+    if (!searchAfter(cleanup, [&] { app->places().setCurrent(relikto::PlacesModel::Cleanup); }))
+        return screens.fail("the cleanup search did not finish");
+    tickSection(cleanup, QStringLiteral("music.note"), true);
+    tickSection(cleanup, QStringLiteral("hammer"), false);
+    screens.shoot(driver, QStringLiteral("cleanup"));
+    app->appearance().force(true);
+    screens.shoot(driver, QStringLiteral("cleanup-dark"));
+    app->appearance().force(false);
+
+    // The Trash's first entry replaced after the scan: the engine leaves it and says why.
+    cleanup.setAllSelected(false);
+    for (const auto& section : cleanup.rows()->sections()) {
+        if (section.symbol != QLatin1String("trash") || section.findings.empty()) continue;
+        const QString entry = QString::fromStdString(section.findings.front().entries.front().hostPath);
+        if (QFileInfo(entry).isFile() && QFile::remove(entry)) {
+            QFile replaced(entry);
+            if (replaced.open(QIODevice::WriteOnly)) replaced.write("replaced after the scan\n");
+        }
+    }
+    tickSection(cleanup, QStringLiteral("trash"), true);
+    tickSection(cleanup, QStringLiteral("tv"), true);
+    if (!searchAfter(cleanup, [&] { cleanup.startCleaning(); })) return screens.fail("the cleanup run did not finish");
+    screens.shoot(driver, QStringLiteral("cleanup-failure"));
+
+    if (!searchAfter(privacy, [&] { app->places().setCurrent(relikto::PlacesModel::Privacy); }))
+        return screens.fail("the privacy search did not finish");
+    tickSection(privacy, QStringLiteral("safari"), true);
+    screens.shoot(driver, QStringLiteral("privacy"));
+    app->appearance().force(true);
+    screens.shoot(driver, QStringLiteral("privacy-dark"));
+    app->appearance().force(false);
+    privacy.startCleaning();
+    if (privacy.confirmationText().isEmpty()) return screens.fail("no question before critical traces");
+    screens.shoot(driver, QStringLiteral("privacy-confirm"));
+    privacy.cancelCleaning();
+}
+
 // The start choice, with the volume at `root` chosen before.
 void startScreen(Screens& screens, const std::string& root) {
     fundora::platform::UserDefaults::standard()->set(relikto::StartChoiceModel::kSettingsKey,
@@ -286,5 +366,6 @@ int main(int argc, char** argv) {
     if (!onlyResults) permissionScreens(screens, chooser);
     if (fundora::platform::current()->macVersion.major >= 14) markFullDiskAccess();
     scanScreens(screens, chooser, onlyResults);
+    if (!onlyResults) placeScreens(screens, chooser);
     return screens.failed() ? 1 : 0;
 }

@@ -232,4 +232,23 @@ std::string plistWithArrays(const std::string& hostPath, const std::map<std::str
     return hostPath;
 }
 
+void writeTraceVolume(const MacVolume& v) {
+    const std::string support = v.hostHome("Library/Application Support/");
+    traceDatabase(v.hostHome("Library/Safari/History.db"), TraceDb::safariHistory,
+                  {{"history_items", 120}, {"history_visits", 480}});
+    plistWithArrays(v.hostHome("Library/Safari/RecentlyClosedTabs.plist"), {{"ClosedTabOrWindowPersistentStates", 4}},
+                    true);
+    const std::string chrome = support + "Google/Chrome/Default/";
+    traceDatabase(chrome + "History", TraceDb::chromiumHistory, {{"urls", 60}, {"visits", 200}});
+    traceDatabase(chrome + "Login Data", TraceDb::chromiumLoginData, {{"logins", 3}});
+    traceDatabase(chrome + "Web Data", TraceDb::chromiumWebData, {{"autofill", 40}, {"credit_cards", 2}});
+    const std::string firefox = support + "Firefox/Profiles/demo.default-release/";
+    traceDatabase(firefox + "cookies.sqlite", TraceDb::firefoxCookies, {{"moz_cookies", 85}});
+    traceDatabase(firefox + "places.sqlite", TraceDb::firefoxPlaces, {{"moz_places", 30}, {"moz_historyvisits", 90}});
+    v.file(v.home() + "/Library/Messages/Archive/2024-03-02/Chat with Ann.ichat", std::string(2048, 'c'));
+    v.file(v.home() + "/Library/Application Support/com.apple.sharedfilelist/"
+                      "com.apple.LSSharedFileList.RecentDocuments.sfl2",
+           std::string(512, 'r'));
+}
+
 }  // namespace testsupport

@@ -31,4 +31,9 @@ void addRows(const std::string& hostPath, const std::string& table, long count);
 // many dictionaries. XML or binary. Returns the host path.
 std::string plistWithArrays(const std::string& hostPath, const std::map<std::string, long>& arrays, bool binary);
 
+// A small set of everyone's traces for the demonstration volume: Safari's history
+// database and closed tabs, Chrome's history, saved logins and cards, Firefox's cookies
+// and places, a Messages chat and the recent-items lists.
+void writeTraceVolume(const MacVolume& volume);
+
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
 #include "support/SampleVolumes.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     testsupport::writeDemoVolume(volume);
     // Something for each cleanup category too (relikto-cli categories).
     testsupport::writeCleanupVolume(volume);
+    // And browser and messenger traces (relikto-cli privacy).
+    testsupport::writeTraceVolume(volume);
     testsupport::dateDemoVolume(volume);
     std::printf("%s\n", volume.root().c_str());
     return 0;

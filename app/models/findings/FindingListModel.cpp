@@ -3,8 +3,17 @@
 #include <QStringList>
 
 #include "fundora/IO.h"
+#include "fundora/platform/Strings.h"
 
 namespace relikto {
+namespace {
+
+QString countText(const char* key, std::int64_t n) {
+    using namespace fundora::platform;
+    return QString::fromStdString(format(L(StringTable::app, key), {n}));
+}
+
+}  // namespace
 
 FindingListModel::FindingListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -34,6 +43,9 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
             case PathRole: return QString();
             case GroupCountRole: return 0;
             case DetailsRole: return QStringList();
+            case DetailTextRole: return QString();
+            case CountTextRole: return countText(s.findings.size() == 1 ? "ITEM_COUNT_ONE" : "ITEM_COUNT",
+                                                 static_cast<std::int64_t>(s.findings.size()));
             default: return {};
         }
     }
@@ -57,6 +69,8 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
         case SeverityRole: return purgora::rawValue(f.severity);
         case SeverityTextRole: return severityText(f.severity);
         case DetailsRole: return f.details;
+        case DetailTextRole: return f.details.join(QStringLiteral(" · "));
+        case CountTextRole: return f.groupCount > 0 ? countText("GROUP_COUNT", f.groupCount) : QString();
         default: return {};
     }
 }
@@ -68,7 +82,8 @@ QHash<int, QByteArray> FindingListModel::roleNames() const {
         {ItemCountRole, "itemCount"},   {SizeRole, "size"},             {SizeTextRole, "sizeText"},
         {CheckStateRole, "checkState"}, {IsSelectedRole, "isSelected"}, {ExpandedRole, "expanded"},
         {PathRole, "path"},             {GroupCountRole, "groupCount"}, {SeverityRole, "severity"},
-        {SeverityTextRole, "severityText"}, {DetailsRole, "details"},
+        {SeverityTextRole, "severityText"}, {DetailsRole, "details"}, {CountTextRole, "countText"},
+        {DetailTextRole, "detailText"},
     };
 }
 

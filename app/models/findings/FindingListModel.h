@@ -5,7 +5,9 @@
 // Roles: isCategory, section (index of the category), name, description, symbol,
 // iconSource, itemCount, size, sizeText, checkState (Qt::Unchecked, PartiallyChecked
 // for a category with some findings ticked, Checked), isSelected, expanded, path,
-// groupCount, severity (0 low ... 3 critical), severityText, details (a list of lines).
+// groupCount, severity (0 low ... 3 critical), severityText, details (a list of lines),
+// detailText (the details in one line), countText ("3 items" for a category, "4 paths"
+// for a group, "" otherwise).
 //
 // Ticks: setting a finding's tick sets its item's `selected` flag with it; a
 // category's tick sets every finding of it. The owner calls these only while its
@@ -42,6 +44,8 @@ public:
         SeverityRole,
         SeverityTextRole,
         DetailsRole,
+        CountTextRole,
+        DetailTextRole,
     };
     Q_ENUM(Role)
 

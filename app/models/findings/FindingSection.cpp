@@ -41,7 +41,10 @@ FindingSection makeSection(const purgora::CleanerResult& result, QString symbol)
         }
         for (const auto& sub : item->suburls) f.entries.push_back({sub->url.path, sub->size});
         f.size = item->size();
-        f.iconSource = imageSource(item->displayIcon());
+        // A file's or folder's own icon; a library symbol is not ours to draw (the row
+        // shows its category's symbol instead).
+        const auto icon = item->displayIcon();
+        if (icon && icon->kind != fundora::platform::Image::Kind::symbol) f.iconSource = imageSource(icon);
         f.severity = item->severity();
         for (const auto& d : item->details) f.details.append(detailLine(*d));
         f.selected = item->selected;

@@ -33,6 +33,7 @@ struct Finding {
     std::uint64_t size = 0;
     // How many paths a group holds; 0 for a finding with a url of its own.
     int groupCount = 0;
+    // The finding's file or folder icon; "" when it has none or only a library symbol.
     QString iconSource;
     purgora::CleanerSeverity severity = purgora::CleanerSeverity::low;
     // "Addresses: 120", one line per detail of the finding.

@@ -1,7 +1,10 @@
 #include "app/models/findings/FindingsModel.h"
 
+#include <QVariantMap>
+
 #include "app/models/AppStrings.h"
 #include "fundora/IO.h"
+#include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
 
@@ -12,7 +15,24 @@ using fundora::platform::StringTable;
 
 FindingsModel::FindingsModel(QObject* parent)
     : QObject(parent), rows_(std::make_unique<FindingListModel>()), failures_(std::make_unique<FailureListModel>()) {
+    connect(failures_.get(), &QAbstractItemModel::modelReset, this, &FindingsModel::failuresChanged);
     updateSelection();
+    refreshReadOnlyReason();
+}
+
+void FindingsModel::refreshReadOnlyReason() {
+    const auto reason = fundora::fs::readOnlyReason();
+    const QString text = reason ? QString::fromStdString(*reason) : QString();
+    if (text == readOnlyReason_) return;
+    readOnlyReason_ = text;
+    emit readOnlyReasonChanged();
+}
+
+QVariantList FindingsModel::cleaningFailures() const {
+    QVariantList out;
+    for (const auto& row : failures_->rows())
+        out.append(QVariantMap{{"path", row.path}, {"reason", row.reason}, {"remaining", QString()}});
+    return out;
 }
 
 FindingsModel::~FindingsModel() = default;
@@ -82,7 +102,7 @@ void FindingsModel::setConfirmation(const QString& text) {
 }
 
 void FindingsModel::startCleaning() {
-    if (engineBusy() || !hasSelection_) return;
+    if (engineBusy() || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
     const QStringList named = confirmationItems();
     if (named.isEmpty()) {
         engineStartCleaning();
@@ -95,6 +115,7 @@ void FindingsModel::startCleaning() {
 void FindingsModel::confirmCleaning() {
     if (confirmationText_.isEmpty()) return;
     setConfirmation({});
+    if (!readOnlyReason_.isEmpty() || engineBusy()) return;
     engineStartCleaning();
 }
 
@@ -128,6 +149,7 @@ void FindingsModel::searchEnded() {
     // A run started after this one ended fills the sections now; its own events follow.
     if (engineBusy()) return;
     rows_->setSections(takeSections());
+    refreshReadOnlyReason();
     const std::uint64_t total = rows_->totalSize();
     if (total != totalSize_) {
         totalSize_ = total;

@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "app/models/findings/FailureListModel.h"
 #include "app/models/findings/FindingListModel.h"
@@ -53,6 +54,15 @@ class FindingsModel : public QObject {
     // Everything found, each path counted once, and as text.
     Q_PROPERTY(double totalSize READ totalSizeAsDouble NOTIFY totalChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalChanged)
+    // The failures as the window's failure card reads them (shared with the leftovers):
+    // one {path, reason, remaining} map per entry; "remaining" is "" here.
+    Q_PROPERTY(QVariantList cleaningFailures READ cleaningFailures NOTIFY failuresChanged)
+    Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY failuresChanged)
+    // No finding here carries a caution: always "" (the footer shared with the leftovers reads it).
+    Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText CONSTANT)
+    // Why nothing can be deleted on this volume (a read-only mount); "" when it can.
+    // Taken at construction and after every search; cleaning is refused while set.
+    Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
     // The question asked before deleting; "" when none is open.
     Q_PROPERTY(QString confirmationText READ confirmationText NOTIFY confirmationChanged)
 
@@ -74,6 +84,10 @@ public:
     double totalSizeAsDouble() const { return static_cast<double>(totalSize_); }
     QString totalText() const;
     const QString& confirmationText() const { return confirmationText_; }
+    QVariantList cleaningFailures() const;
+    bool hasCleaningFailures() const { return failures_->count() > 0; }
+    QString cautionedLeftUntickedText() const { return {}; }
+    const QString& readOnlyReason() const { return readOnlyReason_; }
 
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void searchIfNeeded();
@@ -85,6 +99,7 @@ public:
     Q_INVOKABLE void confirmCleaning();
     Q_INVOKABLE void cancelCleaning();
     Q_INVOKABLE void dismissFailures();
+    Q_INVOKABLE void dismissCleaningFailures() { dismissFailures(); }
 
 signals:
     void isSearchingChanged();
@@ -96,6 +111,8 @@ signals:
     void selectionChanged();
     void totalChanged();
     void confirmationChanged();
+    void failuresChanged();
+    void readOnlyReasonChanged();
     void confirmationRequested();
     // The sections of a search are in place.
     void searchFinished();
@@ -128,6 +145,7 @@ private:
     void setFlag(bool& field, bool value, void (FindingsModel::*changed)());
     void updateSelection();
     void setConfirmation(const QString& text);
+    void refreshReadOnlyReason();
 
     bool isSearching_ = false;
     bool isCleaning_ = false;
@@ -141,6 +159,7 @@ private:
     bool hasSelection_ = false;
     std::uint64_t totalSize_ = 0;
     QString confirmationText_;
+    QString readOnlyReason_;
 };
 
 }  // namespace relikto

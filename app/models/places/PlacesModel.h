@@ -26,6 +26,8 @@ class PlacesModel : public QAbstractListModel {
     Q_OBJECT
     // The index of the place shown: 0 leftovers, 1 cleanup, 2 privacy.
     Q_PROPERTY(int current READ current WRITE setCurrent NOTIFY currentChanged)
+    // Whether the place shown is the leftovers (the remnants screens).
+    Q_PROPERTY(bool showsLeftovers READ showsLeftovers NOTIFY currentChanged)
 
 public:
     enum Place { Leftovers = 0, Cleanup = 1, Privacy = 2 };
@@ -39,6 +41,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int current() const { return current_; }
+    bool showsLeftovers() const { return current_ == Leftovers; }
     // Shows the place and stores the choice; values outside 0...2 are ignored.
     void setCurrent(int place);
     // The total text of a place ("" before its first search).

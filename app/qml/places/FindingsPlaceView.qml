@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Relikto
+
+// One place beside the leftovers (cleanup categories or privacy traces) on its model:
+// a title line, what the last cleaning run could not delete, then the searching or
+// cleaning screen, the list with the footer, or an empty state. Before critical traces
+// go, the model's question is asked here.
+ColumnLayout {
+    id: view
+    property var viewModel
+    property string title: ""
+    property string subtitle: ""
+    property string symbol: ""
+    property string searchingText: ""
+    property string emptyText: ""
+    property bool showsSeverity: false
+
+    readonly property bool hasRows: viewModel.rows.count > 0
+    readonly property bool busy: viewModel.isSearching || viewModel.isCleaning || !viewModel.hasSearched
+    spacing: 10
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        Image {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            sourceSize: Qt.size(80, 80)
+            source: Symbols.url(view.symbol, VsColors.accent, true)
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: "placeTitle"
+                text: view.title
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: VsColors.primaryText
+            }
+            Text {
+                Layout.fillWidth: true
+                text: view.subtitle
+                font.pixelSize: 13
+                color: VsColors.secondaryText
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: VsColors.separator
+    }
+
+    CleaningFailuresView {
+        Layout.fillWidth: true
+        viewModel: view.viewModel
+    }
+
+    Item {
+        visible: view.busy
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        PlaceProgressView {
+            objectName: view.viewModel.isCleaning ? "placeCleaning" : "placeSearching"
+            anchors.centerIn: parent
+            symbol: view.symbol
+            title: view.viewModel.isCleaning ? strings.text("CLEANING") : view.searchingText
+            detail: view.viewModel.isCleaning ? view.viewModel.file
+                    : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
+            progress: view.viewModel.progress
+        }
+    }
+
+    FindingsList {
+        id: list
+        visible: !view.busy && view.hasRows
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        viewModel: view.viewModel
+        showsSeverity: view.showsSeverity
+    }
+    ResultsFooter {
+        visible: !view.busy && view.hasRows
+        Layout.fillWidth: true
+        spacing: 20
+        viewModel: view.viewModel
+    }
+    Item {
+        visible: !view.busy && !view.hasRows
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        VsEmptyView {
+            objectName: "placeEmpty"
+            anchors.centerIn: parent
+            symbol: "checkmark.circle.fill"
+            text: view.emptyText
+            imageSize: 64
+            color: VsColors.green
+        }
+    }
+
+    ConfirmDialog {
+        id: confirm
+        title: strings.text("CONFIRM_DELETE_TITLE")
+        message: view.viewModel.confirmationText
+        confirmText: strings.text("CONFIRM_DELETE")
+        onConfirmed: view.viewModel.confirmCleaning()
+        onCancelled: view.viewModel.cancelCleaning()
+    }
+    Connections {
+        target: view.viewModel
+        function onConfirmationRequested() { confirm.open() }
+    }
+}
