@@ -250,6 +250,7 @@ const Table& english(StringTable table) {
         {"CONFIRM_DELETE", "Delete"},
         // "SELECT_ALL" leaves the rows with a caution to the person.
         {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        {"TRACE_UNREADABLE", "Could not read %@: %@"},
         {"UNREADABLE_APPLICATION", "%d application could not be read: its data may be listed"},
         {"UNREADABLE_APPLICATIONS", "%d applications could not be read: their data may be listed"},
         // What a cleaning run could not delete.

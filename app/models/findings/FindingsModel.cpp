@@ -150,6 +150,13 @@ void FindingsModel::searchEnded() {
     if (engineBusy()) return;
     rows_->setSections(takeSections());
     refreshReadOnlyReason();
+    QVariantList unreadable;
+    for (const auto& [path, reason] : engineUnreadable())
+        unreadable.append(QVariantMap{{"path", path}, {"reason", reason}});
+    if (unreadable != unreadable_) {
+        unreadable_ = std::move(unreadable);
+        emit unreadableChanged();
+    }
     const std::uint64_t total = rows_->totalSize();
     if (total != totalSize_) {
         totalSize_ = total;

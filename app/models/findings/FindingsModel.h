@@ -63,6 +63,10 @@ class FindingsModel : public QObject {
     // Why nothing can be deleted on this volume (a read-only mount); "" when it can.
     // Taken at construction and after every search; cleaning is refused while set.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
+    // What the last search could not read (a database another program holds locked, a
+    // damaged file): one {path, reason} map each, so that it is shown, never passed over
+    // as if empty.
+    Q_PROPERTY(QVariantList unreadable READ unreadable NOTIFY unreadableChanged)
     // The question asked before deleting; "" when none is open.
     Q_PROPERTY(QString confirmationText READ confirmationText NOTIFY confirmationChanged)
 
@@ -88,6 +92,7 @@ public:
     bool hasCleaningFailures() const { return failures_->count() > 0; }
     QString cautionedLeftUntickedText() const { return {}; }
     const QString& readOnlyReason() const { return readOnlyReason_; }
+    const QVariantList& unreadable() const { return unreadable_; }
 
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void searchIfNeeded();
@@ -113,6 +118,7 @@ signals:
     void confirmationChanged();
     void failuresChanged();
     void readOnlyReasonChanged();
+    void unreadableChanged();
     void confirmationRequested();
     // The sections of a search are in place.
     void searchFinished();
@@ -127,6 +133,8 @@ protected:
     // The sections of the search that just ended (its results are the main thread's now).
     virtual std::vector<FindingSection> takeSections() = 0;
     virtual std::vector<purgora::CleaningFailure> engineFailures() const = 0;
+    // What the finished search could not read: {volume path, reason}; none by default.
+    virtual std::vector<std::pair<QString, QString>> engineUnreadable() const { return {}; }
     // The ticked findings to name before deleting; none by default.
     virtual QStringList confirmationItems() const { return {}; }
     // The text of the question for these findings.
@@ -160,6 +168,7 @@ private:
     std::uint64_t totalSize_ = 0;
     QString confirmationText_;
     QString readOnlyReason_;
+    QVariantList unreadable_;
 };
 
 }  // namespace relikto

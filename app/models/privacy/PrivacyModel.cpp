@@ -1,6 +1,7 @@
 #include "app/models/privacy/PrivacyModel.h"
 
 #include "app/models/findings/CategorySymbols.h"
+#include "fundora/platform/ProcessContext.h"
 #include "purgora/privacy/PrivacyProtector.h"
 
 namespace relikto {
@@ -69,6 +70,15 @@ std::vector<FindingSection> PrivacyModel::takeSections() {
 }
 
 std::vector<purgora::CleaningFailure> PrivacyModel::engineFailures() const { return engine_->lastCleaningFailures(); }
+
+std::vector<std::pair<QString, QString>> PrivacyModel::engineUnreadable() const {
+    std::vector<std::pair<QString, QString>> out;
+    const auto context = fundora::platform::current();
+    for (const auto& trace : engine_->unreadableTraces())
+        out.emplace_back(QString::fromStdString(context->volumePath(trace.url.path)),
+                         QString::fromStdString(trace.reason));
+    return out;
+}
 
 QStringList PrivacyModel::confirmationItems() const {
     QStringList named;

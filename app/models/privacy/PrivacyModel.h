@@ -39,6 +39,7 @@ protected:
     void engineStartCleaning() override;
     std::vector<FindingSection> takeSections() override;
     std::vector<purgora::CleaningFailure> engineFailures() const override;
+    std::vector<std::pair<QString, QString>> engineUnreadable() const override;
     QStringList confirmationItems() const override;
 
 private:

@@ -59,6 +59,22 @@ ColumnLayout {
         Layout.fillWidth: true
         viewModel: view.viewModel
     }
+    // What could not be read is named with its reason, never shown as empty.
+    Repeater {
+        model: view.viewModel.unreadable
+        delegate: Text {
+            objectName: "unreadableTrace"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: strings.format("TRACE_UNREADABLE", [modelData.path, modelData.reason])
+            wrapMode: Text.Wrap
+            font.pixelSize: VsType.px(13)
+            color: VsColors.orange
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
 
     Item {
         visible: view.busy

@@ -3,6 +3,7 @@
 // details, and the question before critical traces go.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "app/models/privacy/PrivacyModel.h"
@@ -143,4 +144,31 @@ TEST_F(PrivacyModelTest, TracesBelowCriticalGoWithoutAQuestion) {
     EXPECT_EQ(asked.count(), 0);
     EXPECT_FALSE(exists(chat));
     EXPECT_TRUE(exists(safariHistory));
+}
+
+TEST_F(PrivacyModelTest, ADatabaseAnotherProgramHoldsLockedIsShownAsSuchNotAsEmpty) {
+    // A running Chrome holding its history locked.
+    const std::string history = testsupport::traceDatabase(
+        v.volume.hostHome("Library/Application Support/Google/Chrome/Default/History"), TraceDb::chromiumHistory,
+        {{"urls", 5}});
+    sqlite3* browser = nullptr;
+    ASSERT_EQ(sqlite3_open(history.c_str(), &browser), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(browser, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM urls", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    PrivacyModel model;
+    ASSERT_TRUE(searched(model, [&] { model.searchIfNeeded(); }));
+    const QVariantList unreadable = model.unreadable();
+    ASSERT_EQ(unreadable.size(), 1);
+    const QVariantMap trace = unreadable[0].toMap();
+    EXPECT_EQ(trace["path"].toString().toStdString(),
+              v.volume.home() + "/Library/Application Support/Google/Chrome/Default/History");
+    EXPECT_NE(trace["reason"].toString().indexOf("locked"), -1) << trace["reason"].toString().toStdString();
+
+    // Once the browser lets go, the next search reads it and says nothing more.
+    sqlite3_exec(browser, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(browser);
+    ASSERT_TRUE(searched(model, [&] { model.startSearch(); }));
+    EXPECT_TRUE(model.unreadable().isEmpty());
 }
