@@ -83,8 +83,12 @@ VsHoverView {
                 sourceSize: Qt.size(80, 80)
                 source: row.model.iconSource
             }
-            ColumnLayout {
+            // A plain column: its height follows the wrapped lines' real heights, which
+            // a layout only learns after it has placed them (the lines then overlapped).
+            Column {
+                id: lines
                 Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
                 spacing: 2
                 RowLayout {
                     spacing: 6
@@ -113,7 +117,7 @@ VsHoverView {
                 Text {
                     visible: row.model.path !== ""
                     Accessible.ignored: true
-                    Layout.fillWidth: true
+                    width: lines.width
                     text: row.model.path
                     font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
@@ -123,7 +127,7 @@ VsHoverView {
                     objectName: "rowDetail"
                     Accessible.ignored: true
                     visible: row.detail !== ""
-                    Layout.fillWidth: true
+                    width: lines.width
                     text: row.detail
                     font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
@@ -133,7 +137,7 @@ VsHoverView {
                     objectName: "rowCaution"
                     Accessible.ignored: true
                     visible: row.caution !== ""
-                    Layout.fillWidth: true
+                    width: lines.width
                     text: row.caution
                     font.pixelSize: VsType.px(11)
                     color: VsColors.orange
@@ -143,7 +147,7 @@ VsHoverView {
                     objectName: "rowFailure"
                     Accessible.ignored: true
                     visible: row.failure !== ""
-                    Layout.fillWidth: true
+                    width: lines.width
                     text: row.failure
                     font.pixelSize: VsType.px(11)
                     color: VsColors.red
