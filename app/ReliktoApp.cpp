@@ -2,10 +2,10 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include "Appearance.h"
+#include "QmlEngine.h"
 #include "ImageProvider.h"
 #include "app/models/AppStrings.h"
 #include "app/models/FolderChooserBridge.h"
@@ -45,14 +45,7 @@ int ReliktoApp::macVersion() const { return fundora::platform::current()->macVer
 
 bool ReliktoApp::load() {
     if (engine_) return window() != nullptr;
-    // The kit draws its own controls over Qt's desktop-neutral style (settable once).
-    static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        return true;
-    }();
-    (void)styled;
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral("qrc:/"));
+    engine_ = makeQmlEngine();
     engine_->addImageProvider(QString::fromLatin1(kImageProvider), new ImageProvider);
     QQmlContext* context = engine_->rootContext();
     context->setContextProperty(QStringLiteral("reliktoApp"), this);

@@ -2,10 +2,10 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include "Appearance.h"
+#include "QmlEngine.h"
 #include "app/models/AppStrings.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/StartChoiceModel.h"
@@ -29,13 +29,7 @@ StartChoiceWindow::~StartChoiceWindow() {
 
 bool StartChoiceWindow::load() {
     if (engine_) return window() != nullptr;
-    static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        return true;
-    }();
-    (void)styled;
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral("qrc:/"));
+    engine_ = makeQmlEngine();
     QQmlContext* context = engine_->rootContext();
     context->setContextProperty(QStringLiteral("startChoice"), model_.get());
     context->setContextProperty(QStringLiteral("folderChooser"), folderChooser_.get());

@@ -34,6 +34,7 @@ qt_add_qml_module(relikto_window
   SOURCES
     Appearance.cpp Appearance.h
     ImageProvider.cpp ImageProvider.h
+    QmlEngine.cpp QmlEngine.h
     ReliktoApp.cpp ReliktoApp.h
     StartChoiceWindow.cpp StartChoiceWindow.h
     Symbols.cpp Symbols.h

@@ -48,20 +48,10 @@ bool KeepModel::keep(const std::string& identifier) {
         setError(saveError(*why));
         return false;
     }
-    std::string error;
-    KeepList list = KeepList::stored(&error);
-    if (!error.empty()) {
-        setError(saveError(error));
-        return false;
-    }
-    list.add(identifier);
-    if (!list.store(&error)) {
-        setError(saveError(error));
-        return false;
-    }
-    setError({});
-    reload();
-    return true;
+    return change([&](KeepList& list) {
+        list.add(identifier);
+        return true;
+    });
 }
 
 void KeepModel::keptOut(purgora::KeptFinding finding) {
@@ -70,17 +60,18 @@ void KeepModel::keptOut(purgora::KeptFinding finding) {
 }
 
 bool KeepModel::stopKeeping(const QString& entry) {
+    return change([&](KeepList& list) { return list.remove(entry.toStdString()); });
+}
+
+bool KeepModel::change(const std::function<bool(KeepList&)>& edit) {
     std::string error;
     KeepList list = KeepList::stored(&error);
     if (!error.empty()) {
         setError(saveError(error));
         return false;
     }
-    if (!list.remove(entry.toStdString())) {
-        reload();
-        return true;
-    }
-    if (!list.store(&error)) {
+    // An edit that changed nothing has nothing to store.
+    if (edit(list) && !list.store(&error)) {
         setError(saveError(error));
         return false;
     }

@@ -7,6 +7,7 @@
 //
 // Thread rules: a QObject of the GUI thread; the owner hands it each search's kept
 // findings after the search has finished.
+#include <functional>
 #include <vector>
 
 #include <QObject>
@@ -14,6 +15,10 @@
 #include <QStringList>
 
 #include "purgora/engine/CleanerResult.h"
+
+namespace fundora::keep {
+class KeepList;
+}
 
 namespace relikto {
 
@@ -55,6 +60,9 @@ signals:
     void errorChanged();
 
 private:
+    // Reads the stored list, applies `edit` and stores it when `edit` says it changed;
+    // a read or write failure is shown in `error` and nothing changes.
+    bool change(const std::function<bool(fundora::keep::KeepList&)>& edit);
     void setError(QString error);
     std::vector<purgora::KeptFinding> kept_;
     QStringList entries_;
