@@ -814,8 +814,12 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
     const QString library = QString::fromStdString(volume.hostHome("Library"));
     auto shown = [&] { return dialog->property("folder").toUrl().toLocalFile(); };
     ASSERT_EQ(shown(), library);
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return QQmlProperty::read(dialog, "selectedIndex").toInt() == -1 &&
-                                                   driver->findAll(QStringLiteral("folderEntry")).size() >= 2; }, 5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        if (QQmlProperty::read(dialog, "selectedIndex").toInt() != -1) return false;
+        for (QQuickItem* e : driver->findAll(QStringLiteral("folderEntry")))
+            if (e->isVisible() && e->property("fileName").toString() == QStringLiteral("Containers")) return true;
+        return false;
+    }, 5000));
 
     // Typing jumps to a name, Return enters it, Backspace goes back up.
     for (char c : std::string("cont")) QTest::keyClick(app->window(), c);
@@ -834,6 +838,12 @@ TEST_F(WindowTest, TheFolderDialogByKeyboardAlone) {
     press(Qt::Key_Backspace);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == QString::fromStdString(volume.hostHome("")).chopped(1) ||
                                                    shown() == QString::fromStdString(volume.hostHome("")); }, 5000));
+    // The home's listing loads after the folder changes: type once it is there.
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        for (QQuickItem* e : driver->findAll(QStringLiteral("folderEntry")))
+            if (e->isVisible() && e->property("fileName").toString() == QStringLiteral("Library")) return true;
+        return false;
+    }, 5000));
     for (char c : std::string("lib")) QTest::keyClick(app->window(), c);
     press(Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return shown() == library; }, 5000));
