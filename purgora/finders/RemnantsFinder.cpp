@@ -82,12 +82,6 @@ private:
     std::unordered_map<std::string, std::string> loose_;
 };
 
-struct Remnant {
-    Url folder;
-    std::string identifier;
-    std::optional<std::string> lookalike;
-};
-
 }  // namespace
 
 RemnantsFinder::RemnantsFinder()
@@ -114,62 +108,71 @@ void RemnantsFinder::search() {
     }
     const KeepFilter keep = KeepFilter::stored();
     if (stopRequested()) return;
-    const auto containers = Path::containerFolders(true);
-    const auto caches = cacheFolders();
-    if (stopRequested()) return;
-
-    std::vector<Remnant> remnants;
-    for (const auto& folder : containers) {
-        const std::string name = folder.lastPathComponent();
-        if (owners.owns(name)) continue;
-        const std::optional<std::string> named = metadataIdentifier(folder);
-        // The metadata can only add an owner: a folder named after an installed
-        // application stays owned whatever its metadata says.
-        if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
-        const std::string identifier = named ? *named : name;
-        if (keep.keepsOut({identifier, name}, folder, *result_)) continue;
-        auto lookalike = owners.lookalike(identifier);
-        if (!lookalike && named) lookalike = owners.lookalike(name);
-        remnants.push_back({folder, identifier, std::move(lookalike)});
-    }
-    for (const auto& folder : caches) {
-        const std::string name = folder.lastPathComponent();
-        if (!hasThreeParts(name) || owners.owns(name) || keep.keepsOut({name}, folder, *result_)) continue;
-        remnants.push_back({folder, name, owners.lookalike(name)});
-    }
-
-    // Measuring is where a search spends its time: many small folders are measured
-    // side by side rather than one after another, their newest change noted on the way.
-    // A stop ends the walks early; folders measured only in part are not reported.
+    // Each remnant's item is made as it is found and its folder moved into the list to
+    // measure, so a search of many remnants holds each name and path once.
+    std::vector<std::shared_ptr<CleanerItem>> found;
     std::vector<Url> urls;
-    for (const auto& r : remnants) urls.push_back(r.folder);
-    // Each folder's identity comes from the descriptor its measurement opened: a deletion
-    // later removes only the object whose size the user was shown.
-    const auto stats = Path::itemStats(urls, stopToken());
-    if (stopRequested()) return;
-    const std::int64_t clock = now();
-    for (std::size_t i = 0; i < remnants.size(); ++i) {
-        auto item = std::make_shared<CleanerItem>(std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, stats[i].identity));
-        item->identifier = remnants[i].identifier;
-        item->reason = format(L(StringTable::library, "REMNANT_REASON"), {remnants[i].identifier});
-        item->lastModified = stats[i].newestModification;
+    const auto remnant = [&](Url&& folder, std::string identifier, std::optional<std::string> lookalike) {
+        auto item = std::make_shared<CleanerItem>(std::shared_ptr<fundora::FileUrl>());
+        item->reason = format(L(StringTable::library, "REMNANT_REASON"), {identifier});
         std::vector<std::string> cautions;
-        if (remnants[i].lookalike)
-            cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*remnants[i].lookalike}));
-        const std::string& id = remnants[i].identifier;
-        const std::string lastPart = Unicode::looseKey(id.substr(id.rfind('.') == std::string::npos ? 0 : id.rfind('.') + 1));
+        if (lookalike) cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_IDENTIFIER"), {*lookalike}));
+        const std::string lastPart =
+            Unicode::looseKey(identifier.substr(identifier.rfind('.') == std::string::npos ? 0 : identifier.rfind('.') + 1));
         for (const auto& [key, name] : unreadableNames)
             if (key == lastPart) {
                 cautions.push_back(format(L(StringTable::library, "CAUTION_UNREADABLE_APPLICATION"), {name}));
                 break;
             }
+        for (auto& caution : cautions) item->caution = item->caution ? *item->caution + ". " + caution : caution;
+        item->identifier = std::move(identifier);
+        found.push_back(std::move(item));
+        urls.push_back(std::move(folder));
+    };
+    {
+        auto containers = Path::containerFolders(true);
+        auto caches = cacheFolders();
+        if (stopRequested()) return;
+        found.reserve(containers.size() + caches.size());
+        urls.reserve(containers.size() + caches.size());
+        for (auto& folder : containers) {
+            const std::string name = folder.lastPathComponent();
+            if (owners.owns(name)) continue;
+            const std::optional<std::string> named = metadataIdentifier(folder);
+            // The metadata can only add an owner: a folder named after an installed
+            // application stays owned whatever its metadata says.
+            if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
+            const std::string identifier = named ? *named : name;
+            if (keep.keepsOut({identifier, name}, folder, *result_)) continue;
+            auto lookalike = owners.lookalike(identifier);
+            if (!lookalike && named) lookalike = owners.lookalike(name);
+            remnant(std::move(folder), identifier, std::move(lookalike));
+        }
+        for (auto& folder : caches) {
+            std::string name = folder.lastPathComponent();
+            if (!hasThreeParts(name) || owners.owns(name) || keep.keepsOut({name}, folder, *result_)) continue;
+            auto lookalike = owners.lookalike(name);
+            remnant(std::move(folder), std::move(name), std::move(lookalike));
+        }
+    }
+
+    // Measuring is where a search spends its time: many small folders are measured
+    // side by side rather than one after another, their newest change noted on the way.
+    // A stop ends the walks early; folders measured only in part are not reported.
+    // Each folder's identity comes from the descriptor its measurement opened: a deletion
+    // later removes only the object whose size the user was shown.
+    const auto stats = Path::itemStats(urls, stopToken());
+    if (stopRequested()) return;
+    const std::int64_t clock = now();
+    const std::string recent = L(StringTable::library, "CAUTION_RECENTLY_CHANGED");
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto& item = found[i];
+        item->url = std::make_shared<fundora::FileUrl>(std::move(urls[i]), stats[i].size, stats[i].identity);
+        item->setName(item->url->name);
+        item->lastModified = stats[i].newestModification;
         // A time in the future counts as recent: the clock that wrote it cannot be trusted.
         if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
-            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
-        if (!cautions.empty()) {
-            item->caution = cautions[0];
-            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
-        }
+            item->caution = item->caution ? *item->caution + ". " + recent : recent;
         result_->add(std::move(item));
     }
 }
