@@ -1,7 +1,7 @@
 // Folder sizing in every tree shape against `du -s --apparent-size` and `gdu`, side by side.
 //
 //   build/default/bench/bench_sizing_shapes [--runs N] [--scale F] [--shapes a,b,...] [--cold]
-//                                           [--cli build/default/cli/relikto-cli]
+//                                           [--cli build/default/cli/relikto-cli] [--sweep]
 //
 // Builds each shape in a temporary folder (entry counts times `scale`, 1 by default),
 // checks our sizes against the find oracle, then runs, `runs` times (5 by default) and in
@@ -12,6 +12,8 @@
 // the range of each ratio over the rounds, with the goal beside it. A child's peak
 // memory includes what this process held when it forked (a few MB).
 // --cold drops the caches before every run (root only: /proc/sys/vm/drop_caches).
+// --sweep adds our pool held at 1, 2, 4, 8, 16, 32 and 64 threads (no growth), to show
+// where more requests in flight stop helping (the disk's floor, with --cold).
 // --cli also measures the peak memory of `relikto-cli scan --json` on a volume of many
 // one-file remnants (50,000 times scale) against the size of the JSON it prints.
 #include <fcntl.h>
@@ -181,7 +183,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     int runs = 5;
     double scale = 1;
-    bool cold = false;
+    bool cold = false, sweep = false;
     std::string only, cli;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
         else if (a == "--shapes") only = next, ++i;
         else if (a == "--cli") cli = next, ++i;
         else if (a == "--cold") cold = true;
+        else if (a == "--sweep") sweep = true;
     }
     if (cold && !dropCaches()) {
         std::printf("--cold: this process may not write /proc/sys/vm/drop_caches (run as root)\n");
@@ -242,6 +245,10 @@ int main(int argc, char** argv) {
             {"du", [&] { return exec({"du", "-s", "--apparent-size", target}, false); }},
             {"du one core", [&] { return exec({"du", "-s", "--apparent-size", target}, true); }},
         };
+        const std::vector<unsigned> held = {1, 2, 4, 8, 16, 32, 64};
+        const auto heldName = [](unsigned count) { return std::string(count < 10 ? " " : "") + std::to_string(count) + " held"; };
+        if (sweep)
+            for (unsigned count : held) contenders[heldName(count)] = pool({count, count}, false);
         if (gdu) contenders["gdu"] = [&] { return exec({"gdu", "-n", "-s", "-a", "-p", "-c", target}, false); };
         std::vector<std::string> order;
         for (const auto& [name, _] : contenders) order.push_back(name);
@@ -271,6 +278,11 @@ int main(int argc, char** argv) {
                     range(ratios("ours", "one thread", true)).c_str(), range(ratios("ours", "one thread", false)).c_str(),
                     gdu ? range(ratios("ours", "gdu", false)).c_str() : "-", median(kb),
                     gdu ? std::to_string(static_cast<int>(median(gduKb))).c_str() : "-");
+        if (sweep) {
+            std::printf("%-26s threads held / du:", "");
+            for (unsigned count : held) std::printf("  %u: %s", count, range(ratios(heldName(count).c_str(), "du", false)).c_str());
+            std::printf("\n");
+        }
         std::fflush(stdout);
         // Removed through descriptors: a recursive removal by path strings grows the
         // process by gigabytes on the deep chain, and every later child would show it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -27,6 +28,9 @@ constexpr unsigned kWindowFolders = 64;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
+// How long a thread the pool grew by waits for more work before it ends. A walk gives
+// work away between two folders, so a wait this long means no walk has any to give.
+constexpr std::chrono::milliseconds kGrownThreadPatience{20};
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -40,13 +44,15 @@ double now() {
 class BlockingWindow {
 public:
     BlockingWindow() { sample(cpu_, switches_, wall_); }
-    // True when, since the last look, the thread mostly waited: it gave the CPU up
-    // voluntarily at least once per four folders and used under half of the time.
-    bool mostlyWaited() {
+    // True when, since the last look, the thread kept waiting on the disk: it gave the CPU
+    // up voluntarily at least once per four folders and spent over a quarter of the time
+    // off it. (A disk that answers fast, as a virtual machine's does from its host, still
+    // leaves the thread on the CPU half of the time; more requests in flight help there.)
+    bool waitedOnDisk() {
         double cpu = 0, wall = 0;
         long switches = 0;
         sample(cpu, switches, wall);
-        const bool waited = switches - switches_ >= static_cast<long>(kWindowFolders / 4) && cpu - cpu_ < (wall - wall_) / 2;
+        const bool waited = switches - switches_ >= static_cast<long>(kWindowFolders / 4) && cpu - cpu_ < (wall - wall_) * 3 / 4;
         cpu_ = cpu, switches_ = switches, wall_ = wall;
         return waited;
     }
@@ -130,6 +136,9 @@ public:
     }
 
     bool shouldEnter(const WalkContext& ctx, int, const char*) override;
+    // A whole item taken counts as a folder passed: a scan of many small items looks at
+    // its waits too, though its walks enter no subfolder.
+    void tookItem();
     bool wantsToShare() override;
     void share(const WalkContext&, FolderBatch batch) override;
     // The rest of a large folder's entries can be shared: helpers are worth starting.
@@ -145,6 +154,8 @@ private:
     std::size_t item_ = 0;
     unsigned folders_ = 0;
     BlockingWindow window_;
+
+    bool waitedOnDisk();
 };
 
 class Pool {
@@ -154,10 +165,11 @@ public:
         // Read once: the control-group files cost more than a small folder's walk.
         static const unsigned usable = platform::usableCpus();
         const unsigned threads = std::max(1u, settings.threads ? settings.threads : usable);
-        const unsigned most = settings.maxThreads ? std::max(settings.maxThreads, threads) : std::clamp(4 * threads, 8u, 32u);
+        const unsigned most = settings.maxThreads ? std::max(settings.maxThreads, threads) : std::clamp(16 * threads, 16u, 64u);
         threads_ = static_cast<int>(std::min(threads, 256u));
         maxThreads_ = static_cast<int>(std::min(most, 256u));
         options_.stop = stop_;
+        everyWindowWaits_ = settings.everyWindowWaits;
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
@@ -182,6 +194,7 @@ public:
         return std::move(results_);
     }
 
+    bool everyWindowWaits() const { return everyWindowWaits_; }
     bool helpersStarted() const { return helpersStarted_.load(std::memory_order_relaxed); }
 
     // Starts the helpers once there is work for them: items not yet taken, or work the
@@ -199,10 +212,11 @@ public:
     }
 
     // One more thread while every thread is busy, one of them waits on the disk, and
-    // the new one would find work at once.
-    void grow(const WalkContext& ctx) {
+    // the new one would find work at once (items left, or a walk with work to hand over).
+    void grow(const WalkContext* ctx) {
         std::lock_guard lock(mutex_);
-        if (idle_ == 0 && batches_.empty() && workers_ < maxThreads_ && (itemsLeft() > 0 || ctx.hasWorkToShare()))
+        if (idle_ == 0 && batches_.empty() && workers_ < maxThreads_ &&
+            (itemsLeft() > 0 || (ctx && ctx->hasWorkToShare())))
             spawnLocked();
     }
 
@@ -237,6 +251,7 @@ private:
                 walkBatch(std::move(task->batch), visitor, options_);
                 visitor.parts.emplace_back(task->item, visitor.stats);
             } else {
+                visitor.tookItem();
                 measureItem(task->item, visitor);
                 results_[task->item] = visitor.stats;  // only this thread took the item whole
             }
@@ -281,16 +296,24 @@ private:
                 return task;
             }
             if (itemsLeft() > 0) continue;
-            if (grown && workers_ > threads_) {
-                // A thread started for a wait on the disk ends when it finds nothing to do.
-                --workers_;
-                finishIfAllIdleLocked();
-                return std::nullopt;
-            }
             ++idle_;
             if (finishIfAllIdleLocked()) return std::nullopt;
             updateHunger();
-            ready_.wait(lock, stop_, [this] { return finished_ || !batches_.empty(); });
+            const auto given = [this] { return finished_ || !batches_.empty(); };
+            if (grown && workers_ > threads_) {
+                // A thread started for a wait on the disk asks for work like the others
+                // (a walk hands some over within a folder or two) and ends when none
+                // comes: the pool shrinks once the walks have nothing left to give.
+                if (!ready_.wait_for(lock, stop_, kGrownThreadPatience, given) && !stop_.stop_requested()) {
+                    --idle_;
+                    --workers_;
+                    updateHunger();
+                    finishIfAllIdleLocked();
+                    return std::nullopt;
+                }
+            } else {
+                ready_.wait(lock, stop_, given);
+            }
             --idle_;
             updateHunger();
         }
@@ -334,6 +357,7 @@ private:
     WalkOptions options_;
     int threads_ = 1;
     int maxThreads_ = 1;
+    bool everyWindowWaits_ = false;
 
     std::mutex mutex_;
     std::condition_variable_any ready_;
@@ -354,9 +378,15 @@ private:
 bool PoolVisitor::shouldEnter(const WalkContext& ctx, int, const char*) {
     if (++folders_ % kWindowFolders == 0) {
         if (!pool_.helpersStarted()) pool_.startHelpers(ctx.hasWorkToShare());
-        else if (window_.mostlyWaited()) pool_.grow(ctx);
+        else if (waitedOnDisk()) pool_.grow(&ctx);
     }
     return true;
+}
+
+bool PoolVisitor::waitedOnDisk() { return window_.waitedOnDisk() || pool_.everyWindowWaits(); }
+
+void PoolVisitor::tookItem() {
+    if (++folders_ % kWindowFolders == 0 && pool_.helpersStarted() && waitedOnDisk()) pool_.grow(nullptr);
 }
 
 bool PoolVisitor::wantsToShare() { return pool_.wantsWork(); }

@@ -345,7 +345,21 @@ TEST(FolderSize, EveryShapeSumsExactlyWithAnyThreadCount) {
                 EXPECT_EQ(report.batchesShared, 0u) << "a chain went between threads, threads " << threads;
                 EXPECT_EQ(report.threadsStarted, 0u) << "no helper has anything to do in a chain";
             }
-            if (items.size() > 1) EXPECT_EQ(report.threadsStarted, threads - 1) << shape.name;
+            if (items.size() > 1) {
+                EXPECT_EQ(report.threadsStarted, threads - 1) << shape.name;
+            }
+        }
+        // A pool that grows as it does while the disk keeps its walks waiting: grown
+        // threads join, run out of work and end, and every figure still adds up.
+        fundora::fs::PoolReport grown;
+        const auto grownStats = fundora::fs::measureInPool(items, {2, 6, true}, {}, &grown);
+        for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(grownStats[i].size, oracle[i]) << shape.name << " grown";
+        EXPECT_LE(grown.threadsStarted, 5u) << shape.name;
+        if (shape.chain) {
+            EXPECT_EQ(grown.threadsStarted, 0u) << "a chain never grows the pool";
+        }
+        if (items.size() > 128) {
+            EXPECT_GT(grown.threadsStarted, 1u) << "items left, yet no thread was added";
         }
         // The default pool, and the path every finder takes.
         const auto stats = fundora::fs::measureItems(items);
