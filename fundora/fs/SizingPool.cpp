@@ -25,6 +25,8 @@ namespace {
 
 // Folders a thread walks between looks at whether helpers should start or the pool grow.
 constexpr unsigned kWindowFolders = 64;
+// Entries a thread visits between such looks: a large folder enters no subfolder.
+constexpr unsigned kWindowEntries = 1024;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
@@ -121,7 +123,8 @@ public:
         stats = {};
     }
 
-    void entry(const WalkContext&, int dirfd, const char* name, unsigned char) override {
+    void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char) override {
+        if (++entries_ % kWindowEntries == 0) passedWindow(&ctx);
         // Only size and time are asked for, and never a sync with a remote server.
         struct statx sx {};
         if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE | STATX_MTIME,
@@ -139,6 +142,8 @@ public:
     // A whole item taken counts as a folder passed: a scan of many small items looks at
     // its waits too, though its walks enter no subfolder.
     void tookItem();
+    // Every window of folders, items or entries: helpers start, or the pool grows.
+    void passedWindow(const WalkContext* ctx);
     bool wantsToShare() override;
     void share(const WalkContext&, FolderBatch batch) override;
     // The rest of a large folder's entries can be shared: helpers are worth starting.
@@ -153,9 +158,9 @@ private:
     Pool& pool_;
     std::size_t item_ = 0;
     unsigned folders_ = 0;
+    unsigned entries_ = 0;
     BlockingWindow window_;
 
-    bool waitedOnDisk();
 };
 
 class Pool {
@@ -376,17 +381,20 @@ private:
 };
 
 bool PoolVisitor::shouldEnter(const WalkContext& ctx, int, const char*) {
-    if (++folders_ % kWindowFolders == 0) {
-        if (!pool_.helpersStarted()) pool_.startHelpers(ctx.hasWorkToShare());
-        else if (waitedOnDisk()) pool_.grow(&ctx);
-    }
+    if (++folders_ % kWindowFolders == 0) passedWindow(&ctx);
     return true;
 }
 
-bool PoolVisitor::waitedOnDisk() { return window_.waitedOnDisk() || pool_.everyWindowWaits(); }
-
 void PoolVisitor::tookItem() {
-    if (++folders_ % kWindowFolders == 0 && pool_.helpersStarted() && waitedOnDisk()) pool_.grow(nullptr);
+    if (++folders_ % kWindowFolders == 0) passedWindow(nullptr);
+}
+
+void PoolVisitor::passedWindow(const WalkContext* ctx) {
+    if (!pool_.helpersStarted()) {
+        if (ctx) pool_.startHelpers(ctx->hasWorkToShare());
+    } else if (window_.waitedOnDisk() || pool_.everyWindowWaits()) {
+        pool_.grow(ctx);
+    }
 }
 
 bool PoolVisitor::wantsToShare() { return pool_.wantsWork(); }

@@ -11,10 +11,11 @@
 //   once per thread rather than from the volume root for every item.
 // - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
 //   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
-//   cache: many voluntary context switches, little CPU time) makes the pool grow by one,
-//   up to `maxThreads`, while no thread is idle and the new one would find work at once,
-//   so that more requests are in flight than there are CPUs. A grown thread that finds
-//   no work ends: the pool shrinks back.
+//   cache: it gives the CPU up at least once per four folders or items and spends over a
+//   quarter of its time off it) makes the pool grow by one, up to `maxThreads`, while no
+//   thread is idle and the new one would find work at once, so that more requests are in
+//   flight than there are CPUs. A grown thread that runs out of work asks for more like
+//   the others and ends when none comes within a moment: the pool shrinks back.
 // - Items are handed out one by one; only once none are left do idle threads ask the
 //   walks for work. A walk then gives half of its shallowest folder list holding at least
 //   two folders it has not started, and keeps one: a chain of folders stays on one

@@ -56,6 +56,7 @@ public:
     dev_t rootDevice() const override { return root_.st.st_dev; }
     bool hasWorkToShare() const override {
         if (!mayShare_) return false;
+        if (readingLarge_) return true;  // its further directory reads
         for (std::size_t i = lowestOpen_; i < stack_.size(); ++i)
             if (hasTwoWaiting(stack_[i])) return true;
         return false;
@@ -143,12 +144,16 @@ private:
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
                 unsigned char type = d->d_type;
                 if (type == DT_UNKNOWN) type = typeOf(fd, name);
-                if (++seen == kLargeFolderEntries) visitor_.readingLargeFolder(*this);
+                if (++seen == kLargeFolderEntries) {
+                    readingLarge_ = !options_.listBeforeVisiting;
+                    visitor_.readingLargeFolder(*this);
+                }
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
                 else visitor_.entry(*this, fd, name, type);
             }
         }
+        readingLarge_ = false;
         if (options_.listBeforeVisiting) {
             const std::string& b = frame.entries.bytes;
             for (std::size_t i = 0; i < b.size();) {
@@ -299,6 +304,7 @@ private:
     int open_ = 0;
     Placement root_;  // where the walk's root is mounted
     bool mayShare_ = true;
+    bool readingLarge_ = false;  // inside read() of a large folder, past its first entries
 };
 
 }  // namespace

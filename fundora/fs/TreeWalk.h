@@ -44,7 +44,8 @@ public:
     // Whether an open folder is on another mount than the walk's root (a mount point, a
     // bind mount of the same file system included), or cannot be told.
     virtual bool leavesRootMount(int folderfd) const = 0;
-    // Whether share() would be given anything now (see WalkVisitor::wantsToShare).
+    // Whether share() would be given anything now (see WalkVisitor::wantsToShare): a
+    // level with two subfolders not started, or the further reads of a large folder.
     virtual bool hasWorkToShare() const { return false; }
 };
 
