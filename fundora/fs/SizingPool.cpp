@@ -217,11 +217,13 @@ public:
     }
 
     // One more thread while every thread is busy, one of them waits on the disk, and
-    // the new one would find work at once (items left, or a walk with work to hand over).
+    // the new one would find work at once: a folder list queued (given to a thread that
+    // then ended, it would wait for a busy thread to finish), items left, or a walk with
+    // work to hand over.
     void grow(const WalkContext* ctx) {
         std::lock_guard lock(mutex_);
-        if (idle_ == 0 && batches_.empty() && workers_ < maxThreads_ &&
-            (itemsLeft() > 0 || (ctx && ctx->hasWorkToShare())))
+        if (idle_ == 0 && workers_ < maxThreads_ &&
+            (!batches_.empty() || itemsLeft() > 0 || (ctx && ctx->hasWorkToShare())))
             spawnLocked();
     }
 
