@@ -27,4 +27,17 @@ inline bool quiet(const std::string& command) { return std::system((command + " 
 
 inline bool haveCommand(const std::string& name) { return quiet("command -v " + name); }
 
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// "median [min-max]" of a ratio over rounds.
+inline std::string range(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%5.2f [%5.2f-%5.2f]", v[v.size() / 2], v.front(), v.back());
+    return text;
+}
+
 }  // namespace bench

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/UniqueFd.h"
 #include "support/MacVolume.h"
@@ -75,11 +76,6 @@ void spin(long rounds) {
     unsigned long x = 1;
     for (long i = 0; i < rounds; ++i) x = x * 6364136223846793005UL + 1442695040888963407UL;
     if (x == 42) std::puts("");  // keeps the loop
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -137,9 +133,7 @@ int main(int argc, char** argv) {
             else one(), two();
             cpu.push_back(twoCpu / oneCpu), wall.push_back(twoWall / oneWall);
         }
-        std::printf("%-8s %7.2f [%5.2f-%5.2f]      %7.2f [%5.2f-%5.2f]\n", work.name, median(cpu),
-                    *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()), median(wall),
-                    *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()));
+        std::printf("%-8s %24s %24s\n", work.name, bench::range(cpu).c_str(), bench::range(wall).c_str());
         std::fflush(stdout);
     }
     fundora::fs::removeTree(dir.path() + "/half0");

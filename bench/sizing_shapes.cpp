@@ -166,17 +166,8 @@ int exec(std::vector<std::string> argv, bool oneCore, const std::string& output 
     return 127;
 }
 
-std::string range(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%5.2f [%5.2f-%5.2f]", v[v.size() / 2], v.front(), v.back());
-    return text;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::range;
 
 }  // namespace
 
