@@ -31,7 +31,7 @@ struct TreeStats {
 struct PoolSettings {
     unsigned threads = 0;     // for work that keeps CPUs busy; 0: the CPUs the process may use
     unsigned maxThreads = 0;  // while threads wait on the disk; 0: 16 x threads, 16 to 64
-    bool everyWindowWaits = false;  // for tests: grow as if every walk kept waiting on the disk
+    bool testAssumesDiskWaits = false;  // for tests: grow as if every walk kept waiting on the disk
 };
 
 // 0 when the path is missing or not a folder. A stop ends the walk early (partial sum).

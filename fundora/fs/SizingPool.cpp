@@ -174,7 +174,7 @@ public:
         threads_ = static_cast<int>(std::min(threads, 256u));
         maxThreads_ = static_cast<int>(std::min(most, 256u));
         options_.stop = stop_;
-        everyWindowWaits_ = settings.everyWindowWaits;
+        testAssumesDiskWaits_ = settings.testAssumesDiskWaits;
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
@@ -199,7 +199,7 @@ public:
         return std::move(results_);
     }
 
-    bool everyWindowWaits() const { return everyWindowWaits_; }
+    bool testAssumesDiskWaits() const { return testAssumesDiskWaits_; }
     bool helpersStarted() const { return helpersStarted_.load(std::memory_order_relaxed); }
 
     // Starts the helpers once there is work for them: items not yet taken, or work the
@@ -364,7 +364,7 @@ private:
     WalkOptions options_;
     int threads_ = 1;
     int maxThreads_ = 1;
-    bool everyWindowWaits_ = false;
+    bool testAssumesDiskWaits_ = false;
 
     std::mutex mutex_;
     std::condition_variable_any ready_;
@@ -394,7 +394,7 @@ void PoolVisitor::tookItem() {
 void PoolVisitor::passedWindow(const WalkContext* ctx) {
     if (!pool_.helpersStarted()) {
         if (ctx) pool_.startHelpers(ctx->hasWorkToShare());
-    } else if (window_.waitedOnDisk() || pool_.everyWindowWaits()) {
+    } else if (window_.waitedOnDisk() || pool_.testAssumesDiskWaits()) {
         pool_.grow(ctx);
     }
 }

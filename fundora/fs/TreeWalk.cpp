@@ -20,7 +20,8 @@ UniqueFd openFolderAt(int dirfd, const char* name) {
 
 namespace {
 
-// Names packed one after another, each followed by its NUL and (when listed first) a type byte.
+// Names packed one after another, each followed by its NUL and a type byte. The one
+// place that knows this record layout.
 struct NameList {
     std::string bytes;
     void add(const char* name, unsigned char type) {
@@ -28,7 +29,43 @@ struct NameList {
         bytes.push_back('\0');
         bytes.push_back(static_cast<char>(type));
     }
+    // The offset of the record after the one at `at`.
+    static std::size_t after(const std::string& bytes, std::size_t at) {
+        return at + std::strlen(bytes.c_str() + at) + 2;
+    }
+    // Calls f(name, type) for each record in order while it returns true; false when f stopped it.
+    template <class F>
+    static bool forEach(const std::string& bytes, F&& f) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const char* name = bytes.c_str() + at;
+            const std::size_t next = after(bytes, at);
+            if (!f(name, static_cast<unsigned char>(bytes[next - 1]))) return false;
+            at = next;
+        }
+        return true;
+    }
 };
+
+// The type of an entry whose directory record did not say (DT_UNKNOWN), from its lstat.
+unsigned char typeOf(int dirfd, const char* name) {
+    struct stat st {};
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
+// Calls f(name, type) for each entry of one getdents64 read of `n` bytes, "." and ".."
+// left out; a type the file system did not give is looked up. The one place that
+// decodes the kernel's records (glibc's dirent64 has their layout).
+template <class F>
+void forEachDirent(int dirfd, const char* buffer, long n, F&& f) {
+    for (long off = 0; off < n;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer + off);
+        off += d->d_reclen;
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        f(name, d->d_type == DT_UNKNOWN ? typeOf(dirfd, name) : d->d_type);
+    }
+}
 
 struct Frame {
     UniqueFd fd;
@@ -74,14 +111,11 @@ public:
             return true;
         }
         std::size_t count = 0;
-        for (std::size_t i = 0; i < names.size(); ++count) {
-            if (count % 256 == 0 && stopRequested()) return false;
-            const char* name = names.c_str() + i;
-            const std::size_t len = std::strlen(name);
-            visitor_.entry(*this, parent.get(), name, static_cast<unsigned char>(names[i + len + 1]));
-            i += len + 2;
-        }
-        return true;
+        return NameList::forEach(names, [&](const char* name, unsigned char type) {
+            if (count++ % 256 == 0 && stopRequested()) return false;
+            visitor_.entry(*this, parent.get(), name, type);
+            return true;
+        });
     }
 
     bool run(UniqueFd root, std::string* given = nullptr) {
@@ -112,7 +146,7 @@ public:
             Frame& top = stack_.back();
             if (top.next < top.subfolders.bytes.size()) {
                 const char* name = top.subfolders.bytes.c_str() + top.next;
-                top.next += std::strlen(name) + 2;
+                top.next = NameList::after(top.subfolders.bytes, top.next);
                 descend(name);
                 continue;
             }
@@ -136,14 +170,7 @@ private:
             if (n == 0) break;
             const bool large = seen >= kLargeFolderEntries && !options_.listBeforeVisiting;
             if (large && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
-            for (long off = 0; off < n;) {
-                // glibc's dirent64 has the kernel's getdents64 record layout.
-                auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
-                off += d->d_reclen;
-                const char* name = d->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-                unsigned char type = d->d_type;
-                if (type == DT_UNKNOWN) type = typeOf(fd, name);
+            forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type) {
                 if (++seen == kLargeFolderEntries) {
                     readingLarge_ = !options_.listBeforeVisiting;
                     visitor_.readingLargeFolder(*this);
@@ -151,17 +178,14 @@ private:
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
                 else visitor_.entry(*this, fd, name, type);
-            }
+            });
         }
         readingLarge_ = false;
         if (options_.listBeforeVisiting) {
-            const std::string& b = frame.entries.bytes;
-            for (std::size_t i = 0; i < b.size();) {
-                const char* name = b.c_str() + i;
-                std::size_t len = std::strlen(name);
-                visitor_.entry(*this, fd, name, static_cast<unsigned char>(b[i + len + 1]));
-                i += len + 2;
-            }
+            NameList::forEach(frame.entries.bytes, [&](const char* name, unsigned char type) {
+                visitor_.entry(*this, fd, name, type);
+                return true;
+            });
             frame.entries.bytes.clear();
             frame.entries.bytes.shrink_to_fit();
         }
@@ -175,16 +199,10 @@ private:
         batch.parent = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
         if (!batch.parent) return false;  // out of descriptors: visit them here
         NameList names;
-        for (long off = 0; off < n;) {
-            auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + off);
-            off += d->d_reclen;
-            const char* name = d->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            unsigned char type = d->d_type;
-            if (type == DT_UNKNOWN) type = typeOf(fd, name);
+        forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type) {
             if (type == DT_DIR) frame.subfolders.add(name, type);
             else names.add(name, type);
-        }
+        });
         batch.names = std::move(names.bytes);
         if (!batch.names.empty()) visitor_.share(*this, std::move(batch));
         return true;
@@ -194,8 +212,7 @@ private:
     // hand-over worth it, and the walk keeps one for itself.
     static bool hasTwoWaiting(const Frame& frame) {
         const std::string& bytes = frame.subfolders.bytes;
-        if (frame.next >= bytes.size()) return false;
-        return frame.next + std::strlen(bytes.c_str() + frame.next) + 2 < bytes.size();
+        return frame.next < bytes.size() && NameList::after(bytes, frame.next) < bytes.size();
     }
 
     // Gives the last half of the subfolders not yet started at the shallowest open level
@@ -207,8 +224,7 @@ private:
             if (!hasTwoWaiting(frame)) continue;
             const std::string& bytes = frame.subfolders.bytes;
             std::vector<std::size_t> starts;
-            for (std::size_t at = frame.next; at < bytes.size(); at += std::strlen(bytes.c_str() + at) + 2)
-                starts.push_back(at);
+            for (std::size_t at = frame.next; at < bytes.size(); at = NameList::after(bytes, at)) starts.push_back(at);
             const std::size_t cut = starts[starts.size() / 2];
             FolderBatch batch;
             batch.parent = UniqueFd(::fcntl(frame.fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -222,11 +238,6 @@ private:
 
     bool stopRequested() const { return options_.stop.stop_requested(); }
 
-    static unsigned char typeOf(int dirfd, const char* name) {
-        struct stat st {};
-        if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
-        return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-    }
 
     void descend(const char* name) {
         Frame& parent = stack_.back();
