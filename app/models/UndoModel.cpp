@@ -4,6 +4,7 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
+#include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashRecord.h"
 
 namespace relikto {
@@ -58,8 +59,10 @@ bool UndoModel::undo() {
     left.volumeRoot = context->volumeRoot;
     left.home = context->processHome;
     notPutBack_.clear();
+    const fundora::trash::TrashCan can = fundora::trash::TrashCan::forCurrentHome();
+    const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     for (const auto& item : moved_) {
-        if (auto why = fundora::trash::putBack(item)) {
+        if (auto why = fundora::trash::putBack(item, can, protectedItems)) {
             left.items.push_back(item);
             notPutBack_ << QString::fromStdString(
                 format(L(StringTable::app, "NOT_PUT_BACK"), {context->volumePath(item.originalPath), *why}));

@@ -5,7 +5,9 @@
 // and home: the paths are opened inside that volume again) and every item moved.
 //
 // Text, one field a line group, every path percent-encoded (any bytes survive);
-// written atomically. A newer run replaces the record; putting everything back
+// written atomically. It is read as someone else's file: nothing in it is trusted
+// beyond what putBack (TrashCan.h) checks against the file system, and an older record
+// that lacks an item's folder identity yields items that are refused, never moved. A newer run replaces the record; putting everything back
 // removes it. Thread rules: a value; load/store touch only the file.
 #include <optional>
 #include <string>
@@ -30,6 +32,11 @@ struct TrashRun {
     // Replaces the stored record (an empty run removes it). False, with the reason,
     // when it could not be saved.
     bool store(std::string* error = nullptr) const;
+
+    // Why the place this record names is not one to put anything back in (a volume root
+    // or home that is not a plain absolute path, or a home that is the root folder);
+    // none when it may be tried.
+    std::optional<std::string> placeProblem() const;
 
     std::string serialize() const;
     static std::optional<TrashRun> parse(const std::string& text);

@@ -11,6 +11,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/platform/AtomicFile.h"
+#include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashCan.h"
 #include "fundora/trash/TrashInfo.h"
 #include "fundora/trash/TrashRecord.h"
@@ -36,6 +37,11 @@ std::string text(const std::string& path) {
 }
 
 fundora::fs::ItemIdentity identity(const std::string& hostPath) { return fundora::Path::identity(fundora::Url(hostPath)); }
+
+std::optional<std::string> putBack(const TrashedItem& item) {
+    return fundora::trash::putBack(item, TrashCan::forCurrentHome(),
+                                   fundora::protection::ProtectedItems::ofCurrentVolume());
+}
 
 constexpr std::int64_t kWhen = 1'800'000'000;
 
@@ -162,6 +168,7 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
     item.trashedPath = "/home/ann/.local/share/Trash/files/a\nb \xFF% 2";
     item.infoPath = "/home/ann/.local/share/Trash/info/x.trashinfo";
     item.identity = {1, 2, S_IFDIR, fundora::fs::BirthTime{1700000000, 5}};
+    item.folderIdentity = {1, 3, S_IFDIR, fundora::fs::BirthTime{1600000000, 999999999}};
     item.size = 42;
     TrashedItem plain = item;
     plain.infoPath = "";
@@ -181,6 +188,7 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
         EXPECT_EQ(back->items[i].trashedPath, run.items[i].trashedPath);
         EXPECT_EQ(back->items[i].infoPath, run.items[i].infoPath);
         EXPECT_EQ(back->items[i].identity, run.items[i].identity);
+        EXPECT_EQ(back->items[i].folderIdentity, run.items[i].folderIdentity);
         EXPECT_EQ(back->items[i].size, 42u);
     }
     EXPECT_TRUE(TrashRun{}.store());  // an empty run removes the record
