@@ -191,7 +191,7 @@ TEST(PutBack, AMacVolumesFolderSwappedForALinkIsRefused) {
     MoveOutcome moved = moveToTrash(folder, identity(folder), 10, TrashCan::forCurrentHome(), kWhen);
     ASSERT_TRUE(moved.moved) << moved.reason;
     std::filesystem::rename(v.hostHome("Library/Containers"), v.hostHome("Library/Containers.old"));
-    v.link("/Users/ann/Library/Containers", "/Users/ann/Documents");
+    v.link("/Users/ann/Library/Containers", "../Documents");  // relative: it leads there on this computer too
     EXPECT_TRUE(contains(putBack(*moved.moved), "Library/Containers is a symbolic link"));
     EXPECT_FALSE(exists(v.hostHome("Documents/com.gone.App")));
     EXPECT_EQ(identity(moved.moved->trashedPath), moved.moved->identity);

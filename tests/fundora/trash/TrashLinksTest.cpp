@@ -74,7 +74,7 @@ TEST(TrashLinks, AMacVolumesTrashThatIsALinkIsRefused) {
     MacVolume v{"ann"};
     auto guard = v.install();
     v.folder("/Users/ann/Documents");
-    v.link("/Users/ann/.Trash", "/Users/ann/Documents");
+    v.link("/Users/ann/.Trash", "Documents");  // relative: it would lead there on this computer too
     const std::string folder = v.libraryFolder("Containers/com.gone.App", 10);
     MoveOutcome moved = moveToTrash(folder, identity(folder), 10, TrashCan::forCurrentHome(), kWhen);
     EXPECT_FALSE(moved.moved);
