@@ -2,14 +2,17 @@
 // an edited record, or folders changed since the move, put nothing anywhere.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "fundora/Path.h"
 #include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashCan.h"
+#include "support/ChildProcess.h"
 #include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
@@ -195,4 +198,31 @@ TEST(PutBack, AMacVolumesFolderSwappedForALinkIsRefused) {
     EXPECT_TRUE(contains(putBack(*moved.moved), "Library/Containers is a symbolic link"));
     EXPECT_FALSE(exists(v.hostHome("Documents/com.gone.App")));
     EXPECT_EQ(identity(moved.moved->trashedPath), moved.moved->identity);
+}
+
+// A protected folder is never put anywhere, even when it stands in the Trash under the
+// recorded name with the recorded identity (here: the home's Library mounted there).
+TEST(PutBack, AProtectedFolderInTheTrashIsNeverMoved) {
+    MacVolume v{"ann"};
+    const std::string inTrash = v.folder("/Users/ann/.Trash/com.gone.App");
+    v.folder("/Users/ann/Library/Caches");
+    auto status = testsupport::runInChild([&] {
+        if (!testsupport::enterPrivateMounts()) return 77;
+        if (::mount(v.hostHome("Library").c_str(), inTrash.c_str(), nullptr, MS_BIND, nullptr) != 0) return 77;
+        auto guard = v.install();
+        TrashedItem item;
+        item.originalPath = v.hostHome("Library/Caches/com.gone.App");
+        item.trashedPath = inTrash;
+        item.identity = identity(inTrash);
+        item.folderIdentity = identity(v.hostHome("Library/Caches"));
+        const auto why = putBack(item);
+        if (!contains(why, fundora::protection::kProtectedReason)) {
+            std::fprintf(stderr, "%s\n", why.value_or("put back").c_str());
+            return 1;
+        }
+        return exists(v.hostHome("Library/Caches/com.gone.App")) ? 2 : 0;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == 77) GTEST_SKIP() << "this machine does not allow a private mount";
+    EXPECT_EQ(*status, 0);
 }
