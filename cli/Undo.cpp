@@ -68,6 +68,10 @@ int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const 
 }
 
 int runUndo(const UndoOptions& options) {
+    if (auto distrust = TrashRun::trustProblem()) {
+        std::cerr << "relikto-cli undo: " << printable(*distrust) << '\n';
+        return 2;
+    }
     std::string error;
     const std::optional<TrashRun> run = TrashRun::stored(&error);
     if (!error.empty()) {

@@ -1,5 +1,6 @@
 #include "fundora/trash/TrashRecord.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +125,29 @@ std::optional<std::string> TrashRun::placeProblem() const {
     if (!plain(volumeRoot)) return "the record names no plain volume root (" + volumeRoot + ")";
     if (!plain(home)) return "the record names no plain home (" + home + ")";
     if (home == "/") return std::string("the record names the root folder as the home");
+    return std::nullopt;
+}
+
+std::optional<std::string> TrashRun::trustProblem() {
+    const uid_t me = ::geteuid();
+    const auto othersMayChange = [me](const struct stat& st) {
+        if (st.st_uid != me && st.st_uid != 0) return true;
+        return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX));
+    };
+    std::string path = storedPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // nothing stored
+    if (!S_ISREG(st.st_mode)) return path + " is not a plain file; not trusted";
+    if (othersMayChange(st)) return path + " could have been written by another user; not trusted";
+    // Every folder above it: whoever may rename one could put another record there.
+    for (;;) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) break;
+        path = slash == 0 ? std::string("/") : path.substr(0, slash);
+        if (::stat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+        if (othersMayChange(st)) return path + " is writable by another user; the record in it is not trusted";
+        if (path == "/") break;
+    }
     return std::nullopt;
 }
 

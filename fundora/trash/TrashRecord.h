@@ -26,6 +26,12 @@ struct TrashRun {
 
     // The record's file.
     static std::string storedPath();
+    // Why the stored record cannot be trusted to say what this user's runs moved: it,
+    // or a folder above it, is writable by another user (owned by someone other than
+    // this user or root, or writable by group or others without the sticky bit), or it
+    // is not a plain file. None when it is trusted or there is none. Undo acts on no
+    // record another user could have written, which matters most when run by root.
+    static std::optional<std::string> trustProblem();
     // The stored record; none when there is none (or, with `error` set, when it cannot
     // be read or understood).
     static std::optional<TrashRun> stored(std::string* error = nullptr);

@@ -1,7 +1,11 @@
 // relikto-cli clean --trash and undo, on a fixture Mac volume and on this computer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -222,4 +226,31 @@ TEST_F(TrashCliTest, UndoNeverUnlinksARecordOutsideTheTrash) {
     EXPECT_TRUE(exists(victim));
     EXPECT_TRUE(exists(h.home() + "/.local/share/Trash/files/org.example.Gone"));
     EXPECT_FALSE(exists(h.appData("org.example.Gone")));
+}
+
+// A record another user could have written is not acted on at all (status 2): written
+// by another user, writable by others, or in a folder others may change.
+TEST_F(TrashCliTest, UndoActsOnNoRecordAnotherUserCouldHaveWritten) {
+    ASSERT_EQ(run("clean --trash " + volumeArgs() + " com.gone.Big").status, 0);
+    const std::string folder = config.path() + "/relikto", record = folder + "/last-trash-run";
+    const struct {
+        const char* what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"writable by others", [&] { ::chmod(record.c_str(), 0666); }, [&] { ::chmod(record.c_str(), 0600); }},
+        {"its folder writable by others", [&] { ::chmod(folder.c_str(), 0777); },
+         [&] { ::chmod(folder.c_str(), 0700); }},
+        {"another user's", [&] { ASSERT_EQ(::chown(record.c_str(), 12345, 12345), 0); },
+         [&] { ASSERT_EQ(::chown(record.c_str(), ::geteuid(), ::getegid()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;
+        c.spoil();
+        EXPECT_EQ(run("undo").status, 2);
+        EXPECT_TRUE(exists(v.hostHome(".Trash/com.gone.Big")));
+        c.mend();
+    }
+    EXPECT_EQ(run("undo").status, 0);
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.gone.Big")));
 }
