@@ -24,11 +24,7 @@ std::string plural(std::size_t n, const char* word) { return std::to_string(n) +
 
 int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const DeletionReport& report,
                    std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool asJson) {
-    const auto context = fundora::platform::current();
-    TrashRun run;
-    run.source = context->source;
-    run.volumeRoot = context->volumeRoot;
-    run.home = context->processHome;
+    TrashRun run = TrashRun::ofCurrentPlace();
     run.items = moved;
     std::string error;
     const bool recorded = moved.empty() || run.store(&error);

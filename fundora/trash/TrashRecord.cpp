@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "fundora/Directory.h"
 #include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/UserDefaults.h"
 #include "fundora/trash/TrashInfo.h"
@@ -67,6 +68,16 @@ bool identityFrom(const std::vector<std::string>& f, std::size_t at, fs::ItemIde
 }
 
 }  // namespace
+
+TrashRun TrashRun::ofCurrentPlace() {
+    const auto context = platform::current();
+    TrashRun run;
+    run.source = context->source;
+    run.volumeRoot = context->volumeRoot;
+    run.home = context->source == platform::Source::thisComputer ? Directory::path(Directory::user)
+                                                                  : context->processHome;
+    return run;
+}
 
 std::string TrashRun::storedPath() { return platform::UserDefaults::configFolder() + "/last-trash-run"; }
 

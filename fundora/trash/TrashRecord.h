@@ -24,6 +24,9 @@ struct TrashRun {
     std::string home;  // the home as the process context names it (a volume path)
     std::vector<TrashedItem> items;
 
+    // A run of the place in force, with no items yet: its source, volume root and home
+    // (on this computer the home's path here, which undo opens again as the home).
+    static TrashRun ofCurrentPlace();
     // The record's file.
     static std::string storedPath();
     // Why the stored record cannot be trusted to say what this user's runs moved: it,
