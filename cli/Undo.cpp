@@ -9,6 +9,7 @@
 #include "fundora/IO.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
+#include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashRecord.h"
 
 namespace relikto::cli {
@@ -23,11 +24,7 @@ std::string plural(std::size_t n, const char* word) { return std::to_string(n) +
 
 int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const DeletionReport& report,
                    std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool asJson) {
-    const auto context = fundora::platform::current();
-    TrashRun run;
-    run.source = context->source;
-    run.volumeRoot = context->volumeRoot;
-    run.home = context->processHome;
+    TrashRun run = TrashRun::ofCurrentPlace();
     run.items = moved;
     std::string error;
     const bool recorded = moved.empty() || run.store(&error);
@@ -67,6 +64,10 @@ int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const 
 }
 
 int runUndo(const UndoOptions& options) {
+    if (auto distrust = TrashRun::trustProblem()) {
+        std::cerr << "relikto-cli undo: " << printable(*distrust) << '\n';
+        return 2;
+    }
     std::string error;
     const std::optional<TrashRun> run = TrashRun::stored(&error);
     if (!error.empty()) {
@@ -78,20 +79,28 @@ int runUndo(const UndoOptions& options) {
         else std::printf("Nothing to put back.\n");
         return 0;
     }
-    // The paths are opened inside the place that was cleaned, as the run opened them.
-    auto context = run->source == fundora::platform::Source::thisComputer
-                       ? fundora::platform::ProcessContext::thisComputer(run->home)
-                       : fundora::platform::ProcessContext::fromEnvironment(run->volumeRoot);
-    if (run->source == fundora::platform::Source::macVolume) context.processHome = run->home;
-    fundora::platform::install(context);
+    // A record is judged as someone else's file: a place that is no plain home or volume
+    // root refuses every item, each named with the reason.
+    const std::optional<std::string> placeProblem = run->placeProblem();
+    if (!placeProblem) {
+        // The paths are opened inside the place that was cleaned, as the run opened them.
+        auto context = run->source == fundora::platform::Source::thisComputer
+                           ? fundora::platform::ProcessContext::thisComputer(run->home)
+                           : fundora::platform::ProcessContext::fromEnvironment(run->volumeRoot);
+        if (run->source == fundora::platform::Source::macVolume) context.processHome = run->home;
+        fundora::platform::install(context);
+    }
     fundora::platform::setDiagnosticSink([](std::string_view line) { std::cerr << line << '\n'; });
+    const fundora::trash::TrashCan can = fundora::trash::TrashCan::forCurrentHome();
+    const auto protectedItems =
+        placeProblem ? fundora::protection::ProtectedItems() : fundora::protection::ProtectedItems::ofCurrentVolume();
 
     TrashRun left = *run;
     left.items.clear();
     json putBackRows = json::array(), notRows = json::array();
     std::vector<std::string> lines;
     for (const auto& item : run->items) {
-        if (auto why = fundora::trash::putBack(item)) {
+        if (auto why = placeProblem ? placeProblem : fundora::trash::putBack(item, can, protectedItems)) {
             left.items.push_back(item);
             notRows.push_back({{"path", escapeInvalidUtf8(item.originalPath)},
                                {"trashedPath", escapeInvalidUtf8(item.trashedPath)},

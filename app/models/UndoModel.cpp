@@ -4,6 +4,7 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
+#include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashRecord.h"
 
 namespace relikto {
@@ -33,11 +34,7 @@ void UndoModel::runFinished(std::vector<fundora::trash::TrashedItem> moved) {
     moved_ = std::move(moved);
     notPutBack_.clear();
     if (!moved_.empty()) {
-        const auto context = fundora::platform::current();
-        fundora::trash::TrashRun run;
-        run.source = context->source;
-        run.volumeRoot = context->volumeRoot;
-        run.home = context->processHome;
+        fundora::trash::TrashRun run = fundora::trash::TrashRun::ofCurrentPlace();
         run.items = moved_;
         std::string error;
         recordError_.clear();
@@ -53,13 +50,12 @@ void UndoModel::runFinished(std::vector<fundora::trash::TrashedItem> moved) {
 bool UndoModel::undo() {
     if (moved_.empty()) return false;
     const auto context = fundora::platform::current();
-    fundora::trash::TrashRun left;
-    left.source = context->source;
-    left.volumeRoot = context->volumeRoot;
-    left.home = context->processHome;
+    fundora::trash::TrashRun left = fundora::trash::TrashRun::ofCurrentPlace();
     notPutBack_.clear();
+    const fundora::trash::TrashCan can = fundora::trash::TrashCan::forCurrentHome();
+    const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
     for (const auto& item : moved_) {
-        if (auto why = fundora::trash::putBack(item)) {
+        if (auto why = fundora::trash::putBack(item, can, protectedItems)) {
             left.items.push_back(item);
             notPutBack_ << QString::fromStdString(
                 format(L(StringTable::app, "NOT_PUT_BACK"), {context->volumePath(item.originalPath), *why}));

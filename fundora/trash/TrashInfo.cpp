@@ -1,6 +1,7 @@
 #include "fundora/trash/TrashInfo.h"
 
 #include <ctime>
+#include <string_view>
 
 namespace fundora::trash {
 namespace {
@@ -61,11 +62,23 @@ std::string trashInfoText(const std::string& originalPath, std::int64_t secondsS
 }
 
 std::optional<std::string> trashInfoPath(const std::string& text) {
-    std::size_t at = text.find("\nPath=");
-    if (at == std::string::npos) return std::nullopt;
-    at += 6;
-    const std::size_t end = text.find('\n', at);
-    return percentDecode(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    // Key files: "[Group]" lines open a group, "Key=Value" lines fill it. Only the
+    // Path of the "[Trash Info]" group counts; the first one wins.
+    bool inGroup = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[Trash Info]";
+            continue;
+        }
+        if (inGroup && line.substr(0, 5) == "Path=") return percentDecode(std::string(line.substr(5)));
+    }
+    return std::nullopt;
 }
 
 }  // namespace fundora::trash

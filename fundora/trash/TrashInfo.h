@@ -23,7 +23,8 @@ std::optional<std::string> percentDecode(const std::string& text);
 // path of this computer), deleted at `secondsSince1970` (written in local time).
 std::string trashInfoText(const std::string& originalPath, std::int64_t secondsSince1970);
 
-// The original path a .trashinfo text names; none when it names none.
+// The original path a .trashinfo text names: the first Path key of its "[Trash Info]"
+// group, decoded; none when it names none or the value is not valid percent-encoding.
 std::optional<std::string> trashInfoPath(const std::string& text);
 
 }  // namespace fundora::trash

@@ -1,11 +1,14 @@
 #include "fundora/trash/TrashRecord.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
+#include "fundora/Directory.h"
 #include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/UserDefaults.h"
 #include "fundora/trash/TrashInfo.h"
@@ -13,7 +16,10 @@
 namespace fundora::trash {
 namespace {
 
-constexpr const char* kHeader = "relikto-trash-run 1";
+// Version 2 adds the identity of the folder each item came from. Version 1 records are
+// still read; their items lack that identity, and putBack refuses them.
+constexpr const char* kHeader = "relikto-trash-run 2";
+constexpr const char* kOldHeader = "relikto-trash-run 1";
 
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
@@ -27,13 +33,51 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 bool number(const std::string& text, std::uint64_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return errno == 0;
 }
 
+std::string identityFields(const fs::ItemIdentity& id) {
+    return std::to_string(id.device) + "\t" + std::to_string(id.inode) + "\t" + std::to_string(id.type) + "\t" +
+           (id.birth ? std::to_string(id.birth->seconds) + "." + std::to_string(id.birth->nanoseconds) : "-");
+}
+
+// Device, inode, kind and birth time ("-" for none, seconds may be negative: a birth
+// before 1970) from four fields starting at `at`.
+bool identityFrom(const std::vector<std::string>& f, std::size_t at, fs::ItemIdentity& id) {
+    std::uint64_t device = 0, inode = 0, type = 0;
+    if (!number(f[at], device) || !number(f[at + 1], inode) || !number(f[at + 2], type) || type > 0xFFFFFFFFu)
+        return false;
+    id.device = device;
+    id.inode = inode;
+    id.type = static_cast<std::uint32_t>(type);
+    const std::string& text = f[at + 3];
+    if (text == "-") return true;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string birth = negative ? text.substr(1) : text;
+    const std::size_t dot = birth.find('.');
+    std::uint64_t seconds = 0, nanos = 0;
+    if (dot == std::string::npos || !number(birth.substr(0, dot), seconds) || !number(birth.substr(dot + 1), nanos) ||
+        seconds > static_cast<std::uint64_t>(INT64_MAX) || nanos > 999'999'999u)
+        return false;
+    const auto signedSeconds = static_cast<std::int64_t>(seconds);
+    id.birth = fs::BirthTime{negative ? -signedSeconds : signedSeconds, static_cast<std::uint32_t>(nanos)};
+    return true;
+}
+
 }  // namespace
+
+TrashRun TrashRun::ofCurrentPlace() {
+    const auto context = platform::current();
+    TrashRun run;
+    run.source = context->source;
+    run.volumeRoot = context->volumeRoot;
+    run.home = context->source == platform::Source::thisComputer ? Directory::path(Directory::user)
+                                                                  : context->processHome;
+    return run;
+}
 
 std::string TrashRun::storedPath() { return platform::UserDefaults::configFolder() + "/last-trash-run"; }
 
@@ -42,12 +86,9 @@ std::string TrashRun::serialize() const {
     out += std::string(source == platform::Source::thisComputer ? "this-computer" : "mac-volume") + "\t" +
            percentEncodePath(volumeRoot) + "\t" + percentEncodePath(home) + "\n";
     for (const auto& item : items) {
-        const auto& id = item.identity;
         out += percentEncodePath(item.originalPath) + "\t" + percentEncodePath(item.trashedPath) + "\t" +
-               (item.infoPath.empty() ? "-" : percentEncodePath(item.infoPath)) + "\t" + std::to_string(id.device) +
-               "\t" + std::to_string(id.inode) + "\t" + std::to_string(id.type) + "\t" +
-               (id.birth ? std::to_string(id.birth->seconds) + "." + std::to_string(id.birth->nanoseconds) : "-") +
-               "\t" + std::to_string(item.size) + "\n";
+               (item.infoPath.empty() ? "-" : percentEncodePath(item.infoPath)) + "\t" + identityFields(item.identity) +
+               "\t" + std::to_string(item.size) + "\t" + identityFields(item.folderIdentity) + "\n";
     }
     return out;
 }
@@ -55,7 +96,8 @@ std::string TrashRun::serialize() const {
 std::optional<TrashRun> TrashRun::parse(const std::string& text) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+    if (!std::getline(in, line) || (line != kHeader && line != kOldHeader)) return std::nullopt;
+    const std::size_t fieldCount = line == kHeader ? 12 : 8;
     if (!std::getline(in, line)) return std::nullopt;
     auto place = fields(line);
     if (place.size() != 3 || (place[0] != "this-computer" && place[0] != "mac-volume")) return std::nullopt;
@@ -69,37 +111,55 @@ std::optional<TrashRun> TrashRun::parse(const std::string& text) {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         auto f = fields(line);
-        if (f.size() != 8) return std::nullopt;
+        if (f.size() != fieldCount) return std::nullopt;
         TrashedItem item;
         auto original = percentDecode(f[0]);
         auto trashed = percentDecode(f[1]);
         auto info = f[2] == "-" ? std::optional<std::string>("") : percentDecode(f[2]);
-        std::uint64_t device = 0, inode = 0, type = 0, size = 0;
-        if (!original || !trashed || !info || !number(f[3], device) || !number(f[4], inode) || !number(f[5], type) ||
-            !number(f[7], size))
+        if (!original || !trashed || !info || !identityFrom(f, 3, item.identity) || !number(f[7], item.size))
             return std::nullopt;
+        // An old record knows no folder identity: left unknown, so nothing of it is put
+        // back on trust.
+        if (fieldCount == 12 && !identityFrom(f, 8, item.folderIdentity)) return std::nullopt;
         item.originalPath = *original;
         item.trashedPath = *trashed;
         item.infoPath = *info;
-        item.identity.device = device;
-        item.identity.inode = inode;
-        item.identity.type = static_cast<std::uint32_t>(type);
-        if (f[6] != "-") {
-            // Seconds may be negative (a birth time before 1970).
-            const bool negative = f[6].front() == '-';
-            const std::string birth = negative ? f[6].substr(1) : f[6];
-            const std::size_t dot = birth.find('.');
-            std::uint64_t seconds = 0, nanos = 0;
-            if (dot == std::string::npos || !number(birth.substr(0, dot), seconds) || !number(birth.substr(dot + 1), nanos))
-                return std::nullopt;
-            const auto signedSeconds = static_cast<std::int64_t>(seconds);
-            item.identity.birth =
-                fs::BirthTime{negative ? -signedSeconds : signedSeconds, static_cast<std::uint32_t>(nanos)};
-        }
-        item.size = size;
         run.items.push_back(std::move(item));
     }
     return run;
+}
+
+std::optional<std::string> TrashRun::placeProblem() const {
+    const auto plain = [](const std::string& path) {
+        return !path.empty() && path.front() == '/' && platform::normalizedVolumePath(path) == path;
+    };
+    if (!plain(volumeRoot)) return "the record names no plain volume root (" + volumeRoot + ")";
+    if (!plain(home)) return "the record names no plain home (" + home + ")";
+    if (home == "/") return std::string("the record names the root folder as the home");
+    return std::nullopt;
+}
+
+std::optional<std::string> TrashRun::trustProblem() {
+    const uid_t me = ::geteuid();
+    const auto othersMayChange = [me](const struct stat& st) {
+        if (st.st_uid != me && st.st_uid != 0) return true;
+        return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX));
+    };
+    std::string path = storedPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // nothing stored
+    if (!S_ISREG(st.st_mode)) return path + " is not a plain file; not trusted";
+    if (othersMayChange(st)) return path + " could have been written by another user; not trusted";
+    // Every folder above it: whoever may rename one could put another record there.
+    for (;;) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) break;
+        path = slash == 0 ? std::string("/") : path.substr(0, slash);
+        if (::stat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+        if (othersMayChange(st)) return path + " is writable by another user; the record in it is not trusted";
+        if (path == "/") break;
+    }
+    return std::nullopt;
 }
 
 std::optional<TrashRun> TrashRun::stored(std::string* error) {

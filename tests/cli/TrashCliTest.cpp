@@ -1,11 +1,19 @@
 // relikto-cli clean --trash and undo, on a fixture Mac volume and on this computer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/CliRun.h"
+#include "fundora/Path.h"
 #include "fundora/platform/AtomicFile.h"
+#include "fundora/trash/TrashInfo.h"
 #include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
@@ -96,4 +104,153 @@ TEST_F(TrashCliTest, OnThisComputerTheDesktopsTrashHoldsItWithItsRecord) {
     EXPECT_EQ(run("undo", env).status, 0);
     EXPECT_TRUE(exists(h.appData("org.example.Gone")));
     EXPECT_FALSE(exists(trash + "/info/org.example.Gone.trashinfo"));
+}
+
+namespace {
+
+// The stored record's lines, each split at its tabs.
+std::vector<std::vector<std::string>> recordLines(const std::string& path) {
+    std::string text;
+    fundora::platform::readWholeFile(path, text);
+    std::vector<std::vector<std::string>> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        lines.push_back(fields);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+void writeRecord(const std::string& path, const std::vector<std::vector<std::string>>& lines) {
+    std::string text;
+    for (const auto& fields : lines) {
+        for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "\t" : "") + fields[i];
+        text += "\n";
+    }
+    testsupport::writeFile(path, text);
+}
+
+}  // namespace
+
+// Someone edits the record between the run and undo: the edited item is refused with
+// its reason and exit 1; the item the record still tells the truth about goes back.
+TEST_F(TrashCliTest, UndoRefusesAnEditedItemAndPutsBackTheHonestOne) {
+    ASSERT_EQ(run("clean --trash --all " + volumeArgs()).status, 0);
+    const std::string record = config.path() + "/relikto/last-trash-run";
+    auto lines = recordLines(record);
+    ASSERT_EQ(lines.size(), 4u);  // header, place, two items
+    const bool bigFirst = lines[2][0].find("com.gone.Big") != std::string::npos;
+    auto& edited = lines[bigFirst ? 3 : 2];  // com.gone.Small's line now names the home as what is in the Trash
+    const auto home = fundora::Path::identity(fundora::Url(v.hostHome()));
+    edited[1] = fundora::trash::percentEncodePath(v.hostHome());
+    edited[3] = std::to_string(home.device);
+    edited[4] = std::to_string(home.inode);
+    edited[6] = home.birth ? std::to_string(home.birth->seconds) + "." + std::to_string(home.birth->nanoseconds) : "-";
+    writeRecord(record, lines);
+
+    CliRun undo = run("undo --json");
+    EXPECT_EQ(undo.status, 1) << undo.out;
+    const json out = json::parse(undo.out);
+    ASSERT_EQ(out["notPutBack"].size(), 1u);
+    EXPECT_EQ(out["notPutBack"][0]["trashedPath"], v.hostHome());
+    EXPECT_NE(out["notPutBack"][0]["reason"].get<std::string>().find("is not an item of the Trash"),
+              std::string::npos);
+    EXPECT_EQ(out["putBack"], json::array({v.hostHome("Library/Containers/com.gone.Big")}));
+    EXPECT_EQ(fundora::Path::identity(fundora::Url(v.hostHome())), home);  // the home is where it was
+    EXPECT_TRUE(exists(v.hostHome(".Trash/com.gone.Small")));
+    EXPECT_FALSE(exists(v.hostHome("Library/Caches/com.gone.Small")));
+}
+
+// A record written before folder identities were kept, and one naming the root folder
+// as the home: every item is named with the reason, nothing moves.
+TEST_F(TrashCliTest, UndoRefusesWhatTheRecordCannotVouchFor) {
+    ASSERT_EQ(run("clean --trash " + volumeArgs() + " com.gone.Big").status, 0);
+    const std::string record = config.path() + "/relikto/last-trash-run";
+    const auto honest = recordLines(record);
+    ASSERT_EQ(honest.size(), 3u);
+
+    auto old = honest;
+    old[0] = {"relikto-trash-run 1"};
+    old[2].resize(8);
+    writeRecord(record, old);
+    CliRun undo = run("undo");
+    EXPECT_EQ(undo.status, 1) << undo.out;
+    EXPECT_NE(undo.out.find("Could not put back " + v.hostHome("Library/Containers/com.gone.Big")), std::string::npos)
+        << undo.out;
+    EXPECT_NE(undo.out.find("an older record"), std::string::npos) << undo.out;
+    EXPECT_TRUE(exists(v.hostHome(".Trash/com.gone.Big")));
+
+    auto rootHome = honest;
+    rootHome[1][2] = "/";
+    writeRecord(record, rootHome);
+    undo = run("undo");
+    EXPECT_EQ(undo.status, 1) << undo.out;
+    EXPECT_NE(undo.out.find("the record names the root folder as the home"), std::string::npos) << undo.out;
+    EXPECT_TRUE(exists(v.hostHome(".Trash/com.gone.Big")));
+
+    writeRecord(record, honest);
+    EXPECT_EQ(run("undo").status, 0);
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.gone.Big")));
+}
+
+// On this computer an edited record's .trashinfo path would be unlinked after the move:
+// a file outside the Trash named there is left alone, and so is the item.
+TEST_F(TrashCliTest, UndoNeverUnlinksARecordOutsideTheTrash) {
+    testsupport::FlatpakHome h;
+    h.data("org.example.Gone", 300);
+    const std::string env = "HOME='" + h.home() + "' FLATPAK_SYSTEM_DIR='" + h.systemDir() + "' FLATPAK_CONFIG_DIR='" +
+                            h.configDir() + "' XDG_RUNTIME_DIR='" + h.runtimeDir() + "' FLATPAK_USER_DIR=";
+    ASSERT_EQ(run("clean --this-computer --trash --include-cautioned --all", env).status, 0);
+    testsupport::TempDir elsewhere;
+    const std::string victim = elsewhere.path() + "/victim";
+    testsupport::writeFile(victim, "not Relikto's");
+    const std::string record = config.path() + "/relikto/last-trash-run";
+    auto lines = recordLines(record);
+    ASSERT_EQ(lines.size(), 3u);
+    lines[2][2] = fundora::trash::percentEncodePath(victim);
+    writeRecord(record, lines);
+
+    CliRun undo = run("undo --json", env);
+    EXPECT_EQ(undo.status, 1) << undo.out;
+    EXPECT_NE(undo.out.find("is not the Trash's own record of it"), std::string::npos) << undo.out;
+    EXPECT_TRUE(exists(victim));
+    EXPECT_TRUE(exists(h.home() + "/.local/share/Trash/files/org.example.Gone"));
+    EXPECT_FALSE(exists(h.appData("org.example.Gone")));
+}
+
+// A record another user could have written is not acted on at all (status 2): written
+// by another user, writable by others, or in a folder others may change.
+TEST_F(TrashCliTest, UndoActsOnNoRecordAnotherUserCouldHaveWritten) {
+    ASSERT_EQ(run("clean --trash " + volumeArgs() + " com.gone.Big").status, 0);
+    const std::string folder = config.path() + "/relikto", record = folder + "/last-trash-run";
+    const struct {
+        const char* what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"writable by others", [&] { ::chmod(record.c_str(), 0666); }, [&] { ::chmod(record.c_str(), 0600); }},
+        {"its folder writable by others", [&] { ::chmod(folder.c_str(), 0777); },
+         [&] { ::chmod(folder.c_str(), 0700); }},
+        {"another user's", [&] { ASSERT_EQ(::chown(record.c_str(), 12345, 12345), 0); },
+         [&] { ASSERT_EQ(::chown(record.c_str(), ::geteuid(), ::getegid()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;
+        c.spoil();
+        EXPECT_EQ(run("undo").status, 2);
+        EXPECT_TRUE(exists(v.hostHome(".Trash/com.gone.Big")));
+        c.mend();
+    }
+    EXPECT_EQ(run("undo").status, 0);
+    EXPECT_TRUE(exists(v.hostHome("Library/Containers/com.gone.Big")));
 }

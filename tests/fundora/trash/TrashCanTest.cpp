@@ -11,6 +11,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/platform/AtomicFile.h"
+#include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashCan.h"
 #include "fundora/trash/TrashInfo.h"
 #include "fundora/trash/TrashRecord.h"
@@ -36,6 +37,11 @@ std::string text(const std::string& path) {
 }
 
 fundora::fs::ItemIdentity identity(const std::string& hostPath) { return fundora::Path::identity(fundora::Url(hostPath)); }
+
+std::optional<std::string> putBack(const TrashedItem& item) {
+    return fundora::trash::putBack(item, TrashCan::forCurrentHome(),
+                                   fundora::protection::ProtectedItems::ofCurrentVolume());
+}
 
 constexpr std::int64_t kWhen = 1'800'000'000;
 
@@ -162,6 +168,7 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
     item.trashedPath = "/home/ann/.local/share/Trash/files/a\nb \xFF% 2";
     item.infoPath = "/home/ann/.local/share/Trash/info/x.trashinfo";
     item.identity = {1, 2, S_IFDIR, fundora::fs::BirthTime{1700000000, 5}};
+    item.folderIdentity = {1, 3, S_IFDIR, fundora::fs::BirthTime{1600000000, 999999999}};
     item.size = 42;
     TrashedItem plain = item;
     plain.infoPath = "";
@@ -181,6 +188,7 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
         EXPECT_EQ(back->items[i].trashedPath, run.items[i].trashedPath);
         EXPECT_EQ(back->items[i].infoPath, run.items[i].infoPath);
         EXPECT_EQ(back->items[i].identity, run.items[i].identity);
+        EXPECT_EQ(back->items[i].folderIdentity, run.items[i].folderIdentity);
         EXPECT_EQ(back->items[i].size, 42u);
     }
     EXPECT_TRUE(TrashRun{}.store());  // an empty run removes the record
@@ -189,4 +197,41 @@ TEST(TrashRecord, KeepsEveryPathAndIdentityAcrossProcesses) {
     std::string error;
     EXPECT_FALSE(TrashRun::stored(&error));
     EXPECT_FALSE(error.empty());
+}
+
+// A record is anyone's file: a field out of range makes it no record at all, never a
+// number that wrapped around. An older record is read, its items without the identity
+// of their folder (so that putting back refuses them).
+TEST(TrashRecord, ReadsOnlyWhatFitsAndOlderRecordsWithoutTrust) {
+    const std::string place = "relikto-trash-run 2\nthis-computer\t/\t/home/ann\n";
+    const auto item = [](const std::string& kind, const std::string& birth, const std::string& folderBirth) {
+        return "/home/ann/a\t/home/ann/.local/share/Trash/files/a\t-\t1\t2\t" + kind + "\t" + birth + "\t42\t1\t3\t16384\t" +
+               folderBirth + "\n";
+    };
+    EXPECT_TRUE(TrashRun::parse(place + item("16384", "5.7", "-")));
+    EXPECT_TRUE(TrashRun::parse(place + item("16384", "-86400.999999999", "9223372036854775807.0")));
+    for (const auto& bad : {item("4294967296", "5.7", "-"), item("16384", "9223372036854775808.0", "-"),
+                            item("16384", "-9223372036854775809.0", "-"), item("16384", "5.1000000000", "-"),
+                            item("16384", "", "-"), item("16384", "5.7", "--1.0"),
+                            item("16384", "5.7", "99999999999999999999999.0")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(TrashRun::parse(place + bad));
+    }
+    auto old = TrashRun::parse(
+        "relikto-trash-run 1\nmac-volume\t/mnt/mac\t/Users/ann\n"
+        "/mnt/mac/Users/ann/Library/Caches/x\t/mnt/mac/Users/ann/.Trash/x\t-\t1\t2\t16384\t-\t9\n");
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->items.size(), 1u);
+    EXPECT_TRUE(old->items[0].identity.known());
+    EXPECT_FALSE(old->items[0].folderIdentity.known());
+    EXPECT_FALSE(TrashRun::parse("relikto-trash-run 1\nmac-volume\t/mnt/mac\t/Users/ann\n" + item("16384", "-", "-")))
+        << "an old record has 8 fields an item";
+}
+
+TEST(TrashInfo, OnlyThePathOfTheTrashInfoGroupCounts) {
+    EXPECT_EQ(trashInfoPath("[Trash Info]\nPath=/home/ann/a%20b\nDeletionDate=2026-12-13T07:05:00\n"), "/home/ann/a b");
+    EXPECT_EQ(trashInfoPath("[Trash Info]\r\nDeletionDate=x\r\nPath=/a\r\n"), "/a");
+    EXPECT_EQ(trashInfoPath("[Desktop Entry]\nPath=/elsewhere\n[Trash Info]\nPath=/a\n"), "/a");
+    EXPECT_EQ(trashInfoPath("[Trash Info]\nXPath=/elsewhere\n[Other]\nPath=/elsewhere\n"), std::nullopt);
+    EXPECT_EQ(trashInfoPath("[Trash Info]\nPath=/a%2\n"), std::nullopt);
 }
