@@ -1,9 +1,8 @@
 #include "fundora/keep/KeepList.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "fundora/fs/BoundedFile.h"
 #include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/Unicode.h"
 #include "fundora/platform/UserDefaults.h"
@@ -28,56 +27,93 @@ bool KeepList::isPrefix(const std::string& entry) {
 std::optional<std::string> KeepList::invalidReason(const std::string& entry) {
     if (entry.empty()) return std::string("an empty identifier");
     if (entry.find_first_of("\n\r") != std::string::npos) return std::string("a line break in the identifier");
+    if (entry.find('\0') != std::string::npos) return std::string("a NUL byte in the identifier");
     if (entry == kPrefixMark || entry == "*") return std::string("a prefix needs a vendor before \".*\"");
     return std::nullopt;
 }
 
+void KeepList::index(std::size_t position) {
+    const std::string& entry = entries_[position];
+    if (isPrefix(entry))
+        stems_.emplace(platform::Unicode::canonical(std::string_view(entry).substr(0, entry.size() - 1)), position);
+    else
+        exact_.emplace(platform::Unicode::canonical(entry), position);
+}
+
+void KeepList::reindex() {
+    exact_.clear();
+    stems_.clear();
+    for (std::size_t k = 0; k < entries_.size(); ++k) index(k);
+}
+
 std::optional<std::string> KeepList::keptBy(const std::string& identifier) const {
-    if (identifier.empty()) return std::nullopt;
+    if (identifier.empty() || entries_.empty()) return std::nullopt;
     const std::string wanted = platform::Unicode::canonical(identifier);
-    for (const auto& entry : entries_)
-        if (!isPrefix(entry) && platform::Unicode::canonical(entry) == wanted) return entry;
-    for (const auto& entry : entries_) {
-        if (!isPrefix(entry)) continue;
-        // "com.vendor.*" keeps what begins with "com.vendor.", the dot included.
-        const std::string stem = platform::Unicode::canonical(entry.substr(0, entry.size() - 1));
-        if (wanted.size() > stem.size() && wanted.compare(0, stem.size(), stem) == 0) return entry;
+    if (auto it = exact_.find(wanted); it != exact_.end()) return entries_[it->second];
+    if (stems_.empty()) return std::nullopt;
+    // "com.vendor.*" keeps what begins with "com.vendor.", the dot included, and has
+    // more after it: every stem ends at a dot of the identifier.
+    std::optional<std::size_t> first;
+    for (std::size_t dot = wanted.find('.'); dot != std::string::npos && dot + 1 < wanted.size();
+         dot = wanted.find('.', dot + 1)) {
+        auto it = stems_.find(std::string(wanted, 0, dot + 1));
+        if (it != stems_.end() && (!first || it->second < *first)) first = it->second;
     }
+    if (first) return entries_[*first];
     return std::nullopt;
 }
 
 bool KeepList::add(const std::string& entry) {
-    if (std::find(entries_.begin(), entries_.end(), entry) != entries_.end()) return false;
+    if (!present_.insert(entry).second) return false;
     entries_.push_back(entry);
+    index(entries_.size() - 1);
     return true;
 }
 
 bool KeepList::remove(const std::string& entry) {
-    auto it = std::find(entries_.begin(), entries_.end(), entry);
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    if (present_.erase(entry) == 0) return false;
+    entries_.erase(std::find(entries_.begin(), entries_.end(), entry));
+    reindex();
     return true;
+}
+
+std::optional<KeepList> KeepList::parse(std::string_view bytes, std::string* error) {
+    KeepList list;
+    std::size_t start = 0, line = 0;
+    while (start < bytes.size()) {
+        ++line;
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string entry(bytes.substr(start, end - start));
+        start = end + 1;
+        if (!entry.empty() && entry.back() == '\r') entry.pop_back();  // edited elsewhere, CRLF
+        if (entry.empty()) continue;
+        if (auto why = invalidReason(entry)) {
+            if (error) *error = "line " + std::to_string(line) + " is not an entry (" + *why + ")";
+            return std::nullopt;
+        }
+        list.add(entry);
+    }
+    return list;
 }
 
 std::string KeepList::storedPath() { return platform::UserDefaults::configFolder() + "/keep-list"; }
 
 KeepList KeepList::stored(std::string* error) {
-    std::string bytes;
-    if (!platform::readWholeFile(storedPath(), bytes)) {
-        if (errno != ENOENT && error) *error = storedPath() + ": " + std::strerror(errno);
+    const std::string path = storedPath();
+    const fs::BoundedFile file = fs::readBoundedFile(path);
+    if (file.outcome == fs::BoundedFile::Outcome::missing) return {};
+    if (!file.ok()) {
+        if (error) *error = path + " " + file.error;
         return {};
     }
-    std::vector<std::string> entries;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // edited elsewhere, CRLF
-        if (!line.empty()) entries.push_back(std::move(line));
-        start = end + 1;
+    std::string why;
+    std::optional<KeepList> list = parse(file.bytes, &why);
+    if (!list) {
+        if (error) *error = path + " is not a keep list: " + why;
+        return {};
     }
-    return KeepList(std::move(entries));
+    return std::move(*list);
 }
 
 bool KeepList::store(std::string* error) const {
