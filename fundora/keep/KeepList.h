@@ -8,9 +8,11 @@
 // case-sensitive; canonically equivalent spellings (one composed, one decomposed)
 // are the same identifier, as the finders compare identifiers.
 //
-// Each entry is put in canonical form once, when it joins the list: a match costs a
-// hash look-up per dot of the identifier, whatever the length of the list, and adding
-// or loading n entries costs O(n).
+// Each entry is put in canonical form once, when it joins the list, into one sorted
+// index: a match costs a binary search per dot of the identifier, whatever the length
+// of the list; loading n entries costs O(n log n) with a few allocations beyond the
+// entries themselves; contains() is a binary search, add() O(n) (a sorted insertion),
+// remove() O(n log n).
 //
 // KeepList is a plain value. The stored list lives in one file of the settings folder
 // (UserDefaults::configFolder(), never on a scanned volume), one entry per line in the
@@ -19,11 +21,10 @@
 // Thread rules: a value; the file functions may be called from any thread (each reads
 // or writes the file once; concurrent writers leave one whole version).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace fundora::keep {
@@ -36,7 +37,8 @@ public:
 
     const std::vector<std::string>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
-    bool contains(const std::string& entry) const { return present_.count(entry) > 0; }
+    // Whether the entry is on the list, byte for byte.
+    bool contains(const std::string& entry) const;
 
     // The entry that keeps this identifier (the first exact one, else the first prefix
     // in list order); none when nothing keeps it.
@@ -72,15 +74,24 @@ public:
     bool store(std::string* error = nullptr) const;
 
 private:
-    void index(std::size_t position);
-    void reindex();
+    // An index key: the bytes keys_[offset, offset + length) and the entry's position.
+    struct Key {
+        std::uint32_t offset = 0, length = 0, position = 0;
+    };
+    std::string_view key(const Key& k) const { return std::string_view(keys_).substr(k.offset, k.length); }
+    // The position of the first entry in list order whose key is `wanted`, if any.
+    std::optional<std::size_t> firstWith(const std::vector<Key>& keys, std::string_view wanted) const;
+    // The place in `keys` where a key (wanted, position) belongs.
+    std::vector<Key>::const_iterator placeOf(const std::vector<Key>& keys, std::string_view wanted,
+                                             std::size_t position) const;
+    // Appends the canonical key of entries_[position] and returns it.
+    Key keyFor(std::size_t position);
+    // The key index from entries_.
+    void rebuild();
 
     std::vector<std::string> entries_;
-    std::unordered_set<std::string> present_;  // entries_ byte for byte
-    // Canonical form of each exact entry, and of each prefix's stem ("com.vendor."), to
-    // the position of the first entry with it.
-    std::unordered_map<std::string, std::size_t> exact_;
-    std::unordered_map<std::string, std::size_t> stems_;
+    std::string keys_;                   // the canonical forms, one after another
+    std::vector<Key> exact_, stems_;     // by key, then position; stems are "com.vendor."
 };
 
 }  // namespace fundora::keep

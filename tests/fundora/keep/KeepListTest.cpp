@@ -150,6 +150,10 @@ TEST(KeepList, ParsingPassesOverWhatAnEditorLeavesAndCountsARepeatOnce) {
     const auto list = KeepList::parse("com.a.B\r\n\r\n\ncom.c.*\ncom.a.B\ncom.d.E");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->entries(), (std::vector<std::string>{"com.a.B", "com.c.*", "com.d.E"}));
+    // Found by fuzzing: a repeated prefix first in the list emptied the entry it kept.
+    const auto prefixes = KeepList::parse("\x19\x19.*\n\x19\x19.*");
+    ASSERT_TRUE(prefixes);
+    EXPECT_EQ(prefixes->entries(), std::vector<std::string>{"\x19\x19.*"});
     EXPECT_TRUE(KeepList::parse("")->empty());
     EXPECT_TRUE(KeepList::parse("\n\r\n")->empty());
 }
