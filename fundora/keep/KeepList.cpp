@@ -19,16 +19,24 @@ KeepList::KeepList(std::vector<std::string> entries) {
     entries_ = std::move(entries);
     rebuild();
     // Repeats share a key, so they stand side by side in the index: each entry once,
-    // the first of its repeats kept in place.
+    // the first of its repeats kept in place. A run of one key holds the equivalent
+    // spellings of it; sorted by their bytes, repeats meet (a hostile file of many
+    // spellings costs a sort, not a comparison of each with each).
     std::vector<bool> repeated(entries_.size(), false);
     bool any = false;
+    std::vector<std::uint32_t> run;
     for (const auto* keys : {&exact_, &stems_})
-        for (std::size_t k = 1; k < keys->size(); ++k)
-            for (std::size_t j = k; j-- > 0 && key((*keys)[j]) == key((*keys)[k]);)
-                if (entries_[(*keys)[j].position] == entries_[(*keys)[k].position]) {
-                    repeated[(*keys)[k].position] = any = true;
-                    break;
-                }
+        for (std::size_t start = 0, end = 0; start < keys->size(); start = end) {
+            for (end = start + 1; end < keys->size() && key((*keys)[end]) == key((*keys)[start]);) ++end;
+            if (end - start == 1) continue;
+            run.clear();
+            for (std::size_t k = start; k < end; ++k) run.push_back((*keys)[k].position);
+            // Positions ascend within a run, so a stable sort keeps the first of equals first.
+            std::stable_sort(run.begin(), run.end(),
+                             [this](std::uint32_t a, std::uint32_t b) { return entries_[a] < entries_[b]; });
+            for (std::size_t k = 1; k < run.size(); ++k)
+                if (entries_[run[k]] == entries_[run[k - 1]]) repeated[run[k]] = any = true;
+        }
     if (!any) return;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < entries_.size(); ++k) {

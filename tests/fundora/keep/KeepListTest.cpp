@@ -154,6 +154,13 @@ TEST(KeepList, ParsingPassesOverWhatAnEditorLeavesAndCountsARepeatOnce) {
     const auto prefixes = KeepList::parse("\x19\x19.*\n\x19\x19.*");
     ASSERT_TRUE(prefixes);
     EXPECT_EQ(prefixes->entries(), std::vector<std::string>{"\x19\x19.*"});
+    // Equivalent spellings are separate entries, a repeat of either counts once, and the
+    // first in list order keeps.
+    const std::string composed = "com.caf\xC3\xA9.App", decomposed = "com.cafe\xCC\x81.App";
+    const auto spellings = KeepList::parse(decomposed + "\n" + composed + "\n" + decomposed + "\n" + composed);
+    ASSERT_TRUE(spellings);
+    EXPECT_EQ(spellings->entries(), (std::vector<std::string>{decomposed, composed}));
+    EXPECT_EQ(spellings->keptBy(composed), decomposed);
     EXPECT_TRUE(KeepList::parse("")->empty());
     EXPECT_TRUE(KeepList::parse("\n\r\n")->empty());
 }
