@@ -139,7 +139,15 @@ std::vector<Choice> choose(const CategoriesCleanOptions& options, const purgora:
             unknownCategory(name);
             continue;
         }
-        for (const auto& item : category->result()->items) addOnce(choices, category, item);
+        for (const auto& item : category->result()->items) {
+            // A caution (a keep list that could not be read) means "all" may not decide.
+            if (item->caution) {
+                refusals.push_back(printable(item->name()) + " in " + printable(category->result()->name()) + ": " +
+                                   printable(*item->caution) + "; --all-in does not take it (name it to delete it)");
+                continue;
+            }
+            addOnce(choices, category, item);
+        }
     }
     if (options.arguments.empty()) return choices;
 

@@ -25,6 +25,7 @@
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Unicode.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "fundora/keep/KeepList.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 
 namespace relikto::cli {
@@ -269,8 +270,22 @@ int runClean(const CleanOptions& options) {
         std::cerr << "relikto-cli clean: " << printable(*readOnly) << "; nothing was deleted\n";
         return 2;
     }
+    // "All" means all that the keep list does not keep: while it cannot be read, that is
+    // unknown, so --all deletes nothing (each remnant still shows, cautioned, and can be
+    // named). Asked before and after the scan, so that the scan's view is covered too.
+    const auto keepListUnreadable = [&] {
+        std::string error;
+        fundora::keep::KeepList::stored(&error);
+        if (error.empty()) return false;
+        std::cerr << "relikto-cli clean: the keep list could not be read: " << printable(error)
+                  << "; --all deletes nothing until it can be read (name the remnants to delete them)\n"
+                  << "relikto-cli clean: nothing was deleted\n";
+        return true;
+    };
+    if (options.all && keepListUnreadable()) return 2;
     Session session(progressWanted());
     auto items = session.scan();
+    if (options.all && keepListUnreadable()) return 2;
 
     std::vector<Item> chosen, skipped;
     if (plan) {

@@ -1,6 +1,5 @@
 #include "Keep.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -15,8 +14,9 @@ int runKeep(const KeepOptions& options) {
     std::string error;
     KeepList list = KeepList::stored(&error);
     if (!error.empty()) {
-        std::cerr << "relikto-cli keep: the keep list could not be read: " << printable(error) << '\n';
-        return 1;
+        std::cerr << "relikto-cli keep: the keep list could not be read: " << printable(error)
+                  << "; it was not changed\n";
+        return 2;
     }
     if (options.action == "list") {
         for (const auto& entry : list.entries()) std::printf("%s\n", printable(entry).c_str());
@@ -31,7 +31,7 @@ int runKeep(const KeepOptions& options) {
     for (const auto& entry : options.entries) {
         if (adding) {
             if (auto why = KeepList::invalidReason(entry)) refused.push_back(entry + ": " + *why);
-        } else if (std::find(list.entries().begin(), list.entries().end(), entry) == list.entries().end()) {
+        } else if (!list.contains(entry)) {
             refused.push_back(entry + ": not on the keep list");
         }
     }

@@ -1,16 +1,12 @@
 #include "Plan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "Text.h"
+#include "fundora/fs/BoundedFile.h"
 #include "fundora/fs/RemoveTree.h"
-#include "fundora/fs/UniqueFd.h"
 
 namespace relikto::cli {
 namespace {
@@ -69,47 +65,14 @@ nlohmann::ordered_json identityJson(const fundora::fs::ItemIdentity& identity) {
 
 namespace {
 
-// The plan file's bytes, when it is a regular file of at most kMaxPlanBytes; judged
-// before anything is read, so that a FIFO, a device or an endless file is refused
-// without waiting or filling memory.
+// The plan file's bytes, when it is a regular file of at most kMaxPlanBytes. The plan
+// is the person's own choice on this machine: a link to it is followed.
 std::optional<std::string> planBytes(const std::string& file, std::string& error) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        error = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    auto refusedKind = [&](const struct stat& s) {
-        if (S_ISREG(s.st_mode)) return false;
-        error = "is not a regular file; nothing was read";
-        return true;
-    };
-    auto tooLarge = [&](std::uint64_t size) {
-        if (size <= kMaxPlanBytes) return false;
-        error = "is larger than " + std::to_string(kMaxPlanBytes) + " bytes; nothing was read";
-        return true;
-    };
-    if (refusedKind(st) || tooLarge(static_cast<std::uint64_t>(st.st_size))) return std::nullopt;
-    // Opened without waiting; then checked again, in case the name now leads elsewhere.
-    fundora::fs::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd || ::fstat(fd.get(), &st) != 0) {
-        error = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (refusedKind(st) || tooLarge(static_cast<std::uint64_t>(st.st_size))) return std::nullopt;
-    // A file still growing is read up to one byte past the limit, and refused there.
-    std::string bytes;
-    char buffer[65536];
-    while (bytes.size() <= kMaxPlanBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot be read: ") + std::strerror(errno);
-            return std::nullopt;
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    tooLarge(bytes.size());
+    fundora::fs::BoundedFile read = fundora::fs::readBoundedFile(file, kMaxPlanBytes, fundora::fs::LastLink::followed);
+    if (read.ok()) return std::move(read.bytes);
+    error = read.outcome == fundora::fs::BoundedFile::Outcome::missing
+                ? std::string("cannot be read: ") + std::strerror(ENOENT)
+                : read.error;
     return std::nullopt;
 }
 

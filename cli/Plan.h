@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fundora/fs/BoundedFile.h"
 #include "fundora/fs/ItemIdentity.h"
 #include "purgora/engine/CleanerItem.h"
 
@@ -34,7 +35,7 @@ struct Plan {
 };
 
 // The largest plan read: a scan of tens of thousands of remnants fits many times over.
-inline constexpr std::uint64_t kMaxPlanBytes = 16u << 20;
+inline constexpr std::uint64_t kMaxPlanBytes = fundora::fs::kMaxStoredFileBytes;
 
 // Reads a plan file; on failure `error` says what is wrong and the result is empty.
 // Only a regular file of at most kMaxPlanBytes is read; anything else (a FIFO, a

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     auto* categoriesCleanCmd = categoriesCmd->add_subcommand(
         "clean",
         "Delete items of one category, named by item name or full path (CATEGORY ITEM...), or every item of a "
-        "category (--all-in CATEGORY). What a fresh search does not report is refused and nothing is deleted. "
+        "category (--all-in CATEGORY). What a fresh search does not report, or an item with a caution taken by "
+        "--all-in, is refused and nothing is deleted. "
         "Afterwards what was freed is reported, with every entry that could not be deleted and why");
     addVolume(categoriesCleanCmd, categoriesClean.volume);
     categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     addThisComputer(cleanCmd, clean.volume);
     cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
     cleanCmd->add_flag("--all", clean.all,
-                       "Delete every remnant found, except those with a caution (possibly still in use)");
+                       "Delete every remnant found, except those with a caution (possibly still in use); while "
+                       "the keep list cannot be read, nothing (exit status 2)");
     cleanCmd->add_flag("--include-cautioned", clean.includeCautioned,
                        "With --all: delete the remnants with a caution too");
     cleanCmd->add_flag("--json", clean.json, "Report as JSON");

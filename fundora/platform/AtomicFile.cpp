@@ -12,10 +12,24 @@
 namespace fundora::platform {
 namespace {
 
+// Run as root on another user's behalf (a home given by HOME or --home), what is made
+// in that user's folders belongs to that user: the owner of the folder it is made in.
+void ownLikeFolder(int fd, const std::string& folder) {
+    if (::geteuid() != 0) return;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_uid == 0 && st.st_gid == 0)) return;
+    // Should it fail, the file stays root's; the write itself still holds.
+    [[maybe_unused]] const int changed = ::fchown(fd, st.st_uid, st.st_gid);
+}
+
 void makeFolders(const std::string& folder) {
     for (std::size_t at = 1; at != std::string::npos;) {
         at = folder.find('/', at + 1);
-        ::mkdir(folder.substr(0, at).c_str(), 0700);
+        const std::string made = folder.substr(0, at);
+        if (::mkdir(made.c_str(), 0700) != 0) continue;
+        fs::UniqueFd fd(::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const std::size_t slash = made.rfind('/');
+        if (fd) ownLikeFolder(fd.get(), slash == 0 ? "/" : made.substr(0, slash));
     }
 }
 
@@ -45,6 +59,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         if (error) *error = std::strerror(errno);
         return false;
     }
+    ownLikeFolder(fd.get(), folder);
     bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int failure = errno;
     fd.reset();

@@ -2,8 +2,11 @@
 // Writing a small file of the settings folder so that it is always whole: the bytes go
 // to a temporary file beside it, are flushed to the disk, and replace the file by a
 // rename; the folder is flushed too. A crash leaves either the old file or the new one.
-// Missing folders on the way are made (mode 0700). Thread-safe: no shared state; two
-// writers of one file leave one of the two versions whole.
+// Missing folders on the way are made (mode 0700). Run as root, the file and each
+// folder made belong to the owner of the folder they are made in, so that root writing
+// into another user's home (HOME or --home naming it) leaves that user's own files.
+// Thread-safe: no shared state; two writers of one file leave one of the two versions
+// whole.
 #include <string>
 
 namespace fundora::platform {

@@ -68,6 +68,8 @@ const Table& english(StringTable table) {
          "Changed within the last 24 hours: an application installed elsewhere may still be using it"},
         {"CAUTION_UNREADABLE_APPLICATION",
          "The application %@ could not be read: this may be its data"},
+        {"CAUTION_KEEP_LIST_UNREADABLE",
+         "The keep list could not be read (%@): it may keep this"},
         {"FLATPAK_REMNANTS", "Flatpak Leftovers"},
         {"FLATPAK_REMNANTS_FINDER_DESC",
          "Data in ~/.var/app of Flatpak applications that are no longer installed."},

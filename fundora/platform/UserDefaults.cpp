@@ -10,7 +10,7 @@
 #include <ctime>
 #include <map>
 
-#include "fundora/fs/UniqueFd.h"
+#include "fundora/fs/BoundedFile.h"
 #include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/Diagnostics.h"
 
@@ -62,18 +62,19 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
 UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) { load(); }
 
 void UserDefaults::load() {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return;  // nothing stored yet
-    // A file we may not open is someone's settings, not a broken file: leave it alone.
-    fs::UniqueFd probe(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!probe) {
+    const fs::BoundedFile file = fs::readBoundedFile(path_, PropertyList::kMaxBytes);
+    using Outcome = fs::BoundedFile::Outcome;
+    if (file.outcome == Outcome::missing) return;  // nothing stored yet
+    // Something we may not open, or that is not a settings file at all (a FIFO, a
+    // device, a link, a file far too large), is someone's doing, not a broken file:
+    // leave it alone and never write over it.
+    if (!file.ok()) {
         writable_ = false;
-        diagnostic("Settings file " + path_ + " could not be opened (" + std::strerror(errno) +
+        diagnostic("Settings file " + path_ + " could not be opened (it " + file.error +
                    "); it is left as it is and the settings start from their defaults");
         return;
     }
-    probe.reset();
-    auto parsed = PropertyList::readFile(path_);
+    auto parsed = PropertyList::parse(file.bytes.data(), file.bytes.size());
     if (parsed && parsed->dict()) {
         values_ = *parsed->dict();
         return;

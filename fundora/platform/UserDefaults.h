@@ -9,8 +9,10 @@
 // saved answers false (with a diagnostic) and the value stays in memory. A file that
 // cannot be parsed is moved aside (renamed with ".corrupt-<time>"), a diagnostic is
 // printed, and the suite starts empty. A file that exists but cannot be opened (no
-// permission) is not corrupt: it is reported and left as it is, never written over;
-// the suite then works from memory (defaults) and every write answers false.
+// permission), or is no regular file (a FIFO, a device, a folder, a link: it is not
+// followed) or is larger than PropertyList::kMaxBytes, is not corrupt: it is reported
+// and left as it is, never waited on, read past the limit or written over; the suite
+// then works from memory (defaults) and every write answers false.
 // Thread-safe.
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fundora/Directory.h"
+#include "fundora/fs/BoundedFile.h"
 #include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/UserDefaults.h"
 #include "fundora/trash/TrashInfo.h"
@@ -163,11 +164,12 @@ std::optional<std::string> TrashRun::trustProblem() {
 }
 
 std::optional<TrashRun> TrashRun::stored(std::string* error) {
-    std::string bytes;
-    if (!platform::readWholeFile(storedPath(), bytes)) {
-        if (errno != ENOENT && error) *error = storedPath() + ": " + std::strerror(errno);
+    const fs::BoundedFile file = fs::readBoundedFile(storedPath());
+    if (!file.ok()) {
+        if (file.outcome != fs::BoundedFile::Outcome::missing && error) *error = storedPath() + " " + file.error;
         return std::nullopt;
     }
+    const std::string& bytes = file.bytes;
     auto run = parse(bytes);
     if (!run && error) *error = storedPath() + ": not a record of a run";
     return run;

@@ -81,11 +81,15 @@ std::vector<MountedMacVolume> macVolumesIn(std::string_view mountinfo) {
         std::stringstream fields(line);
         std::vector<std::string> parts;
         for (std::string f; fields >> f;) parts.push_back(f);
-        // id parent dev root mountpoint options [optional…] - type source superoptions
-        const auto dash = std::find(parts.begin(), parts.end(), "-");
-        if (parts.size() < 6 || dash == parts.end() || parts.end() - dash < 3) continue;
-        MountedMacVolume mount{unescaped(parts[4]), *(dash + 1), false};
-        mount.readOnly = hasOption(parts[5], "ro") || hasOption(*(dash + 3), "ro");
+        // id parent dev root mountpoint options [optional…] - type source superoptions:
+        // the separator comes after the six fixed fields and has three after it. A line
+        // that is shorter or out of shape is passed over.
+        constexpr std::size_t kFixed = 6, kAfterSeparator = 3;
+        if (parts.size() < kFixed + 1 + kAfterSeparator) continue;
+        const auto dash = std::find(parts.begin() + kFixed, parts.end(), "-");
+        if (dash == parts.end() || static_cast<std::size_t>(parts.end() - dash) < 1 + kAfterSeparator) continue;
+        MountedMacVolume mount{unescaped(parts[4]), dash[1], false};
+        mount.readOnly = hasOption(parts[5], "ro") || hasOption(dash[3], "ro");
         std::erase_if(mounts, [&](const MountedMacVolume& m) { return m.mountPoint == mount.mountPoint; });
         if (!isKernelFileSystem(mount.fileSystem)) mounts.push_back(std::move(mount));
     }

@@ -95,6 +95,7 @@ void FlatpakRemnantsFinder::search() {
         // A time in the future counts as recent: the clock that wrote it cannot be trusted.
         if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
             cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
+        if (keep.caution()) cautions.push_back(*keep.caution());
         if (!cautions.empty()) {
             item->caution = cautions[0];
             for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];

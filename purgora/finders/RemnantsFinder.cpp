@@ -173,6 +173,7 @@ void RemnantsFinder::search() {
         // A time in the future counts as recent: the clock that wrote it cannot be trusted.
         if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
             item->caution = item->caution ? *item->caution + ". " + recent : recent;
+        keep.caution(*item);
         result_->add(std::move(item));
     }
 }

@@ -51,6 +51,7 @@ void UserCacheFinder::search() {
     }
     const auto items = appendEntries(folders);
     for (std::size_t i = 0; i < items.size(); ++i) {
+        keep.caution(*items[i]);
         if (!owners[i]) continue;
         items[i]->alternateIcon = owners[i]->icon();
         items[i]->setName(fundora::platform::format("%@ %@", {owners[i]->name, text("CACHE")}));

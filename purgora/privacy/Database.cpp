@@ -226,6 +226,14 @@ std::vector<fundora::Url> Database::companions(const fundora::Url& databaseUrl) 
     return out;
 }
 
+bool Database::isCompanion(const fundora::Url& url) {
+    const std::string name = url.lastPathComponent();
+    for (std::string_view suffix : {"-journal", "-wal", "-shm"})
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    return false;
+}
+
 std::int64_t Database::rowCount(const fundora::Url& databaseUrl, const std::string& table) {
     Connection connection = open(databaseUrl);
     return rowCount(connection.get(), table);

@@ -64,6 +64,9 @@ struct Database {
     // "-shm"), in that order. They hold recent rows and must go with the database: a
     // journal left behind could be played back into the next database of that name.
     static std::vector<fundora::Url> companions(const fundora::Url& databaseUrl);
+    // Whether the name is a companion's: it ends in "-journal", "-wal" or "-shm" after
+    // at least one other character.
+    static bool isCompanion(const fundora::Url& url);
 
     // When `table` of the database has rows, appends a detail to `item`: the library's
     // text for `nameKey`, the count, `severity` and the symbol `symbol`.

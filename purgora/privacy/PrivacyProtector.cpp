@@ -8,6 +8,7 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "fundora/platform/Unicode.h"
+#include "purgora/privacy/Database.h"
 #include "purgora/privacy/PrivacyCategories.h"
 
 namespace purgora {
@@ -154,6 +155,16 @@ bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemId
     return !left;
 }
 
+// As remove(), but a file beside which a companion of it is still found (listed or
+// not, deletable or not) is kept and reported with kKeptForCompanion.
+bool PrivacyProtector::removeDatabase(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
+    if (!Database::isCompanion(url) && !Database::companions(url).empty()) {
+        failures_.push_back({url, kKeptForCompanion});
+        return false;
+    }
+    return remove(url, scanned);
+}
+
 void PrivacyProtector::clean() {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
@@ -170,13 +181,23 @@ void PrivacyProtector::clean() {
         for (const auto& item : result->items) {
             if (stop_.stop_requested()) break;
             if (item->selected) {
-                // The companions (journals, -wal files, grouped lists) go first, then the file
-                // itself, and only when none is left: a journal must never outlive its database.
-                std::erase_if(item->suburls, [&](const auto& sub) { return remove(sub->url, &sub->identity); });
+                // The suburls (journals, -wal files, grouped lists) go first, the companions
+                // among them before the rest whatever order the category listed them in; then
+                // the file itself, and only when none is left: a journal must never outlive
+                // its database.
+                std::vector<std::shared_ptr<fundora::FileUrl>> order = item->suburls;
+                std::stable_partition(order.begin(), order.end(),
+                                      [](const auto& sub) { return Database::isCompanion(sub->url); });
+                std::vector<const fundora::FileUrl*> gone;
+                for (const auto& sub : order)
+                    if (removeDatabase(sub->url, &sub->identity)) gone.push_back(sub.get());
+                std::erase_if(item->suburls, [&](const auto& sub) {
+                    return std::find(gone.begin(), gone.end(), sub.get()) != gone.end();
+                });
                 if (item->url && !item->suburls.empty()) {
                     failures_.push_back({item->url->url, kKeptForCompanion});
                 } else if (item->url) {
-                    if (remove(item->url->url, &item->url->identity)) drop.push_back(item.get());
+                    if (removeDatabase(item->url->url, &item->url->identity)) drop.push_back(item.get());
                 } else if (item->suburls.empty()) {
                     drop.push_back(item.get());
                 }
@@ -208,8 +229,10 @@ void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
     const float n = static_cast<float>(urls.size());
+    // Companions first here too, and a database whose companion stays is kept.
+    std::stable_partition(urls.begin(), urls.end(), [](const fundora::Url& url) { return Database::isCompanion(url); });
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
-        remove(urls[k - 1], nullptr);
+        removeDatabase(urls[k - 1], nullptr);
         const float progress = static_cast<float>(k) / n;
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });
     }

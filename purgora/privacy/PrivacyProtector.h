@@ -64,8 +64,13 @@ public:
     // only once every suburl is gone: otherwise the url is kept and reported with
     // kKeptForCompanion, and the item stays with what remains. Drops the items whose url
     // is gone, the groups whose suburls are all gone, and the categories left empty.
+    // Whatever order a category lists an item's entries in, SQLite companions (a name
+    // ending in -journal, -wal or -shm) are deleted before every other entry, and a file
+    // beside which a companion of it remains afterwards (one that could not be deleted,
+    // or one the search did not list) is kept and reported with kKeptForCompanion.
     void startCleaning() override;
-    // Deletes exactly these entries; results are not changed.
+    // Deletes exactly these entries, companions first and under the same rule; results
+    // are not changed.
     void startCleaning(const std::vector<fundora::Url>& urls) override;
     // Empties every result, then the category list.
     void reset() override;
@@ -93,6 +98,7 @@ private:
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
     bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+    bool removeDatabase(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
     void finishCleaning();
     template <typename Fn>
     void notify(Fn fn);

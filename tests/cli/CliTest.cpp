@@ -98,7 +98,9 @@ TEST_F(CliTest, CleanReportsWhatItCouldNotDelete) {
         // Root may delete anything: run the tool as an unprivileged user that owns the volume.
         std::string chown = "chown -R 65534:65534 '" + v.root() + "'";
         ASSERT_EQ(std::system(chown.c_str()), 0);
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        // Its own settings folder: one it may not even look into would be a keep list that
+        // cannot be read, and --all would then delete nothing.
+        prefix = "XDG_CONFIG_HOME='" + v.root() + "/settings' setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
     CliRun r = cli("clean --json --all " + volumeArgs(), prefix);
     ::chmod(v.hostHome("Library/Containers/com.example.Big/locked").c_str(), 0755);

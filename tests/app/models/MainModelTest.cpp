@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "app/models/MainModel.h"
 #include "app/models/SettingsModel.h"
 #include "fundora/IO.h"
+#include "fundora/keep/KeepList.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
@@ -417,4 +419,21 @@ TEST(MainModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
     model.startSearch();
     ASSERT_TRUE(searchDone(model, finished, 1));
     EXPECT_TRUE(model.unreadableApplicationsNote().isEmpty());
+}
+
+// A keep list that cannot be read decides nothing: every row carries the reason as its
+// caution, so Select All ticks none of them.
+TEST(MainModel, AKeepListThatCannotBeReadCautionsEveryRowAndSelectAllTakesNone) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    ASSERT_EQ(::mkfifo(fundora::keep::KeepList::storedPath().c_str(), 0600), 0);  // hung the search before
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    ASSERT_FALSE(model.allResults().empty());
+    for (const auto& row : model.allResults())
+        EXPECT_TRUE(row->caution().contains(QStringLiteral("The keep list could not be read"))) << row->name().toStdString();
+    model.setAllSelected(true);
+    for (const auto& row : model.allResults()) EXPECT_FALSE(row->item()->selected) << row->name().toStdString();
+    EXPECT_EQ(model.cautionedLeftUnticked(), static_cast<int>(model.results()->rows().size()));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "fundora/platform/UserDefaults.h"
 #include "support/ChildProcess.h"
@@ -138,6 +139,36 @@ TEST(UserDefaults, AFileWeMayNotOpenIsKeptAndNeverWrittenOver) {
     EXPECT_EQ(stdfs::directory_iterator(settings.folder())->path().filename(), "locked.plist");  // nothing aside
     UserDefaults reread(path);
     EXPECT_EQ(reread.integer("SortBy"), 1);  // the stored value, untouched
+}
+
+// What stands at a suite's file and is no settings file at all is not waited on (a
+// FIFO hung the start), not read (a link to /dev/zero), and never moved or written over.
+TEST(UserDefaults, SomethingOtherThanAFileIsLeftAloneAndNeverWaitedOn) {
+    struct Kind {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        testsupport::SettingsGuard settings;
+        const std::string path = settings.folder() + "/s.plist";
+        kind.make(path);
+        testing::internal::CaptureStdout();
+        auto d = UserDefaults::suite("s");
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("could not be opened"), std::string::npos) << said;
+        EXPECT_FALSE(d->isWritable());
+        EXPECT_FALSE(d->set("k", PlistValue(true)));
+        EXPECT_TRUE(d->boolValue("k"));  // carries on in memory
+        std::vector<std::string> names;
+        for (auto& e : stdfs::directory_iterator(settings.folder())) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"s.plist"});  // nothing aside, nothing written
+    }
 }
 
 TEST(UserDefaults, AWriteThatFailsIsReported) {

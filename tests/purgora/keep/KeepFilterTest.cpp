@@ -2,6 +2,9 @@
 // result says what was kept out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "fundora/keep/KeepList.h"
@@ -107,4 +110,47 @@ TEST_F(KeepFilterTest, KeptFlatpakDataIsLeftOutOnThisComputer) {
     EXPECT_EQ(names(*finder->result()), std::vector<std::string>{"org.example.Gone"});
     EXPECT_EQ(kept(*finder->result()),
               (std::vector<std::string>{"org.example.Kept<org.example.Kept", "org.vendor.Game<org.vendor.*"}));
+}
+
+// A keep list that cannot be read decides nothing: every finding is offered, each with
+// the reason as its caution, so that no "select all" takes it.
+TEST_F(KeepFilterTest, AnUnreadableListCautionsEveryFindingWithTheReason) {
+    v.libraryFolder("Containers/com.sync.Client", 10);
+    v.libraryFolder("Caches/com.gone.Cache", 10);
+    MacVolume::setModified(v.hostHome("Library"), 1'600'000'000);  // no caution for a recent change
+    testsupport::FlatpakHome home;
+    home.data("org.example.Kept");
+    ASSERT_EQ(::mkfifo(KeepList::storedPath().c_str(), 0600), 0);  // would hang a plain read
+
+    auto remnants = search(std::make_shared<RemnantsFinder>());
+    auto caches = search(std::make_shared<UserCacheFinder>());
+    std::shared_ptr<CleanerResult> flatpak;
+    {
+        auto guard = home.install();
+        auto finder = std::make_shared<FlatpakRemnantsFinder>();
+        auto delegate = std::make_shared<testsupport::RecordingDelegate>();
+        DiskCleaner engine(finder);
+        engine.setDelegate(delegate);
+        engine.startSearch();
+        ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+        flatpak = finder->result();
+    }
+    EXPECT_EQ(names(*remnants), (std::vector<std::string>{"com.gone.Cache", "com.sync.Client"}));
+    EXPECT_EQ(names(*caches), (std::vector<std::string>{"com.gone.Cache"}));
+    EXPECT_EQ(names(*flatpak), std::vector<std::string>{"org.example.Kept"});
+    for (const auto& result : {remnants, caches, flatpak})
+        for (const auto& item : result->items) {
+            ASSERT_TRUE(item->caution) << item->name();
+            EXPECT_NE(item->caution->find("The keep list could not be read (" + KeepList::storedPath() +
+                                          " is not a regular file; nothing was read)"),
+                      std::string::npos)
+                << *item->caution;
+        }
+
+    // Readable again, it keeps as before and cautions nothing.
+    ::unlink(KeepList::storedPath().c_str());
+    ASSERT_TRUE(KeepList({"com.sync.Client"}).store());
+    remnants = search(std::make_shared<RemnantsFinder>());
+    EXPECT_EQ(names(*remnants), std::vector<std::string>{"com.gone.Cache"});
+    EXPECT_FALSE(remnants->items[0]->caution);
 }

@@ -8,6 +8,7 @@
 
 #include "purgora/privacy/PrivacyProtector.h"
 #include "support/EngineDriver.h"
+#include "support/FileFlags.h"
 #include "support/MacVolume.h"
 
 using namespace purgora;
@@ -245,6 +246,89 @@ TEST_F(PrivacyProtectorTest, ADatabaseStaysWhileAJournalOfItCouldNotBeDeleted) {
     EXPECT_EQ(item.url->url.path, db);
     ASSERT_EQ(item.suburls.size(), 1u);
     EXPECT_EQ(item.suburls[0]->url.path, journal);
+}
+
+// A category may list a database before its companions (Firefox's favicons group
+// does); the engine deletes the companions first all the same, and keeps the database
+// while one of them stays.
+TEST_F(PrivacyProtectorTest, CompanionsGoFirstAndADatabaseWhoseCompanionStaysIsKept) {
+    enum class Stays { replaced, immutable };
+    for (const Stays stays : {Stays::replaced, Stays::immutable}) {
+        SCOPED_TRACE(stays == Stays::replaced ? "journal replaced since the search" : "journal immutable");
+        const std::string db = volume.file("/t/favicons.sqlite", "database");
+        const std::string shm = volume.file("/t/favicons.sqlite-shm", "shm");
+        const std::string wal = volume.file("/t/favicons.sqlite-wal", "wal");
+        const std::string journal = volume.file("/t/favicons.sqlite-journal", "journal");
+        auto e = engine({{"Browser", [&](CleanerResult& r) {
+                              r.add(std::make_shared<CleanerItem>(
+                                  "Icons", std::vector<Url>{Url(db), Url(shm), Url(wal), Url(journal)}, std::nullopt,
+                                  std::nullopt));
+                          }}});
+        search(*e);
+        e->categories()[0]->result()->items[0]->selected = true;
+        std::optional<testsupport::Immutable> stuck;
+        if (stays == Stays::replaced) {
+            ::unlink(journal.c_str());
+            testsupport::writeFile(journal, "another journal");
+        } else {
+            stuck.emplace(journal);
+            if (!stuck->active()) continue;  // no immutable flag here
+        }
+        recorder->events.clear();
+        clean(*e);
+        EXPECT_TRUE(exists(journal));
+        EXPECT_TRUE(exists(db));
+        EXPECT_FALSE(exists(shm));
+        EXPECT_FALSE(exists(wal));
+        std::vector<std::string> removed;
+        for (const auto& event : recorder->events)
+            if (event.rfind("remove:", 0) == 0) removed.push_back(event.substr(event.rfind('/') + 1));
+        EXPECT_EQ(removed, (std::vector<std::string>{"favicons.sqlite-shm", "favicons.sqlite-wal",
+                                                     "favicons.sqlite-journal"}));
+        ASSERT_EQ(e->lastCleaningFailures().size(), 2u);
+        EXPECT_EQ(e->lastCleaningFailures()[0].url.path, journal);
+        EXPECT_EQ(e->lastCleaningFailures()[1].url.path, db);
+        EXPECT_EQ(e->lastCleaningFailures()[1].reason, PrivacyProtector::kKeptForCompanion);
+        // The group stays with what remains.
+        ASSERT_EQ(e->categories().size(), 1u);
+        EXPECT_EQ(e->categories()[0]->result()->items[0]->suburls.size(), 2u);
+        stuck.reset();
+        for (const auto& path : {db, journal}) ::unlink(path.c_str());
+    }
+}
+
+TEST_F(PrivacyProtectorTest, ADatabaseWithACompanionTheSearchDidNotListIsKept) {
+    const std::string db = volume.file("/t/History.db", "database");
+    const std::string plain = volume.file("/t/Plain.db", "database");
+    auto e = engine({{"Browser", [&](CleanerResult& r) {
+                          r.add(Url(db));
+                          r.add(Url(plain));
+                      }}});
+    search(*e);
+    for (const auto& item : e->categories()[0]->result()->items) item->selected = true;
+    // Written by the browser after the search: nobody was shown it, so it stays, and so
+    // does its database.
+    const std::string wal = volume.file("/t/History.db-wal", "recent rows");
+    clean(*e);
+    EXPECT_TRUE(exists(db));
+    EXPECT_TRUE(exists(wal));
+    EXPECT_FALSE(exists(plain));
+    ASSERT_EQ(e->lastCleaningFailures().size(), 1u);
+    EXPECT_EQ(e->lastCleaningFailures()[0].url.path, db);
+    EXPECT_EQ(e->lastCleaningFailures()[0].reason, PrivacyProtector::kKeptForCompanion);
+
+    // Named entries too: the companion goes first, and a database whose companion
+    // stays is kept.
+    const int before = recorder->cleanings;
+    recorder->events.clear();
+    e->startCleaning({Url(db), Url(wal)});
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->cleanings > before; }));
+    EXPECT_FALSE(exists(db));
+    EXPECT_FALSE(exists(wal));
+    std::vector<std::string> removed;
+    for (const auto& event : recorder->events)
+        if (event.rfind("remove:", 0) == 0) removed.push_back(event.substr(event.rfind('/') + 1));
+    EXPECT_EQ(removed, (std::vector<std::string>{"History.db-wal", "History.db"}));
 }
 
 TEST_F(PrivacyProtectorTest, ProgressOfManyQuickDeletionsIsThrottled) {
