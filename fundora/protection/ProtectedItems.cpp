@@ -10,6 +10,7 @@
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/VolumePath.h"
+#include "fundora/protection/HomeFolders.h"
 
 namespace fundora::protection {
 namespace {
@@ -50,10 +51,19 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
     };
     const std::string root = platform::current()->volumeRoot;
     protect(Url(root, true));
+    if (platform::current()->source == platform::Source::thisComputer) {
+        // The home and every folder a finder lists in it, each with the folders between
+        // it and the home (and above the home, up to the root).
+        const Url home = Directory::url(Directory::user);
+        protect(home);
+        for (const auto& listed : listedHomeFolders()) protect(Path::append(listed, home));
+        return items;
+    }
     const Url users(platform::current()->hostPath("/Users"), true);
     protect(users);
+    // A home that is a link is listed too: its target is someone's home.
     if (platform::openInVolume(users.path, O_PATH | O_DIRECTORY))
-        for (const auto& home : Path::contents(users, true, 0)) protectHome(home);
+        for (const auto& home : Path::contents(users, true, includesLinksToFolders)) protectHome(home);
     protectHome(Directory::url(Directory::user));
     protect(Directory::url(Directory::library));
     protect(Directory::url(Directory::containers));
