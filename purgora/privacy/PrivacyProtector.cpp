@@ -149,7 +149,7 @@ void PrivacyProtector::search() {
 // With `scanned`, only the object the search listed is deleted (a replacement stays).
 bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
-    std::optional<std::string> left = deleteEntry(url, scanned);
+    std::optional<std::string> left = deleteEntry(url, scanned, wall_);
     if (left) failures_.push_back({url, std::move(*left)});
     return !left;
 }
@@ -157,6 +157,7 @@ bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemId
 void PrivacyProtector::clean() {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
+    wall_ = fundora::protection::ProtectedItems::ofCurrentVolume();
     std::size_t itemCount = 0;
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
@@ -207,6 +208,7 @@ void PrivacyProtector::clean() {
 void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
+    wall_ = fundora::protection::ProtectedItems::ofCurrentVolume();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
         remove(urls[k - 1], nullptr);
