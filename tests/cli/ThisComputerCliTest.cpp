@@ -126,7 +126,12 @@ namespace {
 testsupport::CliRun cliWithErrors(const std::string& args, const std::string& prefix, std::string& err,
                                   const std::string& scratch) {
     const std::string file = scratch + "/stderr.txt";
-    auto r = cli(args + " 2>'" + file + "'", prefix);
+    testsupport::CliRun r;
+    FILE* pipe = ::popen((prefix + " " RELIKTO_CLI " " + args + " 2>'" + file + "'").c_str(), "r");
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(file);
     err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return r;
