@@ -1,14 +1,18 @@
 #include "fundora/protection/ProtectedItems.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/Unicode.h"
 #include "fundora/platform/VolumePath.h"
 #include "fundora/protection/HomeFolders.h"
 
@@ -23,10 +27,8 @@ std::pair<std::uint64_t, std::uint64_t> key(const fs::ItemIdentity& id) { return
 
 }  // namespace
 
-void ProtectedItems::addWithAncestors(int fd) {
-    const fs::ItemIdentity root = fs::identityOf(
-        platform::openInVolume(platform::current()->volumeRoot, O_PATH | O_DIRECTORY).get());
-    fs::UniqueFd here(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+void ProtectedItems::addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentity& root) {
+    fs::UniqueFd here = std::move(folder);
     for (int depth = 0; here && depth < kMaxDepth; ++depth) {
         const fs::ItemIdentity id = fs::identityOf(here.get());
         if (!id.known() || !folders_.insert(key(id)).second) return;  // already walked from here up
@@ -35,19 +37,92 @@ void ProtectedItems::addWithAncestors(int fd) {
     }
 }
 
+namespace {
+
+// The entry of an open folder a Mac would take for `name`: the name as written when it
+// exists, else the first (by byte order) that matches it case-insensitively; "" when none.
+std::string entryNamed(int dirfd, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+    if (errno != ENOENT) return {};
+    fs::UniqueFd listing(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    DIR* dir = listing ? ::fdopendir(listing.get()) : nullptr;
+    if (!dir) return {};
+    listing.release();
+    std::unique_ptr<DIR, int (*)(DIR*)> owner(dir, ::closedir);
+    const std::string key = platform::Unicode::foldedKey(name);
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string candidate = entry->d_name;
+        if (candidate == "." || candidate == ".." || platform::Unicode::foldedKey(candidate) != key) continue;
+        if (best.empty() || candidate < best) best = candidate;
+    }
+    if (best.empty()) errno = ENOENT;
+    return best;
+}
+
+// What stands where a Mac would look for `name` in an open folder.
+enum class Found { folder, nothing, other };  // other: a link, a file, or unreadable
+
+// The real folder a Mac would take for `name` in the open folder, opened (O_PATH).
+Found realFolder(int dirfd, const std::string& name, fs::UniqueFd& fd) {
+    errno = 0;
+    const std::string entry = entryNamed(dirfd, name);
+    if (entry.empty()) return errno == ENOENT ? Found::nothing : Found::other;
+    fd = fs::UniqueFd(::openat(dirfd, entry.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return fd ? Found::folder : Found::other;
+}
+
+}  // namespace
+
+bool ProtectedItems::addRealHome(int usersFd, const std::string& name) {
+    // Each folder is opened relative to the one that holds it, so the folders above it
+    // are already in the set: no walk up is needed. Anything but a real folder or
+    // nothing (a link on the way, a folder this user may not search) is left to the
+    // caller's resolver-based walk.
+    fs::UniqueFd home, library, containers, caches, applications;
+    if (realFolder(usersFd, name, home) != Found::folder) return false;
+    const Found lib = realFolder(home.get(), "Library", library);
+    if (lib == Found::other) return false;
+    if (lib == Found::folder && (realFolder(library.get(), "Containers", containers) == Found::other ||
+                                 realFolder(library.get(), "Caches", caches) == Found::other))
+        return false;
+    if (realFolder(home.get(), "Applications", applications) == Found::other) return false;
+    for (const fs::UniqueFd* fd : {&home, &library, &containers, &caches, &applications}) {
+        if (!*fd) continue;
+        const fs::ItemIdentity id = fs::identityOf(fd->get());
+        if (id.known()) folders_.insert(key(id));
+    }
+    return true;
+}
+
 ProtectedItems ProtectedItems::ofCurrentVolume() {
     ProtectedItems items;
-    auto protect = [&items](const Url& folder) {
+    // Taken once: every walk up stops there.
+    const fs::ItemIdentity rootIdentity = fs::identityOf(
+        platform::openInVolume(platform::current()->volumeRoot, O_PATH | O_DIRECTORY).get());
+    // True when the folder is there (then protected); errno says why not.
+    auto protect = [&items, &rootIdentity](const Url& folder) {
         // Followed as the Mac would follow it, inside the volume: a home that is a link
         // protects the folder it leads to.
         fs::UniqueFd fd = platform::openInVolume(folder.path, O_PATH | O_DIRECTORY);
-        if (fd) items.addWithAncestors(fd.get());
+        if (!fd) return false;
+        items.addWithAncestors(std::move(fd), rootIdentity);
+        return true;
     };
+    static const std::vector<std::vector<std::string>> kInHome = {
+        {"Library"}, {"Library", "Containers"}, {"Library", "Caches"}, {"Applications"}};
     auto protectHome = [&](const Url& home) {
         protect(home);
-        for (const auto& below : std::vector<std::vector<std::string>>{
-                 {"Library"}, {"Library", "Containers"}, {"Library", "Caches"}, {"Applications"}})
-            protect(Path::append(below, home));
+        for (const auto& below : kInHome) {
+            // The name as written costs one open; only a name missing as written is looked
+            // up as a Mac would (case-insensitively), which costs a listing.
+            Url exact = home;
+            for (const auto& component : below) exact = exact.appending(component, true);
+            if (protect(exact) || errno != ENOENT) continue;
+            const Url resolved = Path::append(below, home);
+            if (resolved.path != exact.path) protect(resolved);
+        }
     };
     const std::string root = platform::current()->volumeRoot;
     protect(Url(root, true));
@@ -62,8 +137,9 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
     const Url users(platform::current()->hostPath("/Users"), true);
     protect(users);
     // A home that is a link is listed too: its target is someone's home.
-    if (platform::openInVolume(users.path, O_PATH | O_DIRECTORY))
-        for (const auto& home : Path::contents(users, true, includesLinksToFolders)) protectHome(home);
+    if (fs::UniqueFd usersFd = platform::openInVolume(users.path, O_PATH | O_DIRECTORY))
+        for (const auto& home : Path::contents(users, true, includesLinksToFolders))
+            if (!items.addRealHome(usersFd.get(), home.lastPathComponent())) protectHome(home);
     protectHome(Directory::url(Directory::user));
     protect(Directory::url(Directory::library));
     protect(Directory::url(Directory::containers));

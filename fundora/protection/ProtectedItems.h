@@ -23,6 +23,7 @@
 
 #include "fundora/Url.h"
 #include "fundora/fs/ItemIdentity.h"
+#include "fundora/fs/UniqueFd.h"
 
 namespace fundora::protection {
 
@@ -49,7 +50,13 @@ public:
     bool empty() const { return folders_.empty(); }
 
 private:
-    void addWithAncestors(int fd);
+    // Adds a home that is a real folder directly in the open /Users, with its Library,
+    // Containers, Caches and Applications, each opened relative to the folder holding
+    // it; false, with nothing added, when a link or something unreadable stands on the
+    // way (the caller then walks it with the resolver).
+    bool addRealHome(int usersFd, const std::string& name);
+    // Adds the folder and every folder above it, up to `root` (the volume root's identity).
+    void addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentity& root);
     std::set<std::pair<std::uint64_t, std::uint64_t>> folders_;  // device, inode
 };
 

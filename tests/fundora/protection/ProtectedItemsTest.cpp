@@ -111,13 +111,17 @@ TEST(ProtectedItems, WhatHoldsAHomeElsewhereUpToTheRoot) {
 }
 
 // A home in /Users that is a link: the folder it leads to is someone's home, and so is
-// protected with its Library, whoever cleans.
+// protected with its Library, whoever cleans; so is a Library that is a link.
 TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
     MacVolume v{"ann"};
     v.folder("/Users/ann/Library/Caches");
     v.file("/private/homes/bob/Library/Caches/com.example.app/data", "x");
     v.file("/private/homes/bob/Documents/letter", "x");
     v.link("/Users/bob", "/private/homes/bob");
+    // Other spellings and links further down another user's home are followed the same way.
+    v.folder("/Users/carol/library/caches/com.example.app");
+    v.folder("/private/dave-library/Containers/com.example.app");
+    v.link("/Users/dave/Library", "/private/dave-library");
     auto guard = v.install();
     const ProtectedItems items = ProtectedItems::ofCurrentVolume();
     const std::pair<const char*, bool> cases[] = {
@@ -127,6 +131,12 @@ TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
         {"/private/homes/bob/Library/Caches", true},
         {"/private/homes/bob/Library/Caches/com.example.app", false},
         {"/Users/bob", false},  // the link itself is its own object
+        {"/Users/carol/library", true},
+        {"/Users/carol/library/caches", true},
+        {"/Users/carol/library/caches/com.example.app", false},
+        {"/private/dave-library", true},
+        {"/private/dave-library/Containers", true},
+        {"/private/dave-library/Containers/com.example.app", false},
     };
     for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(v.host(path))), isProtected) << path;
     const auto report = Path::removeReporting(Url(v.host("/private/homes/bob")));
