@@ -39,12 +39,9 @@ void ProtectedItems::addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentit
 
 namespace {
 
-// The entry of an open folder a Mac would take for `name`: the name as written when it
-// exists, else the first (by byte order) that matches it case-insensitively; "" when none.
-std::string entryNamed(int dirfd, const std::string& name) {
-    struct stat st {};
-    if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-    if (errno != ENOENT) return {};
+// The entry of an open folder a Mac would take for a name missing as written: the
+// first (by byte order) that matches it case-insensitively; "" (errno ENOENT) when none.
+std::string entryLike(int dirfd, const std::string& name) {
     fs::UniqueFd listing(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     DIR* dir = listing ? ::fdopendir(listing.get()) : nullptr;
     if (!dir) return {};
@@ -64,13 +61,18 @@ std::string entryNamed(int dirfd, const std::string& name) {
 // What stands where a Mac would look for `name` in an open folder.
 enum class Found { folder, nothing, other };  // other: a link, a file, or unreadable
 
-// The real folder a Mac would take for `name` in the open folder, opened (O_PATH).
+// The real folder a Mac would take for `name` in the open folder, opened (O_PATH): the
+// name as written costs one open; only a miss costs a listing.
 Found realFolder(int dirfd, const std::string& name, fs::UniqueFd& fd) {
-    errno = 0;
-    const std::string entry = entryNamed(dirfd, name);
+    auto open = [&](const std::string& entry) {
+        fd = fs::UniqueFd(::openat(dirfd, entry.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return fd ? Found::folder : errno == ENOENT ? Found::nothing : Found::other;
+    };
+    const Found asWritten = open(name);
+    if (asWritten != Found::nothing) return asWritten;
+    const std::string entry = entryLike(dirfd, name);
     if (entry.empty()) return errno == ENOENT ? Found::nothing : Found::other;
-    fd = fs::UniqueFd(::openat(dirfd, entry.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return fd ? Found::folder : Found::other;
+    return open(entry) == Found::folder ? Found::folder : Found::other;
 }
 
 }  // namespace
