@@ -140,6 +140,16 @@ json keptJson(const std::vector<purgora::KeptFinding>& kept) {
     return rows;
 }
 
+// The Flatpak installations that could not be read, for --json.
+json unreadableInstallationsJson(const Session& session) {
+    json rows = json::array();
+    for (const auto& i : session.unreadableInstallations())
+        rows.push_back({{"name", escapeInvalidUtf8(i.name)},
+                        {"path", escapeInvalidUtf8(i.path)},
+                        {"reason", escapeInvalidUtf8(i.reason)}});
+    return rows;
+}
+
 void printKept(const std::vector<purgora::KeptFinding>& kept) {
     if (kept.empty()) return;
     std::printf("%zu kept out by the keep list (relikto-cli keep list):\n", kept.size());
@@ -229,6 +239,7 @@ int runScan(const ScanOptions& options) {
         out.endArray();
         out.member("totalSize", total(items));
         out.member("kept", keptJson(session.kept()));
+        out.member("unreadableInstallations", unreadableInstallationsJson(session));
         out.end();
     } else {
         if (readOnly) std::printf("%s.\n", printable(*readOnly).c_str());
@@ -340,7 +351,8 @@ int runClean(const CleanOptions& options) {
             json rows = json::array();
             for (const auto& i : chosen) rows.push_back(itemJson(i));
             std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
-                              {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())}}
+                              {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())},
+                              {"unreadableInstallations", unreadableInstallationsJson(session)}}
                              .dump(2)
                       << std::endl;
         } else {
@@ -374,7 +386,8 @@ int runClean(const CleanOptions& options) {
                           {"remainingRemnants", remaining.size()},
                           {"remainingSize", total(remaining)},
                           {"skippedCautioned", skippedRows},
-                          {"kept", keptJson(session.kept())}}
+                          {"kept", keptJson(session.kept())},
+                          {"unreadableInstallations", unreadableInstallationsJson(session)}}
                          .dump(2)
                   << std::endl;
     } else {

@@ -5,6 +5,7 @@
 
 #include "Text.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinderFor.h"
 
 namespace relikto::cli {
@@ -74,6 +75,19 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
                      unreadable.size(), unreadable.size() == 1 ? "" : "s", unreadable.size() == 1 ? "its" : "their");
         for (const auto& bundle : unreadable) std::fprintf(stderr, "  %s\n", printable(bundle.path).c_str());
     }
+    // An installation that could not be read is named: its applications may be installed.
+    const auto installations = unreadableInstallations();
+    if (!installations.empty() && !toldUnreadableInstallations_) {
+        toldUnreadableInstallations_ = true;
+        std::fprintf(stderr,
+                     "relikto-cli: %zu Flatpak installation%s could not be read: %s applications may still be "
+                     "installed, so every row carries a caution\n",
+                     installations.size(), installations.size() == 1 ? "" : "s",
+                     installations.size() == 1 ? "its" : "their");
+        for (const auto& i : installations)
+            std::fprintf(stderr, "  %s (%s): %s\n", printable(i.path).c_str(), printable(i.name).c_str(),
+                         printable(i.reason).c_str());
+    }
     // Only what the library says may be deleted is offered (never an application
     // bundle, whatever folder it stands in); the rest is named, not hidden.
     // On a read-only mount nothing is deletable, yet everything is shown: the refusal is
@@ -89,6 +103,11 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
         }
     }
     return offered;
+}
+
+std::vector<fundora::flatpak::UnreadableInstallation> Session::unreadableInstallations() const {
+    const auto flatpak = std::dynamic_pointer_cast<purgora::FlatpakRemnantsFinder>(finder_);
+    return flatpak ? flatpak->unreadableInstallations() : std::vector<fundora::flatpak::UnreadableInstallation>{};
 }
 
 const purgora::CategoryList& Session::searchCategories() {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "fundora/flatpak/FlatpakCatalogue.h"
 #include "fundora/platform/MainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
@@ -26,6 +27,9 @@ public:
     // not (CleanerItem::isDeletable) are named on standard error, and so, once per
     // session, are the application bundles that could not be read.
     std::vector<std::shared_ptr<purgora::CleanerItem>> scan();
+    // The Flatpak installations the last scan on this computer could not read (their
+    // applications may still be installed; every row then carries a caution).
+    std::vector<fundora::flatpak::UnreadableInstallation> unreadableInstallations() const;
     // What the keep list left out of the last scan of the remnants.
     const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
     // Runs a search and returns every category of the engine, in its order.
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<purgora::IDiskCleanerCategory> finder_;
     std::unique_ptr<purgora::DiskCleaner> engine_;
     bool toldUnreadable_ = false;
+    bool toldUnreadableInstallations_ = false;
 };
 
 }  // namespace relikto::cli

@@ -127,7 +127,12 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
     fs::UniqueFd fd = platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | noFollow);
     DIR* dir = fd ? ::fdopendir(fd.get()) : nullptr;
     if (!dir) {
-        platform::diagnostic("Could not list \"" + folder.path + "\": " + std::strerror(errno));
+        const int error = errno;
+        if (error == ELOOP)
+            platform::diagnostic("Not listed: \"" + folder.path +
+                                 "\" is a symbolic link or is reached through one; links are not followed here");
+        else
+            platform::diagnostic("Could not list \"" + folder.path + "\": " + std::strerror(error));
         return out;
     }
     fd.release();  // owned by dir now
@@ -187,8 +192,8 @@ fs::RemoveReport printed(fs::RemoveReport report) {
 namespace {
 
 // The report of an item that is, or holds, a protected folder: nothing is tried.
-std::optional<fs::RemoveReport> refusedAsProtected(const Url& url) {
-    if (!protection::ProtectedItems::ofCurrentVolume().covers(url)) return std::nullopt;
+std::optional<fs::RemoveReport> refusedAsProtected(const Url& url, const protection::ProtectedItems& wall) {
+    if (!wall.covers(url)) return std::nullopt;
     fs::RemoveReport report;
     report.failureCount = 1;
     report.failures.push_back(url.path + ": " + protection::kProtectedReason);
@@ -198,12 +203,21 @@ std::optional<fs::RemoveReport> refusedAsProtected(const Url& url) {
 }  // namespace
 
 fs::RemoveReport Path::removeReporting(const Url& url) {
-    if (auto refused = refusedAsProtected(url)) return printed(std::move(*refused));
-    return printed(fs::removeTree(url.path));
+    return removeReporting(url, protection::ProtectedItems::ofCurrentVolume());
 }
 
 fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned) {
-    if (auto refused = refusedAsProtected(url)) return printed(std::move(*refused));
+    return removeScanned(url, scanned, protection::ProtectedItems::ofCurrentVolume());
+}
+
+fs::RemoveReport Path::removeReporting(const Url& url, const protection::ProtectedItems& wall) {
+    if (auto refused = refusedAsProtected(url, wall)) return printed(std::move(*refused));
+    return printed(fs::removeTree(url.path));
+}
+
+fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned,
+                                     const protection::ProtectedItems& wall) {
+    if (auto refused = refusedAsProtected(url, wall)) return printed(std::move(*refused));
     return printed(fs::removeScanned(url.path, scanned));
 }
 

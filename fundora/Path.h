@@ -16,6 +16,10 @@
 
 namespace fundora {
 
+namespace protection {
+class ProtectedItems;
+}
+
 // Listing options, as bit flags.
 enum ListingOptions : unsigned {
     skipsSubdirectoryDescendants = 1,
@@ -62,6 +66,8 @@ struct Path {
 
     // Direct children: only folders when `directories`, else only non-folders, judged by
     // each child's directory flag. Options: hidden entries skipped with skipsHiddenFiles.
+    // A folder that cannot be opened lists nothing and a diagnostic says why; on this
+    // computer one that is, or lies behind, a link in the home says so (ELOOP).
     static std::vector<Url> contents(const Url& folder, bool directories, unsigned options);
     // Every non-folder below the folder, hidden items and package contents skipped. A stop
     // ends the listing early with what it found.
@@ -81,6 +87,11 @@ struct Path {
     // As removeReporting(), but only while the item is still the object a scan listed
     // (see fs::removeScanned): a replacement is left in place, "changed since the scan".
     static fs::RemoveReport removeScanned(const Url& url, const fs::ItemIdentity& scanned);
+    // The same against a wall the caller took once for its whole run (building one
+    // reads every home of the volume; a run deleting many items takes it once).
+    static fs::RemoveReport removeReporting(const Url& url, const protection::ProtectedItems& wall);
+    static fs::RemoveReport removeScanned(const Url& url, const fs::ItemIdentity& scanned,
+                                          const protection::ProtectedItems& wall);
     // The identity of the item now at the URL (the link itself for a link); unknown
     // when nothing is there.
     static fs::ItemIdentity identity(const Url& url);

@@ -16,6 +16,7 @@
 #include "fundora/access/SourceAccess.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "purgora/finders/RemnantsFinderFor.h"
+#include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "fundora/trash/TrashCan.h"
 
@@ -123,6 +124,18 @@ void MainModel::refreshUnreadableApplications() {
             {static_cast<std::int64_t>(unreadable.size())}));
         const auto context = fundora::platform::current();
         for (const auto& url : unreadable) paths << QString::fromStdString(context->volumePath(url.path));
+    }
+    // This computer's catalogue: a Flatpak installation that could not be read.
+    if (const auto* flatpak = dynamic_cast<const purgora::FlatpakRemnantsFinder*>(remnantsFinder_.get());
+        flatpak && !flatpak->unreadableInstallations().empty()) {
+        const auto& installations = flatpak->unreadableInstallations();
+        note = QString::fromStdString(fundora::platform::format(
+            fundora::platform::L(fundora::platform::StringTable::app, installations.size() == 1
+                                                                          ? "UNREADABLE_FLATPAK_INSTALLATION"
+                                                                          : "UNREADABLE_FLATPAK_INSTALLATIONS"),
+            {static_cast<std::int64_t>(installations.size())}));
+        for (const auto& i : installations)
+            paths << QString::fromStdString(i.path + ": " + i.reason);
     }
     const QString joined = paths.join(QStringLiteral(", "));
     if (note == unreadableApplicationsNote_ && joined == unreadableApplicationsPaths_) return;

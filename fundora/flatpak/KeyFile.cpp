@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "fundora/fs/UniqueFd.h"
 
 namespace fundora::flatpak {
@@ -73,20 +76,27 @@ std::vector<std::string> KeyFile::groups() const {
     return names;
 }
 
-std::optional<std::string> readSmallFile(int dirfd, const char* name, std::size_t limit, bool followLink) {
-    fs::UniqueFd fd(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW)));
-    if (!fd) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit)
+std::optional<std::string> readSmallFile(int dirfd, const char* name, std::size_t limit, bool followLink,
+                                         std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+        if (why) *why = reason;
         return std::nullopt;
+    };
+    fs::UniqueFd fd(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW)));
+    if (!fd) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (static_cast<std::size_t>(st.st_size) > limit) return fail("larger than " + std::to_string(limit) + " bytes");
     std::string text;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) return std::nullopt;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno));
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > limit) return std::nullopt;
+        if (text.size() > limit) return fail("larger than " + std::to_string(limit) + " bytes");
     }
     return text;
 }

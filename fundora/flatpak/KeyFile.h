@@ -32,8 +32,9 @@ private:
 
 // Reads a small regular file below the open folder `dirfd`, without following a link in
 // its place unless `followLink` (at most `limit` bytes; larger files and anything that
-// is not a regular file give none).
+// is not a regular file give none, and `why` says which when given). Never blocks on a
+// FIFO or a device.
 std::optional<std::string> readSmallFile(int dirfd, const char* name, std::size_t limit = 64 * 1024,
-                                         bool followLink = false);
+                                         bool followLink = false, std::string* why = nullptr);
 
 }  // namespace fundora::flatpak

@@ -31,11 +31,12 @@ std::string trimmedRoot(std::string_view root) {
     return r;
 }
 
-long callOpenat2(int dirfd, const char* path, int flags) {
+long callOpenat2(int dirfd, const char* path, int flags,
+                 std::uint64_t resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS) {
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags) | O_CLOEXEC;
     how.mode = ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) ? 0600 : 0;  // else must be 0
-    how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+    how.resolve = resolve;
     long fd = -1;
     // EAGAIN: a rename elsewhere raced with a ".." step; the kernel asks us to retry.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -166,10 +167,63 @@ fs::UniqueFd walkBelow(int rootfd, std::string_view relative, int flags) {
     return fs::UniqueFd(::openat(here(), ".", (flags & ~O_NOFOLLOW) | O_CLOEXEC));
 }
 
+// The walk without links: every component opened with O_NOFOLLOW, a link anywhere is
+// ELOOP (the last one may be opened as itself with O_PATH|O_NOFOLLOW, as openat2 does),
+// and ".." never climbs above the starting folder (EXDEV, as RESOLVE_BENEATH).
+fs::UniqueFd walkBeneath(int rootfd, std::string_view relative, int flags) {
+    std::vector<fs::UniqueFd> folders;
+    auto here = [&] { return folders.empty() ? rootfd : folders.back().get(); };
+    Pending pending;
+    pending.pushPath(relative);
+    auto linkOrError = [&](const std::string& name, int error) {
+        struct stat st {};
+        if (::fstatat(here(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) error = ELOOP;
+        errno = error;
+        return fs::UniqueFd();
+    };
+    while (!pending.stack.empty()) {
+        std::string name = std::move(pending.stack.back());
+        pending.stack.pop_back();
+        if (name == "." || name.empty()) continue;
+        if (name == "..") {
+            if (folders.empty()) {
+                errno = EXDEV;
+                return {};
+            }
+            folders.pop_back();
+            continue;
+        }
+        bool trailingDot = false;
+        const bool last = pending.onlyDotsLeft(trailingDot);
+        if (!last) {
+            fs::UniqueFd next(::openat(here(), name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC));
+            if (!next) return linkOrError(name, errno);
+            folders.push_back(std::move(next));
+            continue;
+        }
+        const int lastFlags = flags | O_NOFOLLOW | O_CLOEXEC | (trailingDot ? O_DIRECTORY : 0);
+        fs::UniqueFd fd(::openat(here(), name.c_str(), lastFlags, 0600));
+        if (!fd) return linkOrError(name, errno);
+        // O_PATH|O_NOFOLLOW opens a link as itself; asked to follow it, that is refused.
+        const bool linkAsItself = (flags & O_PATH) && (flags & O_NOFOLLOW) && !trailingDot;
+        if ((flags & O_PATH) && !linkAsItself) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0) return {};
+            if (S_ISLNK(st.st_mode)) {
+                errno = ELOOP;
+                return {};
+            }
+        }
+        return fd;
+    }
+    return fs::UniqueFd(::openat(here(), ".", (flags & ~O_NOFOLLOW) | O_CLOEXEC));
+}
+
 struct RootCache {
     std::mutex mutex;
     std::weak_ptr<const ProcessContext> context;
     std::shared_ptr<const fs::UniqueFd> root;
+    std::shared_ptr<const fs::UniqueFd> home;  // this computer's containment root
 };
 
 RootCache& rootCache() {
@@ -187,11 +241,42 @@ std::shared_ptr<const fs::UniqueFd> currentRoot(const std::shared_ptr<const Proc
     std::lock_guard lock(cache.mutex);
     // The weak reference keeps the context's storage from being reused by a later one.
     if (cache.root && cache.context.lock() == context) return cache.root;
+    if (cache.context.lock() != context) {
+        cache.home.reset();
+        cache.context = context;
+    }
     fs::UniqueFd fd = openRoot(trimmedRoot(context->volumeRoot));
     if (!fd) return nullptr;
-    cache.context = context;
     cache.root = std::make_shared<const fs::UniqueFd>(std::move(fd));
     return cache.root;
+}
+
+// This computer's home as a host path ("/" when the context names none).
+std::string homeOf(const ProcessContext& context) {
+    return trimmedRoot(context.processHome.empty() ? "/" : normalizedVolumePath(context.processHome));
+}
+
+// The home descriptor of this computer's context, opened once per installed context.
+// The home itself is opened as it stands, as a volume root is.
+std::shared_ptr<const fs::UniqueFd> currentHome(const std::shared_ptr<const ProcessContext>& context) {
+    RootCache& cache = rootCache();
+    std::lock_guard lock(cache.mutex);
+    if (cache.home && cache.context.lock() == context) return cache.home;
+    if (cache.context.lock() != context) {
+        cache.root.reset();
+        cache.context = context;
+    }
+    fs::UniqueFd fd = openRoot(homeOf(*context));
+    if (!fd) return nullptr;
+    cache.home = std::make_shared<const fs::UniqueFd>(std::move(fd));
+    return cache.home;
+}
+
+// On this computer, the part of a host path below the home; nullopt when the context is
+// a Mac volume or the path is not below the home.
+std::optional<std::string> belowHome(const ProcessContext& context, const std::string& hostPath) {
+    if (context.source != Source::thisComputer) return std::nullopt;
+    return pathBelowRoot(hostPath, homeOf(context));
 }
 
 // A relative host path is taken from the working folder, as the kernel would.
@@ -227,9 +312,24 @@ fs::UniqueFd openBelow(int rootfd, std::string_view relative, int flags) {
     return walkBelow(rootfd, path, flags);
 }
 
+fs::UniqueFd openBeneath(int rootfd, std::string_view relative, int flags) {
+    const std::string path(relative.empty() ? std::string_view(".") : relative);
+    if (chosenResolver.load(std::memory_order_relaxed) == Resolver::automatic && kernelAvailable(rootfd)) {
+        long fd = callOpenat2(rootfd, path.c_str(), flags, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+        if (fd >= 0 || errno != ENOSYS) return fs::UniqueFd(static_cast<int>(fd));
+        kernelState.store(2, std::memory_order_relaxed);
+    }
+    return walkBeneath(rootfd, path, flags);
+}
+
 fs::UniqueFd openInVolume(const std::string& hostPath, int flags) {
     auto context = current();
     const std::string root = trimmedRoot(context->volumeRoot);
+    if (auto inHome = belowHome(*context, absoluteForRootSlash(hostPath, root))) {
+        auto homefd = currentHome(context);
+        if (!homefd) return {};
+        return openBeneath(homefd->get(), *inHome, flags);
+    }
     auto below = pathBelowRoot(absoluteForRootSlash(hostPath, root), root);
     if (!below) {
         errno = EXDEV;
@@ -257,7 +357,11 @@ OpenedParent openParentInVolume(const std::string& hostPath) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     auto context = current();
     const std::string root = trimmedRoot(context->volumeRoot);
-    auto below = pathBelowRoot(absoluteForRootSlash(path, root), root);
+    const std::string absolute = absoluteForRootSlash(path, root);
+    // On this computer every item with a parent is below the home: nothing else is
+    // deleted, moved or measured through its parent.
+    const bool inHome = context->source == Source::thisComputer;
+    auto below = inHome ? belowHome(*context, absolute) : pathBelowRoot(absolute, root);
     if (!below) {
         errno = EXDEV;
         return {};
@@ -269,10 +373,11 @@ OpenedParent openParentInVolume(const std::string& hostPath) {
         return {};
     }
     const std::string folder = slash == std::string::npos ? std::string() : below->substr(0, slash);
-    auto rootfd = currentRoot(context);
+    auto rootfd = inHome ? currentHome(context) : currentRoot(context);
     if (!rootfd) return {};
     OpenedParent parent;
-    parent.folder = openBelow(rootfd->get(), folder, O_PATH | O_DIRECTORY);
+    parent.folder = inHome ? openBeneath(rootfd->get(), folder, O_PATH | O_DIRECTORY)
+                           : openBelow(rootfd->get(), folder, O_PATH | O_DIRECTORY);
     if (!parent.folder) return {};
     parent.name = std::move(name);
     return parent;

@@ -15,6 +15,15 @@
 // every component opened with O_NOFOLLOW, links read with readlinkat and continued
 // inside the root. Both give the same answers; tests select the walk explicitly.
 //
+// This computer (ProcessContext source thisComputer) has no volume to stand in for "/":
+// there the home is the containment root. A host path below the home is resolved
+// beneath a descriptor of the home without following a link in any component
+// (openat2 RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS, or the same component walk refusing
+// links): a link anywhere on the way is ELOOP, and ".." above the home is EXDEV.
+// openParentInVolume there refuses every path that is not below the home (EXDEV), so
+// nothing outside it is deleted, moved or measured through its parent. Other host
+// paths (this computer's own files: icons, configuration) are opened as they stand.
+//
 // The root descriptor is opened once per installed process context and shared.
 // A host path that is not below the volume root fails with EXDEV.
 // Failures: an invalid descriptor with errno set. Thread-safe.
@@ -53,6 +62,10 @@ std::optional<std::string> pathBelowRoot(std::string_view hostPath, std::string_
 
 // Resolves `relative` below the open folder `rootfd`, which acts as "/".
 fs::UniqueFd openBelow(int rootfd, std::string_view relative, int flags);
+// Resolves `relative` beneath the open folder `rootfd` following no link in any
+// component (ELOOP; with O_PATH|O_NOFOLLOW a last link is opened as itself) and never
+// climbing above it (EXDEV).
+fs::UniqueFd openBeneath(int rootfd, std::string_view relative, int flags);
 
 // Which resolver openBelow uses: the kernel's when it has one (the default), or the
 // component walk. For tests; affects the whole process.

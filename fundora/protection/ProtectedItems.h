@@ -2,16 +2,20 @@
 // The folders that no finding may ever be or hold, like `rm --preserve-root`: the
 // volume root, /Users, every home in it and the user's own home, each home's Library
 // with its Containers and Caches, and the application folders (/Applications and
-// ~/Applications). Whatever a finder returns, an item that is one of these folders,
-// or a folder above one of them, is never offered and never deleted.
+// ~/Applications). A home in /Users that is a link protects the folder it leads to
+// (inside the volume), as the Mac would follow it. On this computer: the root, the
+// home and each folder a finder lists there (see HomeFolders.h) with every folder
+// between it and the home. Whatever a finder returns, an item that is one of these
+// folders, or a folder above one of them, is never offered and never deleted.
 //
 // Judged by identity (device and inode), never by spelling: a second path to the same
 // folder, a folder reached through links on the way, or a bind mount of it is
 // recognised. A link itself is its own object and protects nothing.
 //
 // A snapshot of the volume in force when it is taken: take a fresh one for each search
-// and each deletion, since folders move. Plain value type; const operations may be
-// called from any thread.
+// and each cleaning run (building one reads every home in /Users) and hand it to each
+// deletion of the run. Plain value type; const operations may be called from any
+// thread.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "fundora/Url.h"
 #include "fundora/fs/ItemIdentity.h"
+#include "fundora/fs/UniqueFd.h"
 
 namespace fundora::protection {
 
@@ -31,8 +36,9 @@ class ProtectedItems {
 public:
     // Nothing protected (for values filled later).
     ProtectedItems() = default;
-    // The protected folders of the volume of the process context, each with every
-    // folder above it up to the volume root. Folders that do not exist protect nothing.
+    // The protected folders of the volume (or, on this computer, the home) of the
+    // process context, each with every folder above it up to the volume root. Folders
+    // that do not exist protect nothing.
     static ProtectedItems ofCurrentVolume();
 
     // Whether the object is, or holds, a protected folder. An unknown identity (nothing
@@ -44,7 +50,13 @@ public:
     bool empty() const { return folders_.empty(); }
 
 private:
-    void addWithAncestors(int fd);
+    // Adds a home that is a real folder directly in the open /Users, with its Library,
+    // Containers, Caches and Applications, each opened relative to the folder holding
+    // it; false, with nothing added, when a link or something unreadable stands on the
+    // way (the caller then walks it with the resolver).
+    bool addRealHome(int usersFd, const std::string& name);
+    // Adds the folder and every folder above it, up to `root` (the volume root's identity).
+    void addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentity& root);
     std::set<std::pair<std::uint64_t, std::uint64_t>> folders_;  // device, inode
 };
 

@@ -162,10 +162,11 @@ void DiskCleaner::search() {
 
 // Announces, deletes and remembers a failure; true when nothing is left at the URL.
 // A scanned entry goes only while it is still the object the scan listed.
-bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size) {
+bool DiskCleaner::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size,
+                         const fundora::protection::ProtectedItems& wall) {
     notify([url](DiskCleanerDelegate& d) { d.willRemoveItem(url); });
     std::optional<std::string> left =
-        trash_ ? trashEntry(url, scanned, size, *trash_, trashed_) : deleteEntry(url, scanned);
+        trash_ ? trashEntry(url, scanned, size, *trash_, trashed_, wall) : deleteEntry(url, scanned, wall);
     if (left) failures_.push_back({url, std::move(*left)});
     return !left;
 }
@@ -174,6 +175,8 @@ void DiskCleaner::clean() {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    // The protected folders, taken once for the whole run.
+    const auto wall = fundora::protection::ProtectedItems::ofCurrentVolume();
     std::size_t itemCount = 0;
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
@@ -188,10 +191,10 @@ void DiskCleaner::clean() {
             if (stop_.stop_requested()) break;
             if (item->selected) {
                 bool urlGone = true;
-                if (item->url) urlGone = remove(item->url->url, &item->url->identity, item->url->size);
+                if (item->url) urlGone = remove(item->url->url, &item->url->identity, item->url->size, wall);
                 std::vector<std::string> removed;
                 for (const auto& sub : item->suburls)
-                    if (remove(sub->url, &sub->identity, sub->size)) removed.push_back(sub->url.path);
+                    if (remove(sub->url, &sub->identity, sub->size, wall)) removed.push_back(sub->url.path);
                 for (const auto& path : removed) {
                     auto it = std::find_if(item->suburls.begin(), item->suburls.end(),
                                            [&](const auto& s) { return s->url.path == path; });
@@ -227,9 +230,10 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    const auto wall = fundora::protection::ProtectedItems::ofCurrentVolume();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
-        remove(urls[k - 1], nullptr, 0);  // the answer does not matter here: results are left alone
+        remove(urls[k - 1], nullptr, 0, wall);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }

@@ -97,7 +97,8 @@ private:
     void search();
     void clean();
     void cleanUrls(std::vector<fundora::Url> urls);
-    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size);
+    bool remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned, std::uint64_t size,
+                const fundora::protection::ProtectedItems& wall);
     template <typename Fn>
     void notify(Fn fn);
     // Posts the run's last event; the run ends on the main thread when it is delivered.

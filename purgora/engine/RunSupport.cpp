@@ -33,9 +33,10 @@ void withoutProtected(CleanerResult& result, const fundora::protection::Protecte
     });
 }
 
-std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
+std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
+                                       const fundora::protection::ProtectedItems& wall) {
     fundora::fs::RemoveReport report =
-        scanned ? fundora::Path::removeScanned(url, *scanned) : fundora::Path::removeReporting(url);
+        scanned ? fundora::Path::removeScanned(url, *scanned, wall) : fundora::Path::removeReporting(url, wall);
     if (report.gone) return std::nullopt;
     if (report.changedSinceScan) return std::string(fundora::fs::kChangedSinceScan);
     return report.failures.empty() ? std::string("could not be deleted") : report.failures.front();
@@ -43,9 +44,10 @@ std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::f
 
 std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
                                       std::uint64_t size, const fundora::trash::TrashCan& trash,
-                                      std::vector<fundora::trash::TrashedItem>& moved) {
+                                      std::vector<fundora::trash::TrashedItem>& moved,
+                                      const fundora::protection::ProtectedItems& wall) {
     // A protected folder is not moved either: the Trash is no place for a home.
-    if (fundora::protection::ProtectedItems::ofCurrentVolume().covers(url)) {
+    if (wall.covers(url)) {
         fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " +
                                       fundora::protection::kProtectedReason);
         return std::string("not moved to the Trash: ") + fundora::protection::kProtectedReason;

@@ -38,7 +38,9 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
 
 // Deletes the entry — with `scanned`, only while it is still the object the scan
 // listed — and returns why something is left, or nothing when the entry is gone.
-std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned);
+// `wall` is the protected-items wall the run took once when it started.
+std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
+                                       const fundora::protection::ProtectedItems& wall);
 
 // Takes out of a category's findings every entry that is, or holds, a protected folder
 // (see fundora/protection/ProtectedItems.h), whatever the category meant by it, and
@@ -49,9 +51,11 @@ void withoutProtected(CleanerResult& result, const fundora::protection::Protecte
 // Moves the entry to the Trash — with `scanned`, only while it is still the object the
 // scan listed; without, only the object there now — and returns why it is still in
 // place, or nothing when it was moved (then appended to `moved`). Never deletes.
+// A protected folder (by the run's `wall`) is not moved.
 std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
                                       std::uint64_t size, const fundora::trash::TrashCan& trash,
-                                      std::vector<fundora::trash::TrashedItem>& moved);
+                                      std::vector<fundora::trash::TrashedItem>& moved,
+                                      const fundora::protection::ProtectedItems& wall);
 
 // The reason given for every entry of a cleaning run whose worker could not start.
 inline constexpr const char* kCleaningNotStarted = "not deleted: the cleaning could not start";

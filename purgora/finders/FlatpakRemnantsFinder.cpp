@@ -37,7 +37,10 @@ FlatpakRemnantsFinder::FlatpakRemnantsFinder()
                                               L(StringTable::library, "FLATPAK_REMNANTS_FINDER_DESC"), std::nullopt,
                                               std::nullopt)) {}
 
-Url FlatpakRemnantsFinder::appDataFolder() { return Directory::url(Directory::user).appending(".var").appending("app"); }
+Url FlatpakRemnantsFinder::appDataFolder() {
+    // One of the folders the home's wall protects (fundora/protection/HomeFolders.h).
+    return Directory::url(Directory::user).appending(".var").appending("app");
+}
 
 bool FlatpakRemnantsFinder::isAppData(const CleanerItem& item) {
     return item.url && item.url->url.deletingLastPathComponent().path == appDataFolder().path;
@@ -51,7 +54,9 @@ std::int64_t FlatpakRemnantsFinder::now() const {
 void FlatpakRemnantsFinder::search() {
     std::unordered_set<std::string> installed;
     std::unordered_map<std::string, std::string> loose;  // looseKey -> installed id
-    for (const auto& app : fundora::flatpak::FlatpakCatalogue::installedApps()) {
+    fundora::flatpak::CatalogueReading catalogue = fundora::flatpak::FlatpakCatalogue::read();
+    unreadableInstallations_ = std::move(catalogue.unreadable);
+    for (const auto& app : catalogue.apps) {
         installed.insert(app.id);
         loose.emplace(fundora::platform::Unicode::looseKey(app.id), app.id);
     }
@@ -89,6 +94,9 @@ void FlatpakRemnantsFinder::search() {
         item->reason = format(L(StringTable::library, "FLATPAK_REMNANT_REASON"), {remnants[i].id});
         item->lastModified = stats[i].newestModification;
         std::vector<std::string> cautions;
+        // What could not be read may have this id installed: never offered as certain.
+        if (!unreadableInstallations_.empty())
+            cautions.push_back(L(StringTable::library, "CAUTION_FLATPAK_INSTALLATION_UNREADABLE"));
         if (remnants[i].running) cautions.push_back(L(StringTable::library, "CAUTION_FLATPAK_RUNNING"));
         if (remnants[i].lookalike)
             cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_FLATPAK_ID"), {*remnants[i].lookalike}));

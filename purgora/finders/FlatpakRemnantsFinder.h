@@ -10,12 +10,20 @@
 // ("No installed Flatpak application has the id …") and last change, and a caution
 // when an installed id differs only in case, when an application of that id is running
 // now (fundora::flatpak::RunningFlatpaks), or when anything in the folder changed
-// within kRecentSeconds of the clock (in the future included).
+// within kRecentSeconds of the clock (in the future included). When an installation
+// could not be read (see FlatpakCatalogue::read), every item carries the caution that
+// an application there may still be installed, and unreadableInstallations() names
+// each such installation.
+//
+// ~/.var/app is listed beneath the home without following a link in any component
+// (see fundora/protection/HomeFolders.h): when it, or ~/.var, is a link, nothing is
+// listed and a diagnostic says so.
 // search() runs on the engine's worker thread and stops between its steps when asked;
 // set the clock before a search.
 #include <cstdint>
 #include <functional>
 
+#include "fundora/flatpak/FlatpakCatalogue.h"
 #include "purgora/engine/IDiskCleanerCategory.h"
 
 namespace purgora {
@@ -32,6 +40,10 @@ public:
     static Url appDataFolder();
     // Whether a finding is a folder directly in appDataFolder().
     static bool isAppData(const CleanerItem& item);
+    // The installations the last search could not read (read after it finished).
+    const std::vector<fundora::flatpak::UnreadableInstallation>& unreadableInstallations() const {
+        return unreadableInstallations_;
+    }
 
     static constexpr std::int64_t kRecentSeconds = 24 * 60 * 60;
     // Seconds since 1970; the system clock unless replaced (tests inject one).
@@ -43,6 +55,7 @@ private:
     Clock clock_;
     std::optional<Image> icon_;
     std::shared_ptr<CleanerResult> result_;
+    std::vector<fundora::flatpak::UnreadableInstallation> unreadableInstallations_;
 };
 
 }  // namespace purgora

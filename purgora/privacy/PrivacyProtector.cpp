@@ -150,7 +150,7 @@ void PrivacyProtector::search() {
 // With `scanned`, only the object the search listed is deleted (a replacement stays).
 bool PrivacyProtector::remove(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned) {
     notify([url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
-    std::optional<std::string> left = deleteEntry(url, scanned);
+    std::optional<std::string> left = deleteEntry(url, scanned, wall_);
     if (left) failures_.push_back({url, std::move(*left)});
     return !left;
 }
@@ -168,6 +168,7 @@ bool PrivacyProtector::removeDatabase(const fundora::Url& url, const fundora::fs
 void PrivacyProtector::clean() {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
+    wall_ = fundora::protection::ProtectedItems::ofCurrentVolume();
     std::size_t itemCount = 0;
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
@@ -228,6 +229,7 @@ void PrivacyProtector::clean() {
 void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](PrivacyProtectorDelegate& d) { d.protectorDidStartCleaning(); });
     failures_.clear();
+    wall_ = fundora::protection::ProtectedItems::ofCurrentVolume();
     const float n = static_cast<float>(urls.size());
     // Companions first here too, and a database whose companion stays is kept.
     std::stable_partition(urls.begin(), urls.end(), [](const fundora::Url& url) { return Database::isCompanion(url); });

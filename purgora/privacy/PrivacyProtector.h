@@ -113,6 +113,9 @@ private:
     std::stop_source stop_;  // requested when the engine is destroyed
     std::vector<PrivacyCleaningFailure> failures_;
     std::vector<UnreadableTrace> unreadable_;
+    // The protected folders of the cleaning run in progress, taken once when it starts.
+    // Touched only by the worker thread.
+    fundora::protection::ProtectedItems wall_;
     std::thread worker_;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "support/ChildProcess.h"
@@ -116,4 +118,80 @@ TEST_F(ThisComputerCli, AReadOnlyMountIsSaidUpFrontAndRefusesDeletion) {
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(exists(h.appData("com.example.Game") + "/data/payload.bin"));
     EXPECT_TRUE(exists(h.appData("org.example.Removed")));
+}
+
+namespace {
+
+// Runs relikto-cli with standard error captured into `err`.
+testsupport::CliRun cliWithErrors(const std::string& args, const std::string& prefix, std::string& err,
+                                  const std::string& scratch) {
+    const std::string file = scratch + "/stderr.txt";
+    testsupport::CliRun r;
+    FILE* pipe = ::popen((prefix + " " RELIKTO_CLI " " + args + " 2>'" + file + "'").c_str(), "r");
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(file);
+    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+}  // namespace
+
+// ~/.var/app, or ~/.var, a link to a folder outside the home: nothing there is listed,
+// offered or deleted, and the refusal is said.
+TEST_F(ThisComputerCli, ALinkOnTheWayToTheListedFolderListsNothing) {
+    for (const std::string linked : {"/.var/app", "/.var"}) {
+        FlatpakHome home;
+        const std::string outside = home.root() + "/outside";
+        testsupport::writeFile(outside + "/app/org.example.Outside/data/payload.bin", "outside");
+        testsupport::writeFile(outside + "/org.example.Outside/data/payload.bin", "outside");
+        std::filesystem::remove_all(home.home() + linked);
+        std::filesystem::create_directory_symlink(linked == "/.var" ? outside : outside + "/app", home.home() + linked);
+        const std::string environment = "HOME=/nonexistent FLATPAK_SYSTEM_DIR='" + home.systemDir() +
+                                        "' FLATPAK_CONFIG_DIR='" + home.configDir() + "' FLATPAK_USER_DIR= ";
+        std::string err;
+        auto scan = cliWithErrors("scan --this-computer --json --home '" + home.home() + "'", environment, err,
+                                  home.root());
+        ASSERT_EQ(scan.status, 0) << linked;
+        EXPECT_TRUE(nlohmann::json::parse(scan.out)["remnants"].empty()) << linked;
+        EXPECT_NE(err.find("Not listed: \"" + home.home() + "/.var/app\" is a symbolic link or is reached through one"),
+                  std::string::npos)
+            << linked << ": " << err;
+        auto clean = cliWithErrors("clean --this-computer --all --include-cautioned --home '" + home.home() + "'",
+                                   environment, err, home.root());
+        EXPECT_EQ(clean.status, 0) << linked;
+        EXPECT_TRUE(exists(outside + "/app/org.example.Outside/data/payload.bin")) << linked;
+        EXPECT_TRUE(exists(outside + "/org.example.Outside/data/payload.bin")) << linked;
+    }
+}
+
+// An installation that cannot be read may hold any application: every row is cautioned,
+// the installation is named, and "all" deletes none of them.
+TEST_F(ThisComputerCli, AnInstallationThatCannotBeReadCautionsEveryRow) {
+    h.extraInstallation("sdcard", h.root() + "/sdcard");
+    std::filesystem::remove(h.root() + "/sdcard");
+    std::string err;
+    auto scan = cliWithErrors("scan --this-computer --json", env(), err, h.root());
+    ASSERT_EQ(scan.status, 0) << err;
+    const auto out = nlohmann::json::parse(scan.out);
+    ASSERT_EQ(out["unreadableInstallations"].size(), 1u);
+    EXPECT_EQ(out["unreadableInstallations"][0]["name"], "sdcard");
+    EXPECT_EQ(out["unreadableInstallations"][0]["path"], h.root() + "/sdcard");
+    ASSERT_EQ(out["remnants"].size(), 2u);
+    for (const auto& row : out["remnants"])
+        EXPECT_NE(row["caution"].get<std::string>().find("A Flatpak installation could not be read"),
+                  std::string::npos);
+    EXPECT_NE(err.find("1 Flatpak installation could not be read"), std::string::npos) << err;
+    EXPECT_NE(err.find(h.root() + "/sdcard (sdcard): not found"), std::string::npos) << err;
+
+    auto clean = cliWithErrors("clean --this-computer --all --json", env(), err, h.root());
+    EXPECT_EQ(clean.status, 0);
+    const auto cleaned = nlohmann::json::parse(clean.out);
+    EXPECT_TRUE(cleaned["deleted"].empty());
+    EXPECT_EQ(cleaned["skippedCautioned"].size(), 2u);
+    EXPECT_EQ(cleaned["unreadableInstallations"].size(), 1u);
+    EXPECT_TRUE(exists(h.appData("com.example.Game") + "/data/payload.bin"));
+    EXPECT_TRUE(exists(h.appData("org.example.Removed") + "/data/payload.bin"));
 }

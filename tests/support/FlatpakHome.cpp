@@ -37,6 +37,10 @@ std::string FlatpakHome::app(const std::string& installation, const std::string&
     makeFolders(branch + "/" + commit + "/files/bin");
     writeFile(branch + "/" + commit + "/metadata", "[Application]\nname=" + id + "\n");
     if (deployment == Deployment::none) return folder;
+    if (deployment == Deployment::currentOnly) {
+        std::filesystem::create_symlink("x86_64/stable/" + commit, folder + "/current");
+        return folder;
+    }
     std::filesystem::create_symlink(commit, branch + "/active");
     if (deployment == Deployment::current) std::filesystem::create_symlink("x86_64/stable", folder + "/current");
     return folder;

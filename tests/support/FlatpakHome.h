@@ -25,6 +25,7 @@ public:
     enum class Deployment {
         current,        // app/<id>/current -> x86_64/stable, and the branch's active
         activeOnly,     // app/<id>/x86_64/stable/active -> <commit>, no current
+        currentOnly,    // app/<id>/current -> x86_64/stable/<commit>, no active
         none,           // app/<id>/x86_64/stable without active: removed, folder left
     };
 

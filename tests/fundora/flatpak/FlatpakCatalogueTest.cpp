@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fundora/flatpak/FlatpakCatalogue.h"
 #include "fundora/flatpak/KeyFile.h"
 #include "fundora/flatpak/RunningFlatpaks.h"
+#include "support/ChildProcess.h"
 #include "support/FlatpakHome.h"
 
 using fundora::flatpak::FlatpakCatalogue;
@@ -157,4 +162,91 @@ TEST(FlatpakCatalogue, ThisComputerTakesItsPlacesFromTheEnvironment) {
     EXPECT_EQ(theirs.flatpak.systemDir, "/s");
     EXPECT_EQ(theirs.flatpak.userDir, std::nullopt);
     EXPECT_EQ(theirs.flatpak.runtimeDir, "/run/user/" + std::to_string(::getuid()));
+}
+
+// Flatpak deploys with `current` alone as well: app/<id>/current leading to the
+// deployed commit, no `active` anywhere.
+TEST(FlatpakCatalogue, CurrentAloneIsADeployment) {
+    FlatpakHome h;
+    h.app(h.systemDir(), "org.example.CurrentOnly", FlatpakHome::Deployment::currentOnly);
+    auto guard = h.install();
+    EXPECT_EQ(installedIds(), std::vector<std::string>{"default:org.example.CurrentOnly"});
+}
+
+namespace {
+
+std::vector<std::string> unreadableNames(const fundora::flatpak::CatalogueReading& reading) {
+    std::vector<std::string> names;
+    for (const auto& u : reading.unreadable) names.push_back(u.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// What cannot be read is never "nothing installed": each installation, and each
+// configuration file, that could not be read is named with its reason.
+TEST(FlatpakCatalogue, WhatCannotBeReadIsNamedNotTakenForNothing) {
+    FlatpakHome h;
+    h.app(h.systemDir(), "org.example.System");
+    // An extra installation on a disk that is not connected.
+    h.extraInstallation("sdcard", h.root() + "/sdcard");
+    fsys::remove(h.root() + "/sdcard");
+    // A configuration file too large to be one, one that is a FIFO (must not block),
+    // and one whose link leads nowhere.
+    testsupport::writeFile(h.configDir() + "/installations.d/huge.conf",
+                           "[Installation \"huge\"]\nPath=/x\n" + std::string(FlatpakCatalogue::kMaxConfigBytes, '#'));
+    ASSERT_EQ(::mkfifo((h.configDir() + "/installations.d/fifo.conf").c_str(), 0600), 0);
+    fsys::create_symlink(h.root() + "/gone.conf", h.configDir() + "/installations.d/dangling.conf");
+    // The user installation's app/ a file: what it holds cannot be known.
+    testsupport::writeFile(h.userDir() + "/app", "");
+    auto guard = h.install();
+
+    const auto reading = FlatpakCatalogue::read();
+    ASSERT_EQ(reading.apps.size(), 1u);
+    EXPECT_EQ(reading.apps[0].id, "org.example.System");
+    EXPECT_EQ(unreadableNames(reading),
+              (std::vector<std::string>{"dangling.conf", "fifo.conf", "huge.conf", "sdcard", "user"}));
+    for (const auto& u : reading.unreadable) {
+        EXPECT_FALSE(u.reason.empty()) << u.name;
+        if (u.name == "sdcard") {
+            EXPECT_EQ(u.path, h.root() + "/sdcard");
+        } else if (u.name == "huge.conf") {
+            EXPECT_NE(u.reason.find("larger than"), std::string::npos);
+        } else if (u.name == "fifo.conf") {
+            EXPECT_EQ(u.reason, "not a regular file");
+        }
+    }
+
+    // Nothing missing that may be missing: no system folder, no user installation, no
+    // installations.d, an installation holding runtimes only.
+    FlatpakHome bare;
+    fsys::remove_all(bare.systemDir());
+    fsys::remove_all(bare.configDir());
+    fsys::create_directories(bare.userDir() + "/runtime");
+    auto bareGuard = bare.install();
+    EXPECT_TRUE(FlatpakCatalogue::read().unreadable.empty());
+}
+
+// A system installation this user may not read (as an unprivileged user, so that the
+// permission holds even when the tests run as root).
+TEST(FlatpakCatalogue, AnInstallationThisUserCannotReadIsNamed) {
+    FlatpakHome h;
+    testsupport::TempDir locked;  // owned by whoever runs the tests, mode 0700
+    const std::string system = locked.path() + "/flatpak";
+    h.app(system, "org.example.Hidden");
+    ASSERT_EQ(::chmod(locked.path().c_str(), 0700), 0);
+    auto context = h.context();
+    context.flatpak.systemDir = system;
+    auto status = testsupport::runUnprivileged(h.root(), [&] {
+        if (::access(system.c_str(), R_OK) == 0) return 77;  // this user can read it after all
+        testsupport::ContextGuard guard(context);
+        const auto reading = FlatpakCatalogue::read();
+        if (reading.unreadable.size() != 1) return 1;
+        if (reading.unreadable[0].name != "default" || reading.unreadable[0].path != system) return 2;
+        return reading.unreadable[0].reason == std::strerror(EACCES) ? 0 : 3;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == 77) GTEST_SKIP() << "the locked folder is readable to the unprivileged user";
+    EXPECT_EQ(*status, 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fundora/platform/VolumePath.h"
+#include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
 using fundora::platform::openBelow;
@@ -164,6 +165,70 @@ TEST_P(VolumePath, AnExplicitRootNeedsNoInstalledContext) {
     fundora::fs::UniqueFd fd = openInVolume(a.root, a.root + "/l/climb/secret", O_RDONLY);
     ASSERT_TRUE(fd);
     EXPECT_EQ(contentsOf(fd.get()), "volume");
+}
+
+// This computer: the home is the containment root and no link below it is followed,
+// whether it leads out of the home or stays inside.
+TEST_P(VolumePath, OnThisComputerNothingBelowTheHomeIsReachedThroughALink) {
+    testsupport::FlatpakHome h;
+    const std::string home = h.home();
+    const std::string outside = h.root() + "/outside";
+    testsupport::writeFile(outside + "/app/x/secret", "outside");
+    testsupport::writeFile(home + "/plain/file", "plain");
+    ASSERT_EQ(::symlink(outside.c_str(), (home + "/absolute").c_str()), 0);
+    ASSERT_EQ(::symlink("../../outside", (home + "/relative").c_str()), 0);
+    ASSERT_EQ(::symlink("plain", (home + "/inner").c_str()), 0);
+    ASSERT_EQ(::symlink("file", (home + "/plain/file-link").c_str()), 0);
+    auto guard = h.install();
+
+    struct HomeCase {
+        std::string path;
+        int flags;
+        const char* content;  // nullptr: refused with `error`; "": opened (not read)
+        int error;
+    };
+    const HomeCase cases[] = {
+        {home + "/plain/file", O_RDONLY, "plain", 0},
+        {home + "/absolute/app/x/secret", O_RDONLY, nullptr, ELOOP},
+        {home + "/relative/app/x/secret", O_RDONLY, nullptr, ELOOP},
+        {home + "/inner/file", O_RDONLY, nullptr, ELOOP},  // a link that stays inside is refused too
+        {home + "/plain/file-link", O_RDONLY, nullptr, ELOOP},
+        {home + "/inner", O_PATH, nullptr, ELOOP},
+        {home + "/inner", O_PATH | O_NOFOLLOW, "", 0},  // a link opened as itself
+        {home + "/absolute/", O_PATH, nullptr, ELOOP},
+        {home + "/plain/../../tester/plain/file", O_RDONLY, nullptr, EXDEV},  // ".." above the home
+        {home + "/plain/../plain/file", O_RDONLY, "plain", 0},
+        {outside + "/app/x/secret", O_RDONLY, "outside", 0},  // not below the home: as it stands
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        fundora::fs::UniqueFd fd = openInVolume(c.path, c.flags);
+        if (!c.content) {
+            EXPECT_FALSE(fd) << c.path;
+            EXPECT_EQ(errno, c.error) << c.path << ": " << std::strerror(errno);
+        } else {
+            ASSERT_TRUE(fd) << c.path << ": " << std::strerror(errno);
+            if (*c.content) {
+                EXPECT_EQ(contentsOf(fd.get()), c.content) << c.path;
+            }
+        }
+    }
+
+    // A parent is opened beneath the home only: through a link, nothing; outside the
+    // home, or the home itself, nothing.
+    EXPECT_TRUE(openParentInVolume(home + "/plain/file").folder);
+    EXPECT_TRUE(openParentInVolume(home + "/inner").folder);  // the link's own folder
+    errno = 0;
+    EXPECT_FALSE(openParentInVolume(home + "/absolute/app/x").folder);
+    EXPECT_EQ(errno, ELOOP);
+    for (const std::string& path : {outside + "/app/x", h.root() + "/home"}) {
+        errno = 0;
+        EXPECT_FALSE(openParentInVolume(path).folder) << path;
+        EXPECT_EQ(errno, EXDEV) << path;
+    }
+    errno = 0;
+    EXPECT_FALSE(openParentInVolume(home).folder);  // the root of this computer has none
+    EXPECT_EQ(errno, EINVAL);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolvers, VolumePath, testing::Values(Resolver::automatic, Resolver::componentWalk),

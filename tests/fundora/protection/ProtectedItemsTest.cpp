@@ -6,6 +6,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/protection/ProtectedItems.h"
+#include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
 using fundora::Path;
@@ -84,4 +85,93 @@ TEST(ProtectedItems, DeletionRefusesThemAndLeavesEverythingInPlace) {
     EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/Library/Caches/com.example.app"))).gone);
     EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/.Trash"))).gone);
     EXPECT_TRUE(there(v.host("/Users/ann/Library/Caches")));
+}
+
+// A home outside /Users (a second data volume's /Volumes/Data/ann): the folders that
+// hold it are walked up to the root, one by one.
+TEST(ProtectedItems, WhatHoldsAHomeElsewhereUpToTheRoot) {
+    MacVolume v{"ann"};
+    v.folder("/Volumes/Data/ann/Library/Caches/com.example.app");
+    v.folder("/Volumes/Data/other");
+    v.folder("/Volumes/Backup");
+    auto context = v.context();
+    context.processHome = "/Volumes/Data/ann";
+    testsupport::ContextGuard guard(context);
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+    const std::pair<const char*, bool> cases[] = {
+        {"/Volumes", true},
+        {"/Volumes/Data", true},
+        {"/Volumes/Data/ann", true},
+        {"/Volumes/Data/ann/Library/Caches", true},
+        {"/Volumes/Data/ann/Library/Caches/com.example.app", false},
+        {"/Volumes/Data/other", false},
+        {"/Volumes/Backup", false},
+    };
+    for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(v.host(path))), isProtected) << path;
+}
+
+// A home in /Users that is a link: the folder it leads to is someone's home, and so is
+// protected with its Library, whoever cleans; so is a Library that is a link.
+TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
+    MacVolume v{"ann"};
+    v.folder("/Users/ann/Library/Caches");
+    v.file("/private/homes/bob/Library/Caches/com.example.app/data", "x");
+    v.file("/private/homes/bob/Documents/letter", "x");
+    v.link("/Users/bob", "/private/homes/bob");
+    // Other spellings and links further down another user's home are followed the same way.
+    v.folder("/Users/carol/library/caches/com.example.app");
+    v.folder("/private/dave-library/Containers/com.example.app");
+    v.link("/Users/dave/Library", "/private/dave-library");
+    auto guard = v.install();
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+    const std::pair<const char*, bool> cases[] = {
+        {"/private/homes/bob", true},
+        {"/private/homes", true},
+        {"/private/homes/bob/Library", true},
+        {"/private/homes/bob/Library/Caches", true},
+        {"/private/homes/bob/Library/Caches/com.example.app", false},
+        {"/Users/bob", false},  // the link itself is its own object
+        {"/Users/carol/library", true},
+        {"/Users/carol/library/caches", true},
+        {"/Users/carol/library/caches/com.example.app", false},
+        {"/private/dave-library", true},
+        {"/private/dave-library/Containers", true},
+        {"/private/dave-library/Containers/com.example.app", false},
+    };
+    for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(v.host(path))), isProtected) << path;
+    const auto report = Path::removeReporting(Url(v.host("/private/homes/bob")));
+    EXPECT_FALSE(report.gone);
+    EXPECT_TRUE(there(v.host("/private/homes/bob/Documents/letter")));
+}
+
+// This computer: the home, each folder a finder lists there and every folder between.
+TEST(ProtectedItems, OnThisComputerTheHomeAndTheFoldersFindersList) {
+    testsupport::FlatpakHome h;
+    const std::string home = h.home();
+    for (const char* folder : {"/.var/app/org.example.App", "/.local/share/flatpak", "/.cache/thumbnails",
+                               "/snap/firefox", "/Documents"})
+        testsupport::makeFolders(home + folder);
+    auto guard = h.install();
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+    const std::pair<std::string, bool> cases[] = {
+        {"/", true},
+        {h.root() + "/home", true},
+        {home, true},
+        {home + "/.var", true},
+        {home + "/.var/app", true},
+        {home + "/.local", true},
+        {home + "/.local/share", true},
+        {home + "/.cache", true},
+        {home + "/snap", true},
+        {home + "/.var/app/org.example.App", false},
+        {home + "/.local/share/flatpak", false},
+        {home + "/.cache/thumbnails", false},
+        {home + "/snap/firefox", false},
+        {home + "/Documents", false},
+    };
+    for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(path)), isProtected) << path;
+    for (const std::string& path : {home + "/.var", home + "/.var/app", home + "/.cache"}) {
+        EXPECT_FALSE(Path::removeReporting(Url(path)).gone) << path;
+        EXPECT_TRUE(there(path)) << path;
+    }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "fundora/fs/RemoveTree.h"
+#include "fundora/platform/Diagnostics.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
@@ -154,4 +157,68 @@ TEST_F(FlatpakRemnantsTest, TheContextChoosesTheFinder) {
     testsupport::MacVolume mac;
     auto guard = mac.install();
     EXPECT_TRUE(std::dynamic_pointer_cast<RemnantsFinder>(remnantsFinderForContext()));
+}
+
+// ~/.var/app, or ~/.var, a link (to a folder outside the home, or inside it): nothing is
+// listed and a diagnostic says so.
+TEST_F(FlatpakRemnantsTest, ALinkOnTheWayToAppDataListsNothingAndSaysSo) {
+    struct Case {
+        std::string linked;  // below the home
+        bool outsideHome;
+    };
+    const Case cases[] = {{"/.var/app", true}, {"/.var", true}, {"/.var/app", false}};
+    for (const auto& c : cases) {
+        FlatpakHome home;
+        const std::string target = c.outsideHome ? home.root() + "/outside" : home.home() + "/Documents/var";
+        testsupport::writeFile(target + "/app/org.example.Elsewhere/data", "x");
+        fsys::remove_all(home.home() + c.linked);
+        fsys::create_directory_symlink(c.linked == "/.var" ? target : target + "/app", home.home() + c.linked);
+        std::vector<std::string> said;
+        fundora::platform::setDiagnosticSink([&](std::string_view line) { said.emplace_back(line); });
+        {
+            auto guard = home.install();
+            FlatpakRemnantsFinder finder;
+            finder.search();
+            EXPECT_TRUE(finder.result()->items.empty()) << c.linked;
+        }
+        fundora::platform::setDiagnosticSink({});
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& line) {
+            return line.find("Not listed: \"" + home.home() + "/.var/app\"") != std::string::npos;
+        })) << c.linked;
+    }
+}
+
+// The folder shown, moved after the scan behind a link (the same object, reached through
+// ~/.var now a link to where it went): deletion resolves beneath the home and leaves it.
+TEST_F(FlatpakRemnantsTest, AFolderMovedBehindALinkAfterTheScanIsNotDeleted) {
+    data("org.example.Gone");
+    auto guard = h.install();
+    ASSERT_EQ(scan(), std::vector<std::string>{"org.example.Gone"});
+    row("org.example.Gone")->selected = true;
+    const std::string elsewhere = h.root() + "/elsewhere";
+    fsys::rename(h.home() + "/.var", elsewhere);
+    fsys::create_directory_symlink(elsewhere, h.home() + "/.var");
+    engine->startCleaning();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedCleanings == 1; }));
+    EXPECT_TRUE(fsys::exists(elsewhere + "/app/org.example.Gone/data/payload.bin"));
+    ASSERT_EQ(engine->lastCleaningFailures().size(), 1u);
+    EXPECT_NE(engine->lastCleaningFailures()[0].reason.find(std::strerror(ELOOP)), std::string::npos)
+        << engine->lastCleaningFailures()[0].reason;
+}
+
+// An installation that could not be read: every row says an application there may still
+// be installed, and the installation is named.
+TEST_F(FlatpakRemnantsTest, AnUnreadableInstallationCautionsEveryRow) {
+    h.extraInstallation("usb", h.root() + "/usb");
+    fsys::remove(h.root() + "/usb");
+    data("org.example.A");
+    data("org.example.B");
+    auto guard = h.install();
+    ASSERT_EQ(scan(), (std::vector<std::string>{"org.example.A", "org.example.B"}));
+    for (const auto& item : finder->result()->items) {
+        ASSERT_TRUE(item->caution) << item->name();
+        EXPECT_NE(item->caution->find("A Flatpak installation could not be read"), std::string::npos);
+    }
+    ASSERT_EQ(finder->unreadableInstallations().size(), 1u);
+    EXPECT_EQ(finder->unreadableInstallations()[0].name, "usb");
 }
