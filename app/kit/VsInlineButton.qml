@@ -14,7 +14,7 @@ AbstractButton {
 
     contentItem: Text {
         text: button.text
-        color: button.enabled ? VsColors.accent : VsColors.secondaryText
+        color: button.enabled ? VsColors.link : VsColors.disabledText
         opacity: button.pressed ? 0.6 : 1
         font.pixelSize: VsType.px(button.fontSize)
         font.weight: button.bold ? Font.DemiBold : Font.Normal
@@ -22,12 +22,12 @@ AbstractButton {
     }
     background: Item {
         VsFocusRing {
-            shown: button.visualFocus
+            shown: button.activeFocus
             radius: 4
         }
     }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
     // A screen reader's "Press" presses it, as a click does.
     Accessible.onPressAction: if (enabled) clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }

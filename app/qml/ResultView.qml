@@ -108,7 +108,7 @@ VsHoverView {
                         Layout.preferredWidth: 14
                         Layout.preferredHeight: 14
                         sourceSize: Qt.size(28, 28)
-                        source: Symbols.url("exclamationmark.triangle.fill", VsColors.orange)
+                        source: Symbols.url("exclamationmark.triangle.fill", VsColors.caution)
                         ToolTip.visible: cautionHover.hovered
                         ToolTip.text: row.caution
                         HoverHandler { id: cautionHover }
@@ -140,7 +140,7 @@ VsHoverView {
                     width: lines.width
                     text: row.caution
                     font.pixelSize: VsType.px(11)
-                    color: VsColors.orange
+                    color: VsColors.caution
                     wrapMode: Text.Wrap
                 }
                 Text {
@@ -150,7 +150,7 @@ VsHoverView {
                     width: lines.width
                     text: row.failure
                     font.pixelSize: VsType.px(11)
-                    color: VsColors.red
+                    color: VsColors.failure
                     elide: Text.ElideMiddle
                 }
             }

@@ -21,7 +21,7 @@ Rectangle {
     readonly property int checkState: model.checkState
     implicitHeight: layout.implicitHeight + 16
     radius: 8
-    color: model.isCategory ? (VsColors.dark ? "#262628" : "#f5f5f7") : "transparent"
+    color: model.isCategory ? VsColors.categoryRow : "transparent"
     // The focus mark: the current row while the list has the keyboard focus.
     VsFocusRing {
         shown: row.isCurrent && row.listFocused
@@ -97,7 +97,7 @@ Rectangle {
                     Text {
                         objectName: "rowName"
                         text: row.model.name
-                        font.pixelSize: row.model.isCategory ? 14 : 13
+                        font.pixelSize: VsType.px(row.model.isCategory ? 14 : 13)
                         font.weight: row.model.isCategory ? Font.DemiBold : Font.Normal
                         color: VsColors.primaryText
                         elide: Text.ElideMiddle
@@ -114,7 +114,7 @@ Rectangle {
                         objectName: "rowCount"
                         visible: text !== ""
                         text: row.model.countText
-                        font.pixelSize: 12
+                        font.pixelSize: VsType.px(12)
                         color: VsColors.secondaryText
                     }
                     Item { Layout.fillWidth: true }
@@ -124,7 +124,7 @@ Rectangle {
                     visible: text !== ""
                     Layout.fillWidth: true
                     text: row.model.isCategory ? row.model.description : row.model.path
-                    font.pixelSize: 12
+                    font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: row.model.isCategory ? Text.ElideRight : Text.ElideMiddle
                 }
@@ -133,7 +133,7 @@ Rectangle {
                     visible: text !== ""
                     Layout.fillWidth: true
                     text: row.model.detailText
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
                     elide: Text.ElideRight
                 }
@@ -146,7 +146,7 @@ Rectangle {
         Text {
             objectName: "rowSize"
             text: row.model.sizeText
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             font.weight: row.model.isCategory ? Font.DemiBold : Font.Normal
             color: VsColors.primaryText
         }

@@ -19,6 +19,12 @@ ColumnLayout {
 
     readonly property bool hasRows: viewModel.rows.count > 0
     readonly property bool busy: viewModel.isSearching || viewModel.isCleaning || !viewModel.hasSearched
+    // Gives the rows the focus; false while there are none to show.
+    function focusList() {
+        if (!list.visible) return false
+        list.forceActiveFocus()
+        return true
+    }
     spacing: 10
 
     RowLayout {
@@ -36,14 +42,16 @@ ColumnLayout {
             Text {
                 objectName: "placeTitle"
                 text: view.title
-                font.pixelSize: 20
+                font.pixelSize: VsType.px(20)
+                Layout.fillWidth: true
+                elide: Text.ElideRight
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
             }
             Text {
                 Layout.fillWidth: true
                 text: view.subtitle
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }
@@ -70,7 +78,7 @@ ColumnLayout {
             text: strings.format("TRACE_UNREADABLE", [modelData.path, modelData.reason])
             wrapMode: Text.Wrap
             font.pixelSize: VsType.px(13)
-            color: VsColors.orange
+            color: VsColors.caution
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -102,7 +110,7 @@ ColumnLayout {
     ResultsFooter {
         visible: !view.busy && view.hasRows
         Layout.fillWidth: true
-        spacing: 20
+        gap: 20
         viewModel: view.viewModel
     }
     Item {
