@@ -12,7 +12,18 @@ import QtQuick.Templates as T
 ComboBox {
     id: picker
 
-    implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted
+    // Its widest choice at its font (measured here: the control's own measure keeps the
+    // width it found before a change of the desktop's font).
+    readonly property real widestChoice: {
+        let widest = 0
+        metrics.font.pixelSize  // measured again at another font size
+        for (let i = 0; i < count; ++i) widest = Math.max(widest, metrics.advanceWidth(textAt(i)))
+        return Math.ceil(widest)
+    }
+    FontMetrics {
+        id: metrics
+        font: picker.font
+    }
     font.pixelSize: VsType.px(13)
     focusPolicy: Qt.TabFocus
     background: VsPickerBackground { control: picker }
@@ -22,8 +33,9 @@ ComboBox {
     contentItem: T.TextField {
         topPadding: 4
         bottomPadding: 4
-        leftPadding: 4 - picker.padding
-        rightPadding: 4 - picker.padding
+        leftPadding: 2
+        rightPadding: 2
+        implicitWidth: picker.widestChoice + leftPadding + rightPadding
         text: picker.displayText
         enabled: false
         autoScroll: false

@@ -45,7 +45,9 @@ ColumnLayout {
             objectName: "selectionInfo"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            wrapMode: Text.Wrap
+            // Told explicitly: the grid kept the height of the font before a change.
+            Layout.preferredHeight: implicitHeight
+            elide: Text.ElideRight
             text: footer.viewModel.selectionInfo
             font.pixelSize: VsType.px(footer.legacy ? 14 : 15)
             font.weight: footer.legacy ? Font.Normal : Font.DemiBold

@@ -153,6 +153,15 @@ SceneFaults inspect(QQuickWindow* window) {
         const QRectF shown = shownRect(piece);
         if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shown))
             faults.layout << QStringLiteral("leaves the %1x%2 window: %3").arg(bounds.width()).arg(bounds.height()).arg(describe(piece));
+        // A picker's text must fit its field.
+        if (inherits(piece, "QQuickComboBox"))
+            if (auto* field = piece->property("contentItem").value<QQuickItem*>()) {
+                const double room = field->width() - field->property("leftPadding").toDouble() -
+                                    field->property("rightPadding").toDouble();
+                if (field->property("contentWidth").toDouble() > room + 1)
+                    faults.layout << QStringLiteral("picker's text (%1) wider than its field (%2): %3")
+                                         .arg(field->property("contentWidth").toDouble()).arg(room).arg(describe(piece));
+            }
         if (isText(piece)) {
             const bool elides = piece->property("elide").toInt() != Qt::ElideNone;
             const double contentWidth = piece->property("contentWidth").toDouble();

@@ -227,12 +227,19 @@ protected:
         QQuickWindow* window = app->window();
         window->resize(size.expandedTo(window->minimumSize()));
         WindowDriver::waitFor([&] { return window->size() == size.expandedTo(window->minimumSize()); }, 2000);
-        // Lets the layouts settle: a wrapped text's height is known only once it has its width.
-        for (int pass = 0; pass < 3; ++pass) driver->grab();
+        // Lets the layouts settle: a wrapped text's height is known only once it has its
+        // width, and each step shows in the next frame.
+        for (int pass = 0; pass < 8; ++pass) driver->grab();
     }
     // Everything wrong at the current layout, each line naming where.
     QStringList faults(const QString& where, bool contrast) {
         const testsupport::SceneFaults found = testsupport::inspect(app->window());
+        // RELIKTO_LAYOUT_SHOTS=DIR keeps what was read, to look at.
+        if (const QByteArray dir = qgetenv("RELIKTO_LAYOUT_SHOTS"); !dir.isEmpty())
+            driver->save(QString::fromUtf8(dir) + QLatin1Char('/') +
+                             QString(where).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")) +
+                             QStringLiteral(".png"),
+                         false);
         QStringList all;
         for (const QString& f : found.layout) all << where + QStringLiteral(": ") + f;
         if (contrast)
@@ -313,6 +320,7 @@ TEST_F(WindowLayoutTest, TheQuestionsFitAtTheLargestFont) {
         QTest::keyClick(app->window(), Qt::Key_Delete);
         QObject* question = driver->object(QStringLiteral("deleteConfirmation"));
         ASSERT_TRUE(WindowDriver::waitFor([&] { return question && question->property("opened").toBool(); }, 5000));
+        for (int pass = 0; pass < 3; ++pass) driver->grab();
         const QStringList all = faults(QStringLiteral("the Delete key's question at %1 pt").arg(points), true);
         EXPECT_TRUE(all.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
         QTest::keyClick(app->window(), Qt::Key_Escape);

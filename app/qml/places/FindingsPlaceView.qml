@@ -36,20 +36,26 @@ ColumnLayout {
             sourceSize: Qt.size(80, 80)
             source: Symbols.url(view.symbol, VsColors.accent, true)
         }
-        ColumnLayout {
+        // A plain column: its height follows the wrapped subtitle's real height.
+        Column {
+            id: heading
             Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
             spacing: 2
             Text {
                 objectName: "placeTitle"
+                width: heading.width
                 text: view.title
                 font.pixelSize: VsType.px(20)
-                Layout.fillWidth: true
                 elide: Text.ElideRight
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
-                Layout.fillWidth: true
+                objectName: "placeSubtitle"
+                width: heading.width
                 text: view.subtitle
                 font.pixelSize: VsType.px(13)
                 color: VsColors.secondaryText
