@@ -10,17 +10,16 @@ import Relikto
 // wrap among themselves, so none is ever cut off or drawn over another.
 // selectAll() and unselectAll() press "SELECT_ALL" and "UNSELECT_ALL" (their keyboard
 // shortcuts).
-ColumnLayout {
+Item {
     id: footer
     property var viewModel
     property bool legacy: false
-    // The room between the controls (the column's own spacing is between its lines).
+    // The room between the controls.
     property real gap: 24
 
     function selectAll() { selectAllButton.clicked() }
     function unselectAll() { unselectAllButton.clicked() }
 
-    spacing: 6
     // The controls' width on one line: each visible one and the gaps between them.
     readonly property real controlsWidth: {
         let total = 0, shown = 0
@@ -33,76 +32,72 @@ ColumnLayout {
         return total + Math.max(0, shown - 1) * gap
     }
     readonly property bool oneLine: summary.implicitWidth + gap + controlsWidth <= width
+    readonly property real lineHeight: oneLine ? Math.max(summary.implicitHeight, controls.implicitHeight)
+                                               : summary.implicitHeight + 6 + controls.implicitHeight
+    // Placed by hand, not by a layout: every height follows the desktop's font at once.
+    implicitHeight: lineHeight + (note.visible ? 6 + note.implicitHeight : 0)
 
-    GridLayout {
-        Layout.fillWidth: true
-        columns: footer.oneLine ? 2 : 1
-        columnSpacing: footer.gap
-        rowSpacing: 6
-
-        Text {
-            id: summary
-            objectName: "selectionInfo"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            // Told explicitly: the grid kept the height of the font before a change.
-            Layout.preferredHeight: implicitHeight
-            elide: Text.ElideRight
-            text: footer.viewModel.selectionInfo
-            font.pixelSize: VsType.px(footer.legacy ? 14 : 15)
-            font.weight: footer.legacy ? Font.Normal : Font.DemiBold
-            color: VsColors.secondaryText
+    Text {
+        id: summary
+        objectName: "selectionInfo"
+        x: 0
+        y: footer.oneLine ? (footer.lineHeight - height) / 2 : 0
+        width: footer.oneLine ? footer.width - footer.gap - footer.controlsWidth : footer.width
+        elide: Text.ElideRight
+        text: footer.viewModel.selectionInfo
+        font.pixelSize: VsType.px(footer.legacy ? 14 : 15)
+        font.weight: footer.legacy ? Font.Normal : Font.DemiBold
+        color: VsColors.secondaryText
+    }
+    Flow {
+        id: controls
+        objectName: "footerControls"
+        x: footer.oneLine ? footer.width - footer.controlsWidth : 0
+        y: footer.oneLine ? (footer.lineHeight - implicitHeight) / 2 : summary.implicitHeight + 6
+        width: footer.oneLine ? footer.controlsWidth : footer.width
+        spacing: footer.gap
+        VsInlineButton {
+            id: selectAllButton
+            objectName: "selectAll"
+            text: strings.text("SELECT_ALL")
+            onClicked: footer.viewModel.setAllSelected(true)
         }
-        Flow {
-            id: controls
-            objectName: "footerControls"
-            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            Layout.fillWidth: !footer.oneLine
-            Layout.preferredWidth: footer.oneLine ? footer.controlsWidth : -1
-            Layout.preferredHeight: implicitHeight
-            spacing: footer.gap
-
-            VsInlineButton {
-                id: selectAllButton
-                objectName: "selectAll"
-                text: strings.text("SELECT_ALL")
-                onClicked: footer.viewModel.setAllSelected(true)
-            }
-            VsInlineButton {
-                id: unselectAllButton
-                objectName: "unselectAll"
-                text: strings.text("UNSELECT_ALL")
-                onClicked: footer.viewModel.setAllSelected(false)
-            }
-            VsInlineButton {
-                objectName: "refresh"
-                text: strings.text("REFRESH")
-                onClicked: footer.viewModel.startSearch()
-            }
-            VsProminentButtonStyle {
-                objectName: "deleteFiles"
-                visible: !footer.legacy
-                text: strings.text("DELETE_FILES")
-                enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
-                ToolTip.visible: hovered && footer.viewModel.readOnlyReason !== ""
-                ToolTip.text: footer.viewModel.readOnlyReason
-                Accessible.description: footer.viewModel.readOnlyReason
-                onClicked: footer.viewModel.startCleaning()
-            }
-            VsButton {
-                objectName: "deleteFilesLegacy"
-                visible: footer.legacy
-                text: strings.text("DELETE_FILES")
-                enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
-                Accessible.description: footer.viewModel.readOnlyReason
-                onClicked: footer.viewModel.startCleaning()
-            }
+        VsInlineButton {
+            id: unselectAllButton
+            objectName: "unselectAll"
+            text: strings.text("UNSELECT_ALL")
+            onClicked: footer.viewModel.setAllSelected(false)
+        }
+        VsInlineButton {
+            objectName: "refresh"
+            text: strings.text("REFRESH")
+            onClicked: footer.viewModel.startSearch()
+        }
+        VsProminentButtonStyle {
+            objectName: "deleteFiles"
+            visible: !footer.legacy
+            text: strings.text("DELETE_FILES")
+            enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+            ToolTip.visible: hovered && footer.viewModel.readOnlyReason !== ""
+            ToolTip.text: footer.viewModel.readOnlyReason
+            Accessible.description: footer.viewModel.readOnlyReason
+            onClicked: footer.viewModel.startCleaning()
+        }
+        VsButton {
+            objectName: "deleteFilesLegacy"
+            visible: footer.legacy
+            text: strings.text("DELETE_FILES")
+            enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+            Accessible.description: footer.viewModel.readOnlyReason
+            onClicked: footer.viewModel.startCleaning()
         }
     }
     Text {
+        id: note
         objectName: "cautionedLeftUnticked"
         visible: text !== ""
-        Layout.fillWidth: true
+        y: footer.lineHeight + 6
+        width: footer.width
         wrapMode: Text.Wrap
         text: footer.viewModel.cautionedLeftUntickedText
         font.pixelSize: VsType.px(12)

@@ -90,46 +90,59 @@ ColumnLayout {
         }
     }
 
+    // The searching or cleaning screen, the list with its footer, or the empty state, in
+    // one body that always fills the rest: anchored, so a screen that comes back is laid
+    // out at once (a layout kept the footer where an earlier screen had left it).
     Item {
-        visible: view.busy
         Layout.fillWidth: true
         Layout.fillHeight: true
-        PlaceProgressView {
-            objectName: view.viewModel.isCleaning ? "placeCleaning" : "placeSearching"
-            anchors.centerIn: parent
-            symbol: view.symbol
-            title: view.viewModel.isCleaning ? strings.text("CLEANING") : view.searchingText
-            detail: view.viewModel.isCleaning ? view.viewModel.file
-                    : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
-            progress: view.viewModel.progress
-        }
-    }
 
-    FindingsList {
-        id: list
-        visible: !view.busy && view.hasRows
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        viewModel: view.viewModel
-        showsSeverity: view.showsSeverity
-    }
-    ResultsFooter {
-        visible: !view.busy && view.hasRows
-        Layout.fillWidth: true
-        gap: 20
-        viewModel: view.viewModel
-    }
-    Item {
-        visible: !view.busy && !view.hasRows
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        VsEmptyView {
-            objectName: "placeEmpty"
-            anchors.centerIn: parent
-            symbol: "checkmark.circle.fill"
-            text: view.emptyText
-            imageSize: 64
-            color: VsColors.green
+        Item {
+            visible: view.busy
+            anchors.fill: parent
+            PlaceProgressView {
+                objectName: view.viewModel.isCleaning ? "placeCleaning" : "placeSearching"
+                anchors.centerIn: parent
+                symbol: view.symbol
+                title: view.viewModel.isCleaning ? strings.text("CLEANING") : view.searchingText
+                detail: view.viewModel.isCleaning ? view.viewModel.file
+                        : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
+                progress: view.viewModel.progress
+            }
+        }
+
+        FindingsList {
+            id: list
+            visible: !view.busy && view.hasRows
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: footer.top
+            anchors.bottomMargin: 10
+            viewModel: view.viewModel
+            showsSeverity: view.showsSeverity
+        }
+        ResultsFooter {
+            id: footer
+            visible: !view.busy && view.hasRows
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: implicitHeight
+            gap: 20
+            viewModel: view.viewModel
+        }
+        Item {
+            visible: !view.busy && !view.hasRows
+            anchors.fill: parent
+            VsEmptyView {
+                objectName: "placeEmpty"
+                anchors.centerIn: parent
+                symbol: "checkmark.circle.fill"
+                text: view.emptyText
+                imageSize: 64
+                color: VsColors.green
+            }
         }
     }
 
