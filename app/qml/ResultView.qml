@@ -177,8 +177,11 @@ VsHoverView {
     Menu {
         id: contextMenu
         objectName: "rowMenu"
+        // Each item takes a screen reader's "Press" as a click (the menu closes as after one).
         MenuItem {
             text: strings.text("SHOW_IN_FINDER")
+            Accessible.name: text
+            Accessible.onPressAction: { contextMenu.close(); row.reveal() }
             onTriggered: row.reveal()
         }
         MenuItem {
@@ -186,6 +189,7 @@ VsHoverView {
             text: strings.text("ALWAYS_KEEP")
             Accessible.role: Accessible.MenuItem
             Accessible.name: strings.text("ALWAYS_KEEP")
+            Accessible.onPressAction: { contextMenu.close(); row.mainViewModel.alwaysKeep(row.rowObject) }
             onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
         }
     }

@@ -40,7 +40,7 @@ Rectangle {
         Keys.onUpPressed: sidebar.placesModel.current = Math.max(0, sidebar.placesModel.current - 1)
         Keys.onDownPressed: sidebar.placesModel.current = Math.min(list.count - 1, sidebar.placesModel.current + 1)
 
-        delegate: AbstractButton {
+        delegate: TabButton {
             id: place
             objectName: "place_" + model.key
             required property int index
@@ -52,6 +52,9 @@ Rectangle {
             onImplicitWidthChanged: list.widest = Math.max(list.widest, implicitWidth)
             Component.onCompleted: list.widest = Math.max(list.widest, implicitWidth)
             focusPolicy: Qt.NoFocus
+            // A page tab to a screen reader (a plain button would say "push button").
+            checkable: false
+            checked: model.isCurrent
             onClicked: sidebar.placesModel.current = index
             background: Rectangle {
                 radius: 8
