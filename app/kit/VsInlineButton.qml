@@ -30,5 +30,11 @@ AbstractButton {
     Keys.onEnterPressed: if (enabled) clicked()
     // A screen reader's "Press" presses it, as a click does.
     Accessible.onPressAction: if (enabled) clicked()
+    // Hidden while it has the focus (a granted card's button, a dismissed notice's): the
+    // focus goes on to the next control that shows, never stays on nothing.
+    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(() => {
+        const next = button.nextItemInFocusChain(true)
+        if (button.activeFocus && next && next !== button && next.visible) next.forceActiveFocus(Qt.TabFocusReason)
+    })
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

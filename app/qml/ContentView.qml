@@ -123,9 +123,24 @@ Rectangle {
         sequences: [StandardKey.Find]
         onActivated: band.focusSearch()
     }
+    // Where the focus is on nothing that shows (or on no control), the screen's own control
+    // takes it. A popup holds its own focus.
+    // A control hidden with its place may keep the focus: look again after each change.
+    Connections {
+        target: places
+        function onCurrentChanged() { Qt.callLater(root.keepFocus) }
+    }
+    function keepFocus() {
+        const item = Window.activeFocusItem
+        // The control holding the focus: the item, or the list whose current row it is.
+        let control = item
+        while (control && !control.activeFocusOnTab) control = control.parent
+        if (item && item.visible && control && control.visible) return
+        for (let p = item; p; p = p.parent) if (p === Overlay.overlay) return
+        focusScreen()
+    }
     // The screen's own control takes the focus: the rows of the results or of the place
-    // shown, else the screen's first control that Tab reaches, else the screen itself (its
-    // rows take the focus when they come).
+    // shown, else the screen's first control that Tab reaches.
     function focusScreen() {
         const place = root.showsPlaces && !places.showsLeftovers ? placesStack.children[placesStack.currentIndex] : null
         const scope = place ? place : screenLoader
@@ -137,8 +152,19 @@ Rectangle {
         const next = scope.nextItemInFocusChain(true)
         let inside = false
         for (let p = next; p && !inside; p = p.parent) inside = p === scope
-        if (inside && next !== scope) next.forceActiveFocus(Qt.TabFocusReason)
-        else scope.forceActiveFocus()
+        if (inside && next !== scope) {
+            next.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        // A place's empty state: the first control of the window (the places). Elsewhere
+        // the screen, whose rows take the focus when they come (a search is about to start
+        // when the leftovers show none).
+        const settled = place ? !place.busy : false
+        const first = root.nextItemInFocusChain(true)
+        if (settled && first && first !== root && first.visible && first.activeFocusOnTab)
+            first.forceActiveFocus(Qt.TabFocusReason)
+        else
+            scope.forceActiveFocus()
     }
     // The rows of the results screen take the focus (the legacy and modern views alike).
     function focusResults() {

@@ -48,14 +48,7 @@ ApplicationWindow {
     // The focus is always on a control that shows: when what had it goes away (a granted
     // card's button, a dismissed notice, a closed question, a place switched away) the
     // screen's own control takes it.
-    onActiveFocusItemChanged: Qt.callLater(keepFocus)
-    function keepFocus() {
-        const item = window.activeFocusItem
-        if (item && item.visible && item.activeFocusOnTab) return
-        // A popup holds its own focus.
-        for (let p = item; p; p = p.parent) if (p === Overlay.overlay) return
-        content.focusScreen()
-    }
+    onActiveFocusItemChanged: Qt.callLater(content.keepFocus)
 
     FolderChooserDialog {
         id: folderDialog

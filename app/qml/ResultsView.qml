@@ -25,7 +25,7 @@ ColumnLayout {
     function showFirstRow() { list.moveTo(0) }
     // Gives the rows the focus; false while there are none to show.
     function focusList() {
-        if (!list.visible) return false
+        if (!view.hasRows) return false
         list.forceActiveFocus()
         return true
     }

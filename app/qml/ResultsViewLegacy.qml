@@ -15,7 +15,7 @@ ColumnLayout {
 
     // Gives the rows the focus; false while there are none to show.
     function focusList() {
-        if (!list.visible) return false
+        if (!view.hasRows) return false
         list.forceActiveFocus()
         return true
     }

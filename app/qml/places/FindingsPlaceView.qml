@@ -19,6 +19,8 @@ ColumnLayout {
 
     readonly property bool hasRows: viewModel.rows.count > 0
     readonly property bool busy: viewModel.isSearching || viewModel.isCleaning || !viewModel.hasSearched
+    // Focused while it searched (nothing to focus then): its rows take the focus once shown.
+    onBusyChanged: if (!busy && activeFocus) Qt.callLater(focusList)
     // Gives the rows the focus; false while there are none to show.
     function focusList() {
         if (!list.visible) return false
