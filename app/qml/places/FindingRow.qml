@@ -33,7 +33,8 @@ Rectangle {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: model.name
-    Accessible.description: [model.isCategory ? model.countText : model.path, model.sizeText,
+    // A group says how many paths it holds, as its row shows.
+    Accessible.description: [model.isCategory ? "" : model.path, model.countText, model.sizeText,
                              showsSeverity ? model.severityText : "", model.detailText]
                             .filter(t => t !== "").join(", ")
     Accessible.checkable: true
