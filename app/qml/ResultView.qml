@@ -122,6 +122,10 @@ VsHoverView {
                     font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: Text.ElideMiddle
+                    // Cut short: the whole path where the pointer rests.
+                    ToolTip.visible: truncated && pathHover.hovered
+                    ToolTip.text: text
+                    HoverHandler { id: pathHover }
                 }
                 Text {
                     objectName: "rowDetail"

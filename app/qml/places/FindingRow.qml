@@ -34,7 +34,7 @@ Rectangle {
     Accessible.role: Accessible.CheckBox
     Accessible.name: model.name
     // A group says how many paths it holds, as its row shows.
-    Accessible.description: [model.isCategory ? "" : model.path, model.countText, model.sizeText,
+    Accessible.description: [model.isCategory ? model.description : model.path, model.countText, model.sizeText,
                              showsSeverity ? model.severityText : "", model.detailText]
                             .filter(t => t !== "").join(", ")
     Accessible.checkable: true
@@ -128,6 +128,10 @@ Rectangle {
                     font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: row.model.isCategory ? Text.ElideRight : Text.ElideMiddle
+                    // Cut short: the whole text where the pointer rests.
+                    ToolTip.visible: truncated && descriptionHover.hovered
+                    ToolTip.text: text
+                    HoverHandler { id: descriptionHover }
                 }
                 Text {
                     objectName: "rowDetails"
