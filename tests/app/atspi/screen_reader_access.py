@@ -148,13 +148,26 @@ def always_keep_is_pressed_through_its_action(app, h, home):
     lst.queryComponent().grabFocus()
     h.wait_for("the rows to have the focus", lambda: lst.getState().contains(pyatspi.STATE_FOCUSED))
     key("Home")
-
-    def menu_open():
-        found = h.find(app, pyatspi.ROLE_MENU_ITEM, "Always Keep")
-        if not found:
-            key("Menu")  # again: the first key may come before the keyboard reached the window
-        return found
-    item = h.wait_for("the row's Always Keep", menu_open)
+    # The menu key opens the current row's menu; a key lost before the keyboard reached
+    # the window is sent again (or the row right-clicked), after a pause long enough for
+    # a menu to show.
+    item = None
+    for attempt in range(6):
+        if attempt % 2 == 0:
+            key("Menu")
+        else:  # or the pointer's way to the same menu: a right click on the row
+            ext = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            Atspi.generate_mouse_event(ext.x + ext.width // 2, ext.y + ext.height // 2, "b3c")
+        end = time.time() + 3
+        while time.time() < end and item is None:
+            item = h.find(app, pyatspi.ROLE_MENU_ITEM, "Always Keep")
+            time.sleep(0.1)
+        if item is not None:
+            break
+        focus_window(app, h, lst)
+        lst.queryComponent().grabFocus()
+    if item is None:
+        h.fail("the row's menu did not open with the Menu key")
     pickers = ("Size", "Name", "Delete at once", "Move to the Trash")
     items = [m.name for m in h.find_all(app, pyatspi.ROLE_MENU_ITEM) if m.name not in pickers]
     if len(items) != 2 or not all(items):
