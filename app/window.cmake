@@ -17,7 +17,7 @@ set(RELIKTO_QML
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT
   kit/VsColors.qml kit/VsType.qml kit/VsCard.qml kit/VsEmptyView.qml kit/VsActionView.qml kit/VsHoverView.qml
-  kit/VsInlineButton.qml kit/VsProminentButtonStyle.qml kit/VsFocusRing.qml kit/VsButton.qml
+  kit/VsInlineButton.qml kit/VsProminentButtonStyle.qml kit/VsFocusRing.qml kit/VsButton.qml kit/VsPickerBackground.qml kit/VsPicker.qml
 )
 set_source_files_properties(kit/VsColors.qml kit/VsType.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 file(GLOB RELIKTO_IMAGES RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS images/symbols/*.svg images/icons/*.svg)

@@ -3,7 +3,7 @@ import QtQuick
 // An animated activity indicator: twelve spokes whose brightness runs round the circle.
 Item {
     id: view
-    property color color: VsColors.yellow
+    property color color: VsColors.activity
     property bool running: visible
 
     implicitWidth: 32

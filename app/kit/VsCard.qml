@@ -16,13 +16,13 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: -3
         radius: card.radius + 1
-        color: VsColors.dark ? "#40000000" : "#0f000000"
+        color: VsColors.shadowFar
     }
     Rectangle {
         anchors.fill: panel
         anchors.bottomMargin: -1
         radius: card.radius
-        color: VsColors.dark ? "#60000000" : "#14000000"
+        color: VsColors.shadowNear
     }
     Rectangle {
         id: panel

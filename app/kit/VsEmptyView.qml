@@ -22,6 +22,9 @@ Column {
     }
     Text {
         objectName: "emptyText"
+        // Read as what the screen says: it stands for the list that is not there.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.horizontalCenter: parent.horizontalCenter
         text: view.text
         font.pixelSize: VsType.px(18)

@@ -18,7 +18,7 @@ Item {
         anchors.fill: parent
         radius: view.radius
         color: VsColors.accent
-        opacity: view.hovered ? (VsColors.dark ? 0.22 : 0.12) : 0
+        opacity: view.hovered ? (VsColors.dark ? 0.18 : 0.12) : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
     VsFocusRing {

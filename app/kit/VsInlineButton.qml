@@ -14,7 +14,7 @@ AbstractButton {
 
     contentItem: Text {
         text: button.text
-        color: button.enabled ? VsColors.accent : VsColors.secondaryText
+        color: button.enabled ? VsColors.link : VsColors.disabledText
         opacity: button.pressed ? 0.6 : 1
         font.pixelSize: VsType.px(button.fontSize)
         font.weight: button.bold ? Font.DemiBold : Font.Normal
@@ -22,13 +22,19 @@ AbstractButton {
     }
     background: Item {
         VsFocusRing {
-            shown: button.visualFocus
+            shown: button.activeFocus
             radius: 4
         }
     }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
     // A screen reader's "Press" presses it, as a click does.
     Accessible.onPressAction: if (enabled) clicked()
+    // Hidden while it has the focus (a granted card's button, a dismissed notice's): the
+    // focus goes on to the next control that shows, never stays on nothing.
+    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(() => {
+        const next = button.nextItemInFocusChain(true)
+        if (button.activeFocus && next && next !== button && next.visible) next.forceActiveFocus(Qt.TabFocusReason)
+    })
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -13,7 +13,7 @@ Popup {
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
-    width: 420
+    width: Math.min(VsType.px(420), parent ? parent.width - 40 : VsType.px(420))
     modal: true
     closePolicy: Popup.CloseOnEscape
     focus: true
@@ -56,7 +56,7 @@ Popup {
             id: dismissButton
             objectName: "alertDismiss"
             anchors.right: parent.right
-            tint: VsColors.accent
+            tint: VsColors.prominent
             text: strings.text("OK")
             onClicked: alert.close()
         }

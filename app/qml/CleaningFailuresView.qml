@@ -28,7 +28,7 @@ VsCard {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
                 sourceSize: Qt.size(36, 36)
-                source: Symbols.url("exclamationmark.triangle.fill", VsColors.red)
+                source: Symbols.url("exclamationmark.triangle.fill", VsColors.failure)
             }
             Text {
                 objectName: "cleaningFailuresTitle"
@@ -77,7 +77,7 @@ VsCard {
                     Layout.fillWidth: true
                     text: modelData.reason
                     font.pixelSize: VsType.px(11)
-                    color: VsColors.red
+                    color: VsColors.failure
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideMiddle

@@ -1,7 +1,7 @@
 import QtQuick
 import Relikto
 
-// The yellow activity indicator, "CLEANING" and the path being deleted right now. To a
+// The activity indicator, "CLEANING" and the path being deleted right now. To a
 // screen reader the indicator is a progress bar named "CLEANING" whose value counts the
 // items begun out of `total`, described by where the item being deleted is.
 Column {
@@ -14,13 +14,15 @@ Column {
     property string title: strings.text("CLEANING")
     spacing: 16
     padding: 20
+    // The width it may take: its parent's.
+    readonly property real room: parent ? parent.width - 2 * padding : 384
 
     VsActionView {
         objectName: "cleaningProgress"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 32
         height: 32
-        color: VsColors.yellow
+        color: VsColors.activity
         // What the progress bar's value interface reads.
         readonly property real from: 0
         readonly property real to: view.total
@@ -42,7 +44,7 @@ Column {
         Accessible.ignored: true
         visible: view.file !== ""
         anchors.horizontalCenter: parent.horizontalCenter
-        width: 384
+        width: Math.min(VsType.px(384), view.room)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         text: view.file

@@ -24,8 +24,16 @@ Rectangle {
     // The sidebar of places comes after the permission screen.
     readonly property bool showsPlaces: mainModel.isAuthenticated
 
-    color: VsColors.dark ? VsColors.background : "#ffffff"
-    onSearchTextChanged: mainModel.filter(searchText)
+    color: VsColors.background
+    // A new filter makes its first match the current row.
+    onSearchTextChanged: {
+        mainModel.filter(searchText)
+        Qt.callLater(firstMatch)
+    }
+    function firstMatch() {
+        const results = root.screen === ContentView.Screen.Results && screenLoader.item ? screenLoader.item.item : null
+        if (results && results.showFirstRow) results.showFirstRow()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -80,6 +88,7 @@ Rectangle {
                 }
             }
             StackLayout {
+                id: placesStack
                 objectName: "placesStack"
                 visible: root.showsPlaces && !places.showsLeftovers
                 Layout.fillWidth: true
@@ -113,6 +122,49 @@ Rectangle {
         enabled: band.showsResultsControls
         sequences: [StandardKey.Find]
         onActivated: band.focusSearch()
+    }
+    // Where the focus is on nothing that shows (or on no control), the screen's own control
+    // takes it. A popup holds its own focus.
+    // A control hidden with its place may keep the focus: look again after each change.
+    Connections {
+        target: places
+        function onCurrentChanged() { Qt.callLater(root.keepFocus) }
+    }
+    function keepFocus() {
+        const item = Window.activeFocusItem
+        // The control holding the focus: the item, or the list whose current row it is.
+        let control = item
+        while (control && !control.activeFocusOnTab) control = control.parent
+        if (item && item.visible && control && control.visible) return
+        for (let p = item; p; p = p.parent) if (p === Overlay.overlay) return
+        focusScreen()
+    }
+    // The screen's own control takes the focus: the rows of the results or of the place
+    // shown, else the screen's first control that Tab reaches.
+    function focusScreen() {
+        const place = root.showsPlaces && !places.showsLeftovers ? placesStack.children[placesStack.currentIndex] : null
+        const scope = place ? place : screenLoader
+        if (place && place.focusList && place.focusList()) return
+        if (!place && root.screen === ContentView.Screen.Results) {
+            const results = screenLoader.item && screenLoader.item.item
+            if (results && results.focusList && results.focusList()) return
+        }
+        const next = scope.nextItemInFocusChain(true)
+        let inside = false
+        for (let p = next; p && !inside; p = p.parent) inside = p === scope
+        if (inside && next !== scope) {
+            next.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        // A place's empty state: the first control of the window (the places). Elsewhere
+        // the screen, whose rows take the focus when they come (a search is about to start
+        // when the leftovers show none).
+        const settled = place ? !place.busy : false
+        const first = root.nextItemInFocusChain(true)
+        if (settled && first && first !== root && first.visible && first.activeFocusOnTab)
+            first.forceActiveFocus(Qt.TabFocusReason)
+        else
+            scope.forceActiveFocus()
     }
     // The rows of the results screen take the focus (the legacy and modern views alike).
     function focusResults() {

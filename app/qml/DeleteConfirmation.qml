@@ -21,7 +21,7 @@ Popup {
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
-    width: Math.min(420, parent ? parent.width - 40 : 420)
+    width: Math.min(VsType.px(420), parent ? parent.width - 40 : VsType.px(420))
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -32,14 +32,16 @@ Popup {
         color: VsColors.card
         border.color: VsColors.cardBorder
     }
-    contentItem: ColumnLayout {
+    // Plain positioners: the wrapped question's height and the buttons' widths follow
+    // the desktop's font at once.
+    contentItem: Column {
         spacing: 20
         Accessible.role: Accessible.AlertMessage
         Accessible.name: confirmation.question
 
         Text {
             objectName: "deleteQuestion"
-            Layout.fillWidth: true
+            width: confirmation.availableWidth
             text: confirmation.question
             font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
@@ -47,8 +49,8 @@ Popup {
             wrapMode: Text.WordWrap
             Accessible.ignored: true
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
+        Row {
+            anchors.right: parent.right
             spacing: 10
             VsButton {
                 id: cancelButton

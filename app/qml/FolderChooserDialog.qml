@@ -164,7 +164,7 @@ Dialog {
                 readonly property bool application: folderChooser.isApplication(fileUrl)
                 width: list.width
                 height: 32
-                color: index === dialog.selectedIndex ? VsColors.accent : "transparent"
+                color: index === dialog.selectedIndex ? VsColors.selection : "transparent"
                 Accessible.role: Accessible.ListItem
                 Accessible.name: entry.fileName
                 Accessible.selectable: true
@@ -188,7 +188,7 @@ Dialog {
                         text: entry.fileName
                         elide: Text.ElideRight
                         font.pixelSize: VsType.px(14)
-                        color: entry.index === dialog.selectedIndex ? "#ffffff"
+                        color: entry.index === dialog.selectedIndex ? VsColors.onFill
                              : entry.application ? VsColors.secondaryText : VsColors.primaryText
                     }
                 }
@@ -220,7 +220,7 @@ Dialog {
             KeyNavigation.backtab: cancelButton
             Layout.bottomMargin: 16
             Layout.rightMargin: 16
-            tint: VsColors.accent
+            tint: VsColors.prominent
             text: dialog.prompt
             onClicked: dialog.choose()
         }

@@ -52,7 +52,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: bar.keeping.error
         font.pixelSize: VsType.px(12)
-        color: VsColors.orange
+        color: VsColors.caution
         wrapMode: Text.Wrap
     }
     Repeater {
@@ -63,7 +63,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: modelData
             font.pixelSize: VsType.px(12)
-            color: VsColors.orange
+            color: VsColors.caution
             wrapMode: Text.Wrap
         }
     }
@@ -75,7 +75,7 @@ ColumnLayout {
         focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 420
+        width: Math.min(VsType.px(420), parent ? parent.width - 40 : VsType.px(420))
         padding: 16
         onOpened: bar.keeping.reload()
 

@@ -27,14 +27,14 @@ ApplicationWindow {
     palette.base: VsColors.field
     palette.alternateBase: VsColors.card
     palette.text: VsColors.primaryText
-    palette.button: VsColors.dark ? "#3a3a3c" : "#f6f6f7"
+    palette.button: VsColors.button
     palette.buttonText: VsColors.primaryText
-    palette.highlight: VsColors.focus
-    palette.highlightedText: "#ffffff"
+    palette.highlight: VsColors.selection
+    palette.highlightedText: VsColors.onFill
     palette.placeholderText: VsColors.secondaryText
     palette.mid: VsColors.separator
-    palette.dark: VsColors.dark ? "#111111" : "#b8b8bd"
-    palette.light: VsColors.dark ? "#4a4a4e" : "#ffffff"
+    palette.dark: VsColors.paletteDark
+    palette.light: VsColors.paletteLight
 
     Binding { target: VsColors; property: "dark"; value: appearance.dark }
     Binding { target: VsType; property: "scale"; value: appearance.textScale }
@@ -44,6 +44,11 @@ ApplicationWindow {
         id: content
         anchors.fill: parent
     }
+
+    // The focus is always on a control that shows: when what had it goes away (a granted
+    // card's button, a dismissed notice, a closed question, a place switched away) the
+    // screen's own control takes it.
+    onActiveFocusItemChanged: Qt.callLater(content.keepFocus)
 
     FolderChooserDialog {
         id: folderDialog

@@ -75,7 +75,7 @@ VsCard {
             objectName: "grantButton"
             visible: !card.granted
             Layout.margins: 8
-            tint: VsColors.accent
+            tint: VsColors.prominent
             cornerRadius: 6
             text: card.buttonText
             Accessible.name: card.buttonAccessibleName

@@ -43,6 +43,7 @@ ListView {
         if (count > 0 && currentIndex < 0) currentIndex = Math.min(keptIndex, count - 1)
     }
     onCountChanged: Qt.callLater(keepCurrent)
+    onActiveFocusChanged: if (activeFocus) keepCurrent()
     Connections {
         target: list.model
         function onModelReset() { Qt.callLater(list.keepCurrent) }

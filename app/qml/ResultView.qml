@@ -108,7 +108,7 @@ VsHoverView {
                         Layout.preferredWidth: 14
                         Layout.preferredHeight: 14
                         sourceSize: Qt.size(28, 28)
-                        source: Symbols.url("exclamationmark.triangle.fill", VsColors.orange)
+                        source: Symbols.url("exclamationmark.triangle.fill", VsColors.caution)
                         ToolTip.visible: cautionHover.hovered
                         ToolTip.text: row.caution
                         HoverHandler { id: cautionHover }
@@ -122,6 +122,10 @@ VsHoverView {
                     font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: Text.ElideMiddle
+                    // Cut short: the whole path where the pointer rests.
+                    ToolTip.visible: truncated && pathHover.hovered
+                    ToolTip.text: text
+                    HoverHandler { id: pathHover }
                 }
                 Text {
                     objectName: "rowDetail"
@@ -140,7 +144,7 @@ VsHoverView {
                     width: lines.width
                     text: row.caution
                     font.pixelSize: VsType.px(11)
-                    color: VsColors.orange
+                    color: VsColors.caution
                     wrapMode: Text.Wrap
                 }
                 Text {
@@ -150,7 +154,7 @@ VsHoverView {
                     width: lines.width
                     text: row.failure
                     font.pixelSize: VsType.px(11)
-                    color: VsColors.red
+                    color: VsColors.failure
                     elide: Text.ElideMiddle
                 }
             }
@@ -177,8 +181,11 @@ VsHoverView {
     Menu {
         id: contextMenu
         objectName: "rowMenu"
+        // Each item takes a screen reader's "Press" as a click (the menu closes as after one).
         MenuItem {
             text: strings.text("SHOW_IN_FINDER")
+            Accessible.name: text
+            Accessible.onPressAction: { contextMenu.close(); row.reveal() }
             onTriggered: row.reveal()
         }
         MenuItem {
@@ -186,6 +193,7 @@ VsHoverView {
             text: strings.text("ALWAYS_KEEP")
             Accessible.role: Accessible.MenuItem
             Accessible.name: strings.text("ALWAYS_KEEP")
+            Accessible.onPressAction: { contextMenu.close(); row.mainViewModel.alwaysKeep(row.rowObject) }
             onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
         }
     }

@@ -21,7 +21,14 @@ ColumnLayout {
         function onSortByChanged() { view.viewModel.sortResults(settings.sortBy) }
     }
 
-    function focusList() { list.forceActiveFocus() }
+    // Makes the first row the current one (a new filter's first match).
+    function showFirstRow() { list.moveTo(0) }
+    // Gives the rows the focus; false while there are none to show.
+    function focusList() {
+        if (!view.hasRows) return false
+        list.forceActiveFocus()
+        return true
+    }
 
     ResultsShortcuts {
         enabled: view.hasRows
@@ -43,7 +50,7 @@ ColumnLayout {
         text: view.viewModel.readOnlyReason
         wrapMode: Text.Wrap
         font.pixelSize: VsType.px(13)
-        color: VsColors.orange
+        color: VsColors.caution
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
@@ -56,7 +63,7 @@ ColumnLayout {
         text: view.viewModel.unreadableApplicationsNote
         wrapMode: Text.Wrap
         font.pixelSize: VsType.px(13)
-        color: VsColors.orange
+        color: VsColors.caution
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         Accessible.description: view.viewModel.unreadableApplicationsPaths
@@ -80,7 +87,7 @@ ColumnLayout {
         id: footer
         visible: view.hasRows
         Layout.fillWidth: true
-        spacing: 24
+        gap: 24
         viewModel: view.viewModel
     }
     KeepAndUndoBar {

@@ -13,7 +13,12 @@ ColumnLayout {
     readonly property bool hasRows: viewModel.results.count > 0
     spacing: 8
 
-    function focusList() { list.forceActiveFocus() }
+    // Gives the rows the focus; false while there are none to show.
+    function focusList() {
+        if (!view.hasRows) return false
+        list.forceActiveFocus()
+        return true
+    }
 
     ResultsShortcuts {
         enabled: view.hasRows
@@ -45,7 +50,7 @@ ColumnLayout {
         visible: view.hasRows
         Layout.fillWidth: true
         Layout.margins: 12
-        spacing: 8
+        gap: 8
         legacy: true
         viewModel: view.viewModel
     }

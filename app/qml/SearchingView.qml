@@ -8,6 +8,8 @@ Column {
     id: view
     objectName: "searchingView"
     property string icon: ""
+    // The width it may take: its parent's.
+    readonly property real room: parent ? parent.width : 384
     spacing: 16
 
     Image {
@@ -26,7 +28,7 @@ Column {
             objectName: "searchingProgress"
             indeterminate: true
             Accessible.name: strings.text("SEARCHING")
-            width: 384
+            width: Math.min(384, view.room)
             background: Rectangle {
                 implicitHeight: 6
                 radius: 3
@@ -54,7 +56,7 @@ Column {
         }
         Text {
             Accessible.ignored: true
-            width: 384
+            width: Math.min(VsType.px(384), view.room)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: strings.text("SEARCHING")

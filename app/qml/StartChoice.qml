@@ -15,16 +15,16 @@ ApplicationWindow {
     minimumWidth: 620
     minimumHeight: 480
     visible: true
-    color: VsColors.dark ? VsColors.background : "#ffffff"
+    color: VsColors.background
 
     palette.window: VsColors.background
     palette.windowText: VsColors.primaryText
     palette.base: VsColors.field
     palette.text: VsColors.primaryText
-    palette.button: VsColors.dark ? "#3a3a3c" : "#f6f6f7"
+    palette.button: VsColors.button
     palette.buttonText: VsColors.primaryText
-    palette.highlight: VsColors.accent
-    palette.highlightedText: "#ffffff"
+    palette.highlight: VsColors.selection
+    palette.highlightedText: VsColors.onFill
 
     Binding { target: VsColors; property: "dark"; value: appearance.dark }
 
@@ -121,7 +121,7 @@ ApplicationWindow {
                 text: startChoice.folderError
                 wrapMode: Text.Wrap
                 font.pixelSize: VsType.px(13)
-                color: VsColors.red
+                color: VsColors.failure
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }

@@ -57,7 +57,7 @@ VsCard {
                 Layout.fillWidth: true
                 text: option.detail
                 font.pixelSize: VsType.px(13)
-                color: option.warning ? VsColors.orange : VsColors.secondaryText
+                color: option.warning ? VsColors.caution : VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }
         }

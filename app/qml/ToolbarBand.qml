@@ -18,7 +18,7 @@ Rectangle {
         searchField.selectAll()
     }
 
-    implicitHeight: 52
+    implicitHeight: Math.max(52, row.implicitHeight + 16)
     // The application's "Toolbar" colour from macOS 13; the window's own before.
     color: reliktoApp.macVersion >= 13 ? VsColors.toolbar : VsColors.background
 
@@ -31,21 +31,24 @@ Rectangle {
     }
 
     RowLayout {
+        id: row
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 14
         spacing: 10
 
+        // The title gives way to the controls where the band is narrow.
         Text {
             Accessible.ignored: true
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            elide: Text.ElideRight
             text: strings.text("TITLE")
             font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
         }
-        Item { Layout.fillWidth: true }
-
-        ComboBox {
+        VsPicker {
             id: sortPicker
             objectName: "sortPicker"
             visible: band.showsResultsControls
@@ -54,13 +57,11 @@ Rectangle {
             valueRole: "value"
             // Re-evaluated once the entries exist (count), then whenever the stored order changes.
             currentIndex: count > 0 ? indexOfValue(settings.sortBy) : -1
-            implicitWidth: 110
             Accessible.name: strings.text("SORT_BY")
-            VsFocusRing { shown: sortPicker.visualFocus; outset: 2; radius: 5 }
-            onActivated: settings.sortBy = currentValue
+            onActivated: index => settings.sortBy = valueAt(index)
         }
         // "When deleting": delete at once, or move to the Trash.
-        ComboBox {
+        VsPicker {
             id: whenDeletingPicker
             objectName: "whenDeletingPicker"
             visible: band.showsResultsControls
@@ -68,21 +69,27 @@ Rectangle {
             textRole: "title"
             valueRole: "value"
             currentIndex: count > 0 ? indexOfValue(settings.whenDeleting) : -1
-            implicitWidth: 170
-            Accessible.role: Accessible.ComboBox
             Accessible.name: strings.text("WHEN_DELETING")
-            VsFocusRing { shown: whenDeletingPicker.visualFocus; outset: 2; radius: 5 }
-            Accessible.description: currentText
             ToolTip.visible: hovered
             ToolTip.text: strings.text("WHEN_DELETING")
-            onActivated: settings.whenDeleting = currentValue
+            onActivated: index => settings.whenDeleting = valueAt(index)
         }
         TextField {
             id: searchField
             objectName: "searchField"
             visible: band.showsResultsControls
-            Layout.preferredWidth: 220
+            Layout.preferredWidth: VsType.px(220)
+            Layout.minimumWidth: VsType.px(120)
+            Layout.fillWidth: true
+            Layout.maximumWidth: VsType.px(220)
             leftPadding: 30
+            font.pixelSize: VsType.px(13)
+            background: Rectangle {
+                implicitHeight: 28
+                radius: 5
+                color: VsColors.field
+                border.color: VsColors.fieldBorder
+            }
             text: band.searchText
             onTextEdited: band.searchEdited(text)
             Accessible.name: strings.text("FILTER")

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -311,4 +312,83 @@ TEST_F(PlacesWindowTest, KeyboardMovesTicksAndFolds) {
     QTest::keyClick(app->window(), Qt::Key_Down);
     QTest::keyClick(app->window(), Qt::Key_Space);  // its first finding: unticked again
     EXPECT_EQ(model.rows()->checkState(0), Qt::PartiallyChecked);
+}
+
+// The focus is always on a control that shows, the current row always in view, and the
+// question's focused "Cancel" takes Return.
+TEST_F(PlacesWindowTest, TheFocusStaysOnAShownControlAndTheCurrentRowInView) {
+    open();
+    // The focus is on a shown control: the item, or the list whose current row it is.
+    auto focusShown = [&] {
+        QQuickItem* item = app->window()->activeFocusItem();
+        QQuickItem* control = item;
+        while (control && !control->activeFocusOnTab()) control = control->parentItem();
+        return item && item->isVisible() && control && control->isVisible();
+    };
+    auto focusName = [&] {
+        QQuickItem* item = app->window()->activeFocusItem();
+        return item ? (item->objectName() + QLatin1Char(' ') + QString::fromLatin1(item->metaObject()->className())).toStdString()
+                    : std::string("nothing");
+    };
+    // After a grant (its button goes away): on the next card's button.
+    QQuickItem* first = driver->find(QStringLiteral("grantButton"), driver->find(QStringLiteral("libraryCard")));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        QQuickItem* item = app->window()->activeFocusItem();
+        return item && item->objectName() == QLatin1String("grantButton") && item != first && focusShown();
+    }, 5000)) << focusName();
+    for (const char* card : {"userCard", "applicationsCard"}) {
+        press(driver->find(QStringLiteral("grantButton"), driver->find(QString::fromLatin1(card))));
+        ASSERT_TRUE(WindowDriver::waitFor([&] {
+            QQuickItem* again = driver->find(QString::fromLatin1(card));
+            return !again || !driver->find(QStringLiteral("grantButton"), again);
+        }, 5000)) << card;
+    }
+
+    // A place chosen with the pointer: still on a shown control.
+    relikto::CleanupModel& cleanup = app->cleanupModel();
+    ASSERT_TRUE(searched(cleanup, "cleanupPlace", [&] { choose("cleanup"); }));
+    ASSERT_TRUE(WindowDriver::waitFor(focusShown, 5000)) << focusName();
+    QQuickItem* list = within("cleanupPlace", "findingsList");
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+
+    // Rows taller than the list holds (the largest font): Down keeps the current one in view.
+    QFont font = QGuiApplication::font();
+    const QFont before = font;
+    font.setPointSizeF(30);
+    QGuiApplication::setFont(font);
+    for (int pass = 0; pass < 8; ++pass) driver->grab();
+    for (int i = 0; i < 30; ++i) QTest::keyClick(app->window(), Qt::Key_Down);
+    for (int pass = 0; pass < 4; ++pass) driver->grab();
+    QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_GT(list->property("currentIndex").toInt(), 2);
+    const QRectF shown = list->mapRectFromItem(current, QRectF(0, 0, current->width(), current->height()));
+    EXPECT_GE(shown.top(), -0.5);
+    EXPECT_LE(shown.bottom(), list->height() + 0.5);
+    QGuiApplication::setFont(before);
+
+    // Privacy: the question's "Cancel" has the focus and Return presses it; the rows have
+    // the focus again after.
+    relikto::PrivacyModel& privacy = app->privacyModel();
+    ASSERT_TRUE(searched(privacy, "privacyPlace", [&] { choose("privacy"); }));
+    tick("privacyPlace", "Database");
+    QObject* dialog = nullptr;
+    press(within("privacyPlace", "deleteFiles"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        for (QObject* d : placeItem("privacyPlace")->findChildren<QObject*>(QStringLiteral("confirmDialog")))
+            if (d->property("opened").toBool()) return (dialog = d) != nullptr;
+        return false;
+    }, 5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        QQuickItem* item = app->window()->activeFocusItem();
+        return item && item->objectName() == QLatin1String("confirmCancel");
+    }, 5000));
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(exists(safari));
+    EXPECT_TRUE(WindowDriver::waitFor(focusShown, 5000));
 }

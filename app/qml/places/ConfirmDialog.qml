@@ -17,7 +17,7 @@ Popup {
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
-    width: 440
+    width: Math.min(VsType.px(440), parent ? parent.width - 40 : VsType.px(440))
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: 20
@@ -40,7 +40,7 @@ Popup {
         Text {
             width: dialog.availableWidth
             text: dialog.title
-            font.pixelSize: 15
+            font.pixelSize: VsType.px(15)
             font.weight: Font.DemiBold
             color: VsColors.primaryText
             wrapMode: Text.WordWrap
@@ -49,7 +49,7 @@ Popup {
             objectName: "confirmMessage"
             width: dialog.availableWidth
             text: dialog.message
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             color: VsColors.secondaryText
             wrapMode: Text.WordWrap
         }
@@ -57,11 +57,10 @@ Popup {
             width: dialog.availableWidth
             height: 12
         }
-        RowLayout {
-            width: dialog.availableWidth
+        Row {
+            anchors.right: parent.right
             spacing: 12
-            Item { Layout.fillWidth: true }
-            Button {
+            VsButton {
                 id: cancelButton
                 objectName: "confirmCancel"
                 text: strings.text("CANCEL")
@@ -70,7 +69,7 @@ Popup {
             }
             VsProminentButtonStyle {
                 objectName: "confirmDelete"
-                tint: VsColors.red
+                tint: VsColors.destructive
                 text: dialog.confirmText
                 Accessible.name: text
                 onClicked: {

@@ -21,7 +21,7 @@ Rectangle {
     readonly property int checkState: model.checkState
     implicitHeight: layout.implicitHeight + 16
     radius: 8
-    color: model.isCategory ? (VsColors.dark ? "#262628" : "#f5f5f7") : "transparent"
+    color: model.isCategory ? VsColors.categoryRow : "transparent"
     // The focus mark: the current row while the list has the keyboard focus.
     VsFocusRing {
         shown: row.isCurrent && row.listFocused
@@ -33,7 +33,8 @@ Rectangle {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: model.name
-    Accessible.description: [model.isCategory ? model.countText : model.path, model.sizeText,
+    // A group says how many paths it holds, as its row shows.
+    Accessible.description: [model.isCategory ? model.description : model.path, model.countText, model.sizeText,
                              showsSeverity ? model.severityText : "", model.detailText]
                             .filter(t => t !== "").join(", ")
     Accessible.checkable: true
@@ -97,7 +98,7 @@ Rectangle {
                     Text {
                         objectName: "rowName"
                         text: row.model.name
-                        font.pixelSize: row.model.isCategory ? 14 : 13
+                        font.pixelSize: VsType.px(row.model.isCategory ? 14 : 13)
                         font.weight: row.model.isCategory ? Font.DemiBold : Font.Normal
                         color: VsColors.primaryText
                         elide: Text.ElideMiddle
@@ -114,7 +115,7 @@ Rectangle {
                         objectName: "rowCount"
                         visible: text !== ""
                         text: row.model.countText
-                        font.pixelSize: 12
+                        font.pixelSize: VsType.px(12)
                         color: VsColors.secondaryText
                     }
                     Item { Layout.fillWidth: true }
@@ -124,16 +125,20 @@ Rectangle {
                     visible: text !== ""
                     Layout.fillWidth: true
                     text: row.model.isCategory ? row.model.description : row.model.path
-                    font.pixelSize: 12
+                    font.pixelSize: VsType.px(12)
                     color: VsColors.secondaryText
                     elide: row.model.isCategory ? Text.ElideRight : Text.ElideMiddle
+                    // Cut short: the whole text where the pointer rests.
+                    ToolTip.visible: truncated && descriptionHover.hovered
+                    ToolTip.text: text
+                    HoverHandler { id: descriptionHover }
                 }
                 Text {
                     objectName: "rowDetails"
                     visible: text !== ""
                     Layout.fillWidth: true
                     text: row.model.detailText
-                    font.pixelSize: 11
+                    font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
                     elide: Text.ElideRight
                 }
@@ -146,7 +151,7 @@ Rectangle {
         Text {
             objectName: "rowSize"
             text: row.model.sizeText
-            font.pixelSize: 14
+            font.pixelSize: VsType.px(14)
             font.weight: row.model.isCategory ? Font.DemiBold : Font.Normal
             color: VsColors.primaryText
         }

@@ -19,6 +19,14 @@ ColumnLayout {
 
     readonly property bool hasRows: viewModel.rows.count > 0
     readonly property bool busy: viewModel.isSearching || viewModel.isCleaning || !viewModel.hasSearched
+    // Focused while it searched (nothing to focus then): its rows take the focus once shown.
+    onBusyChanged: if (!busy && activeFocus) Qt.callLater(focusList)
+    // Gives the rows the focus; false while there are none to show.
+    function focusList() {
+        if (!list.visible) return false
+        list.forceActiveFocus()
+        return true
+    }
     spacing: 10
 
     RowLayout {
@@ -30,20 +38,28 @@ ColumnLayout {
             sourceSize: Qt.size(80, 80)
             source: Symbols.url(view.symbol, VsColors.accent, true)
         }
-        ColumnLayout {
+        // A plain column: its height follows the wrapped subtitle's real height.
+        Column {
+            id: heading
             Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
             spacing: 2
             Text {
                 objectName: "placeTitle"
+                width: heading.width
                 text: view.title
-                font.pixelSize: 20
+                font.pixelSize: VsType.px(20)
+                elide: Text.ElideRight
                 font.weight: Font.DemiBold
                 color: VsColors.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
-                Layout.fillWidth: true
+                objectName: "placeSubtitle"
+                width: heading.width
                 text: view.subtitle
-                font.pixelSize: 13
+                font.pixelSize: VsType.px(13)
                 color: VsColors.secondaryText
                 wrapMode: Text.WordWrap
             }
@@ -70,52 +86,65 @@ ColumnLayout {
             text: strings.format("TRACE_UNREADABLE", [modelData.path, modelData.reason])
             wrapMode: Text.Wrap
             font.pixelSize: VsType.px(13)
-            color: VsColors.orange
+            color: VsColors.caution
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
     }
 
+    // The searching or cleaning screen, the list with its footer, or the empty state, in
+    // one body that always fills the rest: anchored, so a screen that comes back is laid
+    // out at once (a layout kept the footer where an earlier screen had left it).
     Item {
-        visible: view.busy
         Layout.fillWidth: true
         Layout.fillHeight: true
-        PlaceProgressView {
-            objectName: view.viewModel.isCleaning ? "placeCleaning" : "placeSearching"
-            anchors.centerIn: parent
-            symbol: view.symbol
-            title: view.viewModel.isCleaning ? strings.text("CLEANING") : view.searchingText
-            detail: view.viewModel.isCleaning ? view.viewModel.file
-                    : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
-            progress: view.viewModel.progress
-        }
-    }
 
-    FindingsList {
-        id: list
-        visible: !view.busy && view.hasRows
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        viewModel: view.viewModel
-        showsSeverity: view.showsSeverity
-    }
-    ResultsFooter {
-        visible: !view.busy && view.hasRows
-        Layout.fillWidth: true
-        spacing: 20
-        viewModel: view.viewModel
-    }
-    Item {
-        visible: !view.busy && !view.hasRows
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        VsEmptyView {
-            objectName: "placeEmpty"
-            anchors.centerIn: parent
-            symbol: "checkmark.circle.fill"
-            text: view.emptyText
-            imageSize: 64
-            color: VsColors.green
+        Item {
+            visible: view.busy
+            anchors.fill: parent
+            PlaceProgressView {
+                objectName: view.viewModel.isCleaning ? "placeCleaning" : "placeSearching"
+                anchors.centerIn: parent
+                symbol: view.symbol
+                title: view.viewModel.isCleaning ? strings.text("CLEANING") : view.searchingText
+                detail: view.viewModel.isCleaning ? view.viewModel.file
+                        : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
+                progress: view.viewModel.progress
+            }
+        }
+
+        FindingsList {
+            id: list
+            visible: !view.busy && view.hasRows
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: footer.top
+            anchors.bottomMargin: 10
+            viewModel: view.viewModel
+            showsSeverity: view.showsSeverity
+        }
+        ResultsFooter {
+            id: footer
+            visible: !view.busy && view.hasRows
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: implicitHeight
+            gap: 20
+            viewModel: view.viewModel
+        }
+        Item {
+            visible: !view.busy && !view.hasRows
+            anchors.fill: parent
+            VsEmptyView {
+                objectName: "placeEmpty"
+                anchors.centerIn: parent
+                symbol: "checkmark.circle.fill"
+                text: view.emptyText
+                imageSize: 64
+                color: VsColors.green
+            }
         }
     }
 

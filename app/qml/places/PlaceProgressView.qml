@@ -11,8 +11,14 @@ Column {
     property string title: ""
     property string detail: ""
     property real progress: 0
+    // The width it may take: its parent's.
+    readonly property real room: parent ? parent.width : 360
     spacing: 14
 
+    // What the progress bar's value interface reads.
+    readonly property real from: 0
+    readonly property real to: 1
+    readonly property real value: progress
     Accessible.role: Accessible.ProgressBar
     Accessible.name: view.title
     Accessible.description: view.detail
@@ -28,14 +34,15 @@ Column {
         objectName: "progressTitle"
         anchors.horizontalCenter: parent.horizontalCenter
         text: view.title
-        font.pixelSize: 15
+        font.pixelSize: VsType.px(15)
         font.weight: Font.DemiBold
         color: VsColors.secondaryText
     }
     ProgressBar {
         objectName: "progressBar"
+        Accessible.ignored: true
         anchors.horizontalCenter: parent.horizontalCenter
-        width: 320
+        width: Math.min(320, view.room)
         from: 0
         to: 1
         value: view.progress
@@ -57,12 +64,12 @@ Column {
     Text {
         objectName: "progressDetail"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: 360
+        width: Math.min(VsType.px(360), view.room)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 2
         text: view.detail
-        font.pixelSize: 12
+        font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
     }
 }

@@ -11,7 +11,8 @@ Rectangle {
     objectName: "placesSidebar"
     property var placesModel
 
-    implicitWidth: 168
+    // Wide enough for the widest place at the desktop's font size.
+    implicitWidth: Math.max(168, list.widest + 2 * list.anchors.margins + 1)
     color: VsColors.toolbar
 
     Rectangle {
@@ -27,6 +28,7 @@ Rectangle {
         objectName: "placesList"
         anchors.fill: parent
         anchors.margins: 10
+        property real widest: 0
         spacing: 4
         interactive: false
         model: sidebar.placesModel
@@ -38,18 +40,25 @@ Rectangle {
         Keys.onUpPressed: sidebar.placesModel.current = Math.max(0, sidebar.placesModel.current - 1)
         Keys.onDownPressed: sidebar.placesModel.current = Math.min(list.count - 1, sidebar.placesModel.current + 1)
 
-        delegate: AbstractButton {
+        delegate: TabButton {
             id: place
             objectName: "place_" + model.key
             required property int index
             required property var model
             width: list.width
-            height: 44
+            height: Math.max(44, implicitHeight)
+            topPadding: 4
+            bottomPadding: 4
+            onImplicitWidthChanged: list.widest = Math.max(list.widest, implicitWidth)
+            Component.onCompleted: list.widest = Math.max(list.widest, implicitWidth)
             focusPolicy: Qt.NoFocus
+            // A page tab to a screen reader (a plain button would say "push button").
+            checkable: false
+            checked: model.isCurrent
             onClicked: sidebar.placesModel.current = index
             background: Rectangle {
                 radius: 8
-                color: place.model.isCurrent ? (VsColors.dark ? "#3a3a3c" : "#dcdcdf") : "transparent"
+                color: place.model.isCurrent ? VsColors.sidebarSelection : "transparent"
                 VsFocusRing {
                     shown: list.activeFocus && place.model.isCurrent
                     outset: -1
@@ -78,7 +87,7 @@ Rectangle {
                     Text {
                         objectName: "placeName"
                         text: place.model.name
-                        font.pixelSize: 13
+                        font.pixelSize: VsType.px(13)
                         font.weight: Font.DemiBold
                         color: VsColors.primaryText
                     }
@@ -86,7 +95,7 @@ Rectangle {
                         objectName: "placeTotal"
                         visible: text !== ""
                         text: place.model.totalText
-                        font.pixelSize: 11
+                        font.pixelSize: VsType.px(11)
                         color: VsColors.secondaryText
                     }
                 }

@@ -8,11 +8,11 @@ Rectangle {
     property int severity: 0  // 0 low ... 3 critical
     property string text: ""
 
-    readonly property color tint: [VsColors.green, VsColors.yellow, VsColors.orange, VsColors.red][Math.max(0, Math.min(3, severity))]
+    readonly property color tint: VsColors.severityTint(severity)
     implicitWidth: label.implicitWidth + 14
     implicitHeight: label.implicitHeight + 4
     radius: height / 2
-    color: Qt.rgba(tint.r, tint.g, tint.b, VsColors.dark ? 0.28 : 0.18)
+    color: VsColors.severityFill(severity)
     border.color: tint
 
     Accessible.role: Accessible.StaticText
@@ -23,9 +23,9 @@ Rectangle {
         objectName: "severityText"
         anchors.centerIn: parent
         text: badge.text
-        font.pixelSize: 11
+        font.pixelSize: VsType.px(11)
         font.weight: Font.DemiBold
         // Dark text on the light capsule, light text on the dark one: readable in both.
-        color: VsColors.dark ? Qt.lighter(badge.tint, 1.3) : Qt.darker(badge.tint, 1.8)
+        color: VsColors.severityText(badge.severity)
     }
 }

@@ -173,6 +173,11 @@ def main():
     for kept in ("Library/Caches/com.hnc.Discord", "Library/Caches/com.getdropbox.dropbox"):
         if not os.path.exists(os.path.join(home, kept)):
             fail(kept + " was deleted though nobody ticked it")
+
+    # The rest of what a screen reader needs (names, states, pickers, filter, menus,
+    # keys, progress): its own file.
+    import screen_reader_access
+    screen_reader_access.run(app, home, sys.modules[__name__])
     print("screen reader test: passed")
 
 
