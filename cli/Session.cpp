@@ -91,6 +91,11 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     return offered;
 }
 
+bool Session::applicationsFolderMissing() const {
+    const auto macFinder = std::dynamic_pointer_cast<purgora::RemnantsFinder>(finder_);
+    return macFinder && macFinder->applicationsFolderMissing();
+}
+
 const purgora::CategoryList& Session::searchCategories() {
     const int before = progress_->searches;
     engine_->startSearch();

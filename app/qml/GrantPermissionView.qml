@@ -10,6 +10,10 @@ PermissionCard {
 
     iconSource: viewModel.iconSource
     granted: viewModel.isAuthenticated
+    absent: viewModel.missing
+    // A folder missing on this volume cannot be granted: the card says so instead.
+    descriptionText: viewModel.missing ? strings.format("APPLICATIONS_MISSING", [viewModel.path])
+                                       : strings.text(description)
     onGrantPressed: viewModel.requestGrant()
 
     Connections {

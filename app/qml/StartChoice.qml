@@ -48,6 +48,53 @@ ApplicationWindow {
                 Accessible.name: text
             }
 
+            // A volume with several homes: whose leftovers to look for.
+            Text {
+                objectName: "homesHeading"
+                visible: startChoice.homes.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                Layout.topMargin: 12
+                text: strings.format("START_WHICH_HOME", [startChoice.homesVolume])
+                wrapMode: Text.Wrap
+                font.pixelSize: VsType.px(13)
+                font.weight: Font.DemiBold
+                color: VsColors.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Repeater {
+                id: homeChoices
+                model: startChoice.homes
+                StartChoiceOption {
+                    required property var modelData
+                    required property int index
+                    objectName: "choiceHome" + index
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 40
+                    Layout.rightMargin: 40
+                    iconSource: "qrc:/Relikto/images/icons/folder.svg"
+                    title: modelData.name
+                    detail: "/Users/" + modelData.name
+                    lastUsed: modelData.lastUsed
+                    onActivated: startChoice.chooseHome(index)
+                    Component.onCompleted: {
+                        if (modelData.lastUsed || (index === 0 && !startChoice.homes.some(h => h.lastUsed)))
+                            forceActiveFocus()
+                    }
+                }
+            }
+            Text {
+                objectName: "homesMore"
+                visible: startChoice.homes.length > 0 && startChoice.homesMore
+                Layout.leftMargin: 40
+                text: strings.text("START_MORE_HOMES")
+                font.pixelSize: VsType.px(13)
+                color: VsColors.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             StartChoiceOption {
                 id: thisComputer
                 objectName: "choiceThisComputer"
