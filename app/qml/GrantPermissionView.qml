@@ -12,8 +12,7 @@ PermissionCard {
     granted: viewModel.isAuthenticated
     absent: viewModel.missing
     // A folder missing on this volume cannot be granted: the card says so instead.
-    descriptionText: viewModel.missing ? strings.format("APPLICATIONS_MISSING", [viewModel.path])
-                                       : strings.text(description)
+    descriptionText: strings.text(viewModel.missing ? "APPLICATIONS_MISSING" : description)
     onGrantPressed: viewModel.requestGrant()
 
     Connections {

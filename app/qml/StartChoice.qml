@@ -56,7 +56,7 @@ ApplicationWindow {
                 Layout.leftMargin: 40
                 Layout.rightMargin: 40
                 Layout.topMargin: 12
-                text: strings.format("START_WHICH_HOME", [startChoice.homesVolume])
+                text: strings.format("START_WHICH_HOME", [startChoice.homesVolume.split("/").pop() || "/"])
                 wrapMode: Text.Wrap
                 font.pixelSize: VsType.px(13)
                 font.weight: Font.DemiBold
