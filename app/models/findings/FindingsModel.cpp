@@ -54,6 +54,12 @@ void FindingsModel::startSearch() {
     engineStartSearch();
 }
 
+void FindingsModel::markStale() {
+    if (!hasSearched_ && !isSearching_) return;
+    stale_ = true;
+    if (!engineBusy()) startSearch();
+}
+
 void FindingsModel::searchIfNeeded() {
     if (!hasSearched_ && !isSearching_ && !engineBusy()) startSearch();
 }
@@ -102,7 +108,7 @@ void FindingsModel::setConfirmation(const QString& text) {
 }
 
 void FindingsModel::startCleaning() {
-    if (engineBusy() || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
+    if (engineBusy() || stale_ || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
     const QStringList named = confirmationItems();
     if (named.isEmpty()) {
         engineStartCleaning();
@@ -115,7 +121,7 @@ void FindingsModel::startCleaning() {
 void FindingsModel::confirmCleaning() {
     if (confirmationText_.isEmpty()) return;
     setConfirmation({});
-    if (!readOnlyReason_.isEmpty() || engineBusy()) return;
+    if (!readOnlyReason_.isEmpty() || engineBusy() || stale_) return;
     engineStartCleaning();
 }
 
@@ -126,6 +132,7 @@ void FindingsModel::dismissFailures() { failures_->setFailures({}); }
 // --- the engine's events ---------------------------------------------------------------
 
 void FindingsModel::searchStarted() {
+    stale_ = false;
     setConfirmation({});
     rows_->setSections({});
     progress_ = 0;
@@ -167,6 +174,8 @@ void FindingsModel::searchEnded() {
     setFlag(hasSearched_, true, &FindingsModel::hasSearchedChanged);
     updateSelection();
     emit searchFinished();
+    // Marked out of date while this search ran: it may have read before the change.
+    if (stale_) startSearch();
 }
 
 void FindingsModel::cleaningStarted() {

@@ -346,6 +346,7 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     // Inside Alpha a file that cannot go; beta is replaced after the scan.
     const std::string stuck = v.container("com.gone.Alpha") + "/Data/stuck";
     testsupport::writeFile(stuck, std::string(2000, 'x'));
+    testsupport::writeFile(v.container("com.gone.Alpha") + "/Data/goes", "x");  // deleted: Data changes now
     testsupport::backdate(v.container("com.gone.Alpha"), testsupport::ModelVolume::kYear);
     testsupport::Immutable immutable(stuck);
     if (!immutable.active()) GTEST_SKIP() << "the file system keeps no immutable flag here";
@@ -376,6 +377,9 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
         QString::fromStdString(v.volume.home() + "/Library/Containers/com.gone.Alpha/Data/stuck: ")))
         << alpha["reason"].toString().toStdString();
     EXPECT_FALSE(alpha["reason"].toString().contains(QString::fromStdString(v.volume.root())));
+    // The cause in words, not "Operation not permitted".
+    EXPECT_TRUE(alpha["reason"].toString().endsWith(QStringLiteral("marked immutable; `chattr -i` lifts it")))
+        << alpha["reason"].toString().toStdString();
     ResultModel* alphaRow = rowNamed(model, "com.gone.Alpha");
     ASSERT_NE(alphaRow, nullptr);
     EXPECT_EQ(alphaRow->size(), 2000u);
@@ -386,6 +390,11 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     EXPECT_TRUE(entry("com.gone.beta")["reason"].toString().contains("changed since the scan"));
     // The rows of the rescan say it too; the deleted one is gone and says nothing.
     EXPECT_TRUE(alphaRow->failure().contains(alpha["reason"].toString()));
+    EXPECT_TRUE(alphaRow->failure().startsWith(QStringLiteral("Could not be deleted last time: ")));
+    // Relikto's own attempt changed Alpha just now; that earns it no "changed recently".
+    EXPECT_FALSE(alphaRow->caution().contains(QString::fromStdString(
+        fundora::platform::L(fundora::platform::StringTable::library, "CAUTION_RECENTLY_CHANGED"))))
+        << alphaRow->caution().toStdString();
     EXPECT_FALSE(rowNamed(model, "com.gone.beta")->failure().isEmpty());
     EXPECT_TRUE(rowNamed(model, "com.gone.Gamma Space")->failure().isEmpty());
     EXPECT_EQ(rowNamed(model, "com.gone.delta"), nullptr);
