@@ -100,6 +100,7 @@ ColumnLayout {
         showsSeverity: view.showsSeverity
     }
     ResultsFooter {
+        id: placeFooter
         visible: !view.busy && view.hasRows
         Layout.fillWidth: true
         spacing: 20
@@ -110,6 +111,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         VsEmptyView {
+            id: placeEmpty
             objectName: "placeEmpty"
             anchors.centerIn: parent
             symbol: "checkmark.circle.fill"
@@ -117,6 +119,20 @@ ColumnLayout {
             imageSize: 64
             color: VsColors.green
         }
+        VsButton {
+            objectName: "emptyRefresh"
+            anchors.top: placeEmpty.bottom
+            anchors.topMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: strings.text("REFRESH")
+            onClicked: view.viewModel.startSearch()
+        }
+    }
+    ResultsShortcuts {
+        enabled: view.visible && !view.busy
+        hasRows: view.hasRows
+        footer: placeFooter
+        viewModel: view.viewModel
     }
 
     ConfirmDialog {
