@@ -8,6 +8,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "purgora/finders/PredefinedCategories.h"
 
 namespace purgora {
@@ -174,6 +175,15 @@ void DiskCleaner::clean() {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    // A volume gone from its folder since it was chosen: nothing is deleted, each entry says why.
+    if (auto gone = fundora::volumes::volumeGone()) {
+        recordUnstarted(categories_, failures_, "not deleted: " + *gone);
+        finish([](DiskCleanerDelegate& d) {
+            d.didUpdateProgress(1.0f);
+            d.didFinishCleaning();
+        });
+        return;
+    }
     std::size_t itemCount = 0;
     for (const auto& category : categories_) itemCount += category->result()->items.size();
     const float total = static_cast<float>(itemCount);
@@ -227,6 +237,10 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    if (auto gone = fundora::volumes::volumeGone()) {
+        for (const auto& url : urls) failures_.push_back({url, "not deleted: " + *gone});
+        urls.clear();
+    }
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
         remove(urls[k - 1], nullptr, 0);  // the answer does not matter here: results are left alone
