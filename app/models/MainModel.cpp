@@ -15,6 +15,7 @@
 #include "purgora/engine/DiskCleaner.h"
 #include "fundora/access/SourceAccess.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "purgora/finders/RemnantsFinderFor.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "fundora/trash/TrashCan.h"
@@ -102,7 +103,10 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
 void MainModel::refreshReadOnlyReason() {
-    const auto reason = fundora::fs::readOnlyReason();
+    // A volume gone from its folder is worse than read-only: nothing there is the volume.
+    auto reason = fundora::volumes::volumeGone();
+    if (reason) reason = "Nothing can be deleted: " + *reason;
+    else reason = fundora::fs::readOnlyReason();
     const QString text = reason ? QString::fromStdString(*reason) : QString();
     if (text == readOnlyReason_) return;
     readOnlyReason_ = text;

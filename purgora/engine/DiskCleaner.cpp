@@ -143,7 +143,8 @@ void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
 void DiskCleaner::search() {
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
     const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
-    const std::size_t n = categories_.size();
+    // A volume gone from its folder is not searched: what is there now is not the volume.
+    const std::size_t n = fundora::volumes::volumeGone() ? 0 : categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });

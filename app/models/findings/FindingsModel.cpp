@@ -5,6 +5,7 @@
 #include "app/models/AppStrings.h"
 #include "fundora/IO.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
 
@@ -21,7 +22,10 @@ FindingsModel::FindingsModel(QObject* parent)
 }
 
 void FindingsModel::refreshReadOnlyReason() {
-    const auto reason = fundora::fs::readOnlyReason();
+    // A volume gone from its folder is worse than read-only: nothing there is the volume.
+    auto reason = fundora::volumes::volumeGone();
+    if (reason) reason = "Nothing can be deleted: " + *reason;
+    else reason = fundora::fs::readOnlyReason();
     const QString text = reason ? QString::fromStdString(*reason) : QString();
     if (text == readOnlyReason_) return;
     readOnlyReason_ = text;

@@ -8,6 +8,8 @@
 # two:    "TwoUsers" -> asks whose home (ann, bo; not Shared) -> bo's folders are asked for.
 # noapps: "NoApps" -> the Applications card says it is not on this volume, the search goes
 #         on without it, and the row carries the caution.
+# empty:  "Empty" -> "Nothing left behind" with Refresh; a remnant made afterwards is
+#         found by F5.
 # With RELIKTO_SCREENSHOTS set, each state is grabbed there (import -window root).
 import os
 import subprocess
@@ -36,7 +38,7 @@ def grant(app, title, expected_path):
                 lambda: any(acc.description == expected_path for acc in sr.walk(app)))
     press(app, "Grant Access", "the folder dialog's confirm button")
     sr.wait_for("the %s card to say granted" % title,
-                lambda: sr.find(app, pyatspi.ROLE_PANEL, title + ", granted") or sr.find(app, pyatspi.ROLE_CHECK_BOX))
+                lambda: sr.find(app, pyatspi.ROLE_PANEL, title + ", granted") or sr.find(app, pyatspi.ROLE_PAGE_TAB_LIST))
 
 
 def choose_volume(app, name):
@@ -93,10 +95,35 @@ def phase_noapps(app):
     screenshot("results-no-applications")
 
 
+def phase_empty(app, work):
+    choose_volume(app, "Empty")
+    for title, path in (("Library", "/Users/eve/Library"), ("Home Folder", "/Users/eve"),
+                        ("Applications", "/Applications")):
+        sr.wait_for("the %s card" % title, lambda: sr.find(app, pyatspi.ROLE_PANEL, title + ", not granted"))
+        grant(app, title, path)
+    sr.wait_for("the empty results", lambda: sr.find(app, pyatspi.ROLE_PUSH_BUTTON, "Leftovers, 0 B"))
+    if sr.find(app, pyatspi.ROLE_CHECK_BOX):
+        sr.fail("rows on a volume with nothing left behind")
+    sr.wait_for("Refresh on the empty screen", lambda: sr.find(app, pyatspi.ROLE_PUSH_BUTTON, "Refresh"))
+    screenshot("results-empty")
+    os.makedirs(os.path.join(work, "empty/Users/eve/Library/Caches/com.example.New"))
+    with open(os.path.join(work, "empty/Users/eve/Library/Caches/com.example.New/data"), "w") as f:
+        f.write("x" * 3000)
+    # F5, as typed on the keyboard into the window (there is no window manager: the
+    # window is given the keyboard first).
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Relikto$", "windowfocus", "--sync",
+                    "key", "F5"], check=False, timeout=20)
+    sr.wait_for("the remnant made after the search, found by F5",
+                lambda: sr.find(app, pyatspi.ROLE_CHECK_BOX, "com.example.New"), timeout=20)
+
+
 def main():
-    pid, phase = int(sys.argv[1]), sys.argv[2]
+    pid, phase, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     app = sr.APP = sr.the_application(pid)
-    {"one": phase_one, "two": phase_two, "noapps": phase_noapps}[phase](app)
+    if phase == "empty":
+        phase_empty(app, work)
+    else:
+        {"one": phase_one, "two": phase_two, "noapps": phase_noapps}[phase](app)
     print("start choice test (%s): passed" % phase)
 
 

@@ -427,3 +427,34 @@ TEST(MainModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
     ASSERT_TRUE(searchDone(model, finished, 1));
     EXPECT_TRUE(model.unreadableApplicationsNote().isEmpty());
 }
+
+// The volume's folder replaced after the search (as a remount or an unmount would):
+// the descriptors opened meanwhile still reach the old volume, where a deletion would
+// go on unseen. Nothing is deleted, every entry says why, and the screen says it.
+TEST(MainModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    auto identified = *fundora::platform::current();
+    identified.rootIdentity = fundora::platform::rootIdentity(identified.volumeRoot);
+    testsupport::ContextGuard context(identified);
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    EXPECT_TRUE(model.readOnlyReason().isEmpty());
+    model.toggleSelection(*rowNamed(model, "com.gone.Alpha"));
+
+    const std::string root = v.volume.root();
+    stdfs::rename(root, root + ".old");
+    testsupport::makeFolders(root);
+    model.startCleaning();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    const bool oldAlphaKept = stdfs::exists(root + ".old" + v.volume.home() + "/Library/Containers/com.gone.Alpha");
+    stdfs::remove_all(root);
+    stdfs::rename(root + ".old", root);
+    EXPECT_TRUE(oldAlphaKept);
+    const QString gone = QString::fromStdString("the volume is no longer mounted at " + root);
+    ASSERT_EQ(model.cleaningFailures().size(), 1);
+    EXPECT_TRUE(model.cleaningFailures()[0].toMap()["reason"].toString().contains(gone));
+    EXPECT_TRUE(model.readOnlyReason().contains(gone)) << model.readOnlyReason().toStdString();
+    EXPECT_TRUE(model.allResults().empty()) << "what stands in the volume's folder is not searched";
+}
