@@ -48,6 +48,21 @@ ApplicationWindow {
                 Accessible.name: text
             }
 
+            // Said where it is seen, above the choices, until the next choice.
+            Text {
+                objectName: "folderError"
+                visible: startChoice.folderError !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.topMargin: 8
+                Layout.rightMargin: 40
+                text: startChoice.folderError
+                wrapMode: Text.Wrap
+                font.pixelSize: VsType.px(13)
+                color: VsColors.red
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
             // A volume with several homes: whose leftovers to look for.
             Text {
                 objectName: "homesHeading"
@@ -158,19 +173,6 @@ ApplicationWindow {
                 title: strings.text("START_CHOOSE_FOLDER")
                 detail: strings.text("START_CHOOSE_FOLDER_INFO")
                 onActivated: startChoice.chooseFolder()
-            }
-            Text {
-                objectName: "folderError"
-                visible: startChoice.folderError !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: 40
-                Layout.rightMargin: 40
-                text: startChoice.folderError
-                wrapMode: Text.Wrap
-                font.pixelSize: VsType.px(13)
-                color: VsColors.red
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
             }
             Item { Layout.preferredHeight: 24 }
         }

@@ -10,6 +10,9 @@
 #         on without it, and the row carries the caution.
 # empty:  "Empty" -> "Nothing left behind" with Refresh; a remnant made afterwards is
 #         found by F5.
+# folder: "Choose a folder…" opens where disks are mounted (/media/<user>, else /mnt),
+#         shows the path and goes up; a second opening is the same; choosing a folder
+#         without a Mac volume says so each time.
 # With RELIKTO_SCREENSHOTS set, each state is grabbed there (import -window root).
 import os
 import subprocess
@@ -117,11 +120,47 @@ def phase_empty(app, work):
                 lambda: sr.find(app, pyatspi.ROLE_CHECK_BOX, "com.example.New"), timeout=20)
 
 
+def current_folder(app):
+    label = sr.find(app, pyatspi.ROLE_LABEL, "Current folder") or next(
+        (a for a in sr.walk(app) if a.name == "Current folder"), None)
+    return label.description if label else None
+
+
+def phase_folder(app):
+    sr.wait_for("the start choice", lambda: sr.find(app, pyatspi.ROLE_HEADING, "What should Relikto clean?"))
+    user = os.environ.get("USER") or "root"
+    start = "/media/" + user if os.path.isdir("/media/" + user) else "/mnt" if os.path.isdir("/mnt") else "/"
+    for attempt in (1, 2):
+        press(app, "Choose a folder…")
+        sr.wait_for("the dialog at %s (opening %d)" % (start, attempt), lambda: current_folder(app) == start)
+        if attempt == 1:
+            screenshot("folder-dialog")
+            if start != "/":
+                press(app, "Enclosing folder")
+                sr.wait_for("the dialog one folder up", lambda: current_folder(app) == os.path.dirname(start))
+            press(app, "Cancel")
+            sr.wait_for("the dialog to close", lambda: current_folder(app) is None)
+            continue
+        press(app, "Choose", "the dialog's confirm button")
+        sr.wait_for("the refusal", lambda: next((a for a in sr.walk(app) if "holds no Mac volume" in (a.name or "")),
+                                                None))
+    # Chosen again: said again (cleared while the dialog was open, then said anew).
+    press(app, "Choose a folder…")
+    sr.wait_for("the old refusal gone while choosing",
+                lambda: not any("holds no Mac volume" in (a.name or "") for a in sr.walk(app)))
+    press(app, "Choose", "the dialog's confirm button")
+    sr.wait_for("the refusal said again",
+                lambda: next((a for a in sr.walk(app) if "holds no Mac volume" in (a.name or "")), None))
+    screenshot("start-choice-refused")
+
+
 def main():
     pid, phase, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     app = sr.APP = sr.the_application(pid)
     if phase == "empty":
         phase_empty(app, work)
+    elif phase == "folder":
+        phase_folder(app)
     else:
         {"one": phase_one, "two": phase_two, "noapps": phase_noapps}[phase](app)
     print("start choice test (%s): passed" % phase)
