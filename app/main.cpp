@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
         }
         context = volume.context;
         // A volume with several homes: the start choice asks which.
-        if (!context) askedRoot = QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString();
+        if (!context) {
+            askedRoot = QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString();
+            while (askedRoot.size() > 1 && askedRoot.back() == '/') askedRoot.pop_back();
+        }
     }
     if (!context) {
         // The choice's window stays until the main window is there; closing it ends the process.

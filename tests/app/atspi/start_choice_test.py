@@ -13,6 +13,8 @@
 # folder: "Choose a folder…" opens where disks are mounted (/media/<user>, else /mnt),
 #         shows the path and goes up; a second opening is the same; choosing a folder
 #         without a Mac volume says so each time.
+# roottwo: started with --root on the two-user volume and no --home: the start choice
+#         asks whose home at once.
 # With RELIKTO_SCREENSHOTS set, each state is grabbed there (import -window root).
 import os
 import subprocess
@@ -65,8 +67,9 @@ def phase_one(app):
     screenshot("results-one-user")
 
 
-def phase_two(app):
-    choose_volume(app, "TwoUsers")
+def phase_two(app, choose=True):
+    if choose:
+        choose_volume(app, "TwoUsers")
     sr.wait_for("the question whose home",
                 lambda: next((h for h in sr.find_all(app, pyatspi.ROLE_HEADING) if "several users" in h.name), None))
     homes = sorted(b.name for b in sr.find_all(app, pyatspi.ROLE_PUSH_BUTTON) if b.name in ("ann", "bo", "Shared"))
@@ -161,6 +164,8 @@ def main():
         phase_empty(app, work)
     elif phase == "folder":
         phase_folder(app)
+    elif phase == "roottwo":
+        phase_two(app, choose=False)
     else:
         {"one": phase_one, "two": phase_two, "noapps": phase_noapps}[phase](app)
     print("start choice test (%s): passed" % phase)
