@@ -5,9 +5,11 @@
 #include <QQuickWindow>
 
 #include "Appearance.h"
+#include "ImageProvider.h"
 #include "QmlEngine.h"
 #include "app/models/AppStrings.h"
 #include "app/models/FolderChooserBridge.h"
+#include "app/models/ImageSource.h"
 #include "app/models/StartChoiceModel.h"
 #include "fundora/platform/FolderChooser.h"
 
@@ -30,6 +32,8 @@ StartChoiceWindow::~StartChoiceWindow() {
 bool StartChoiceWindow::load() {
     if (engine_) return window() != nullptr;
     engine_ = makeQmlEngine();
+    // The folder dialog's icons come from the same provider as the main window's.
+    engine_->addImageProvider(QString::fromLatin1(kImageProvider), new ImageProvider);
     QQmlContext* context = engine_->rootContext();
     context->setContextProperty(QStringLiteral("startChoice"), model_.get());
     context->setContextProperty(QStringLiteral("folderChooser"), folderChooser_.get());

@@ -1,6 +1,7 @@
 #include "VolumeOptions.h"
 
 #include "fundora/Path.h"
+#include "fundora/volumes/VolumeHomes.h"
 
 namespace relikto {
 namespace {
@@ -16,6 +17,12 @@ VolumeContext volumeContext(const std::string& rootOption, const std::string& ho
     const std::string root = withoutTrailingSlashes(rootOption.empty() ? "/" : rootOption);
     if (root.front() != '/') return {std::nullopt, "the volume root must be an absolute path: " + root};
     if (!fundora::Path::isDirectory(root)) return {std::nullopt, "the volume root is not a folder: " + root};
+    if (homeOption.empty() && root != "/") {
+        auto homes = fundora::volumes::homesOn(root);
+        if (homes.empty()) return {std::nullopt, root + " holds no Mac volume: " + homes.refusalText()};
+        if (homes.names.size() > 1) return {std::nullopt, {}, std::move(homes.names)};
+        return {fundora::volumes::contextForHome(root, homes.names.front()), {}};
+    }
     auto context = fundora::platform::ProcessContext::fromEnvironment(root);
     if (!homeOption.empty()) {
         std::string home = withoutTrailingSlashes(homeOption);

@@ -1,5 +1,6 @@
 // relikto: the desktop application. `relikto [--root DIR] [--home DIR]` opens the Mac
-// volume mounted at DIR ("/" by default) for the user whose home on it is --home;
+// volume mounted at DIR ("/" by default) for the user whose home on it is --home
+// (without --home: the volume's only home, or the start choice asks which);
 // `relikto --this-computer` the Flatpak leftovers of this computer. Without any of
 // them the window first asks which (the desktop entry starts it so).
 #include <QCommandLineParser>
@@ -10,6 +11,8 @@
 #include <QIcon>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <string_view>
+#include <QCoreApplication>
 
 #include "ReliktoApp.h"
 #include "StartChoiceWindow.h"
@@ -19,15 +22,9 @@
 
 Q_IMPORT_QML_PLUGIN(ReliktoPlugin)
 
-int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Relikto"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("relikto.com"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(RELIKTO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("relikto"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Relikto/images/icons/relikto.svg")));
+namespace {
 
-    QCommandLineParser parser;
+void addOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Finds the containers and caches of applications that are no longer installed, and deletes the ones "
         "you choose."));
@@ -38,11 +35,49 @@ int main(int argc, char** argv) {
                                      "below it (default: /)"),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("home"),
-                      QStringLiteral("The user's home on that volume, e.g. /Users/ann (default: this process's home)"),
+                      QStringLiteral("The user's home on that volume, e.g. /Users/ann (default with --root: the volume's "
+                                     "only home in /Users, else asked; without --root: this process's home)"),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("this-computer"),
                       QStringLiteral("Clean this computer: the data removed Flatpak applications left in ~/.var/app "
                                      "(of --home when given)")});
+}
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Relikto"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("relikto.com"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RELIKTO_VERSION));
+}
+
+// --help and --version are answered without a display: no window system is opened.
+bool asksOnlyForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.process(text);  // prints and exits
+        return 0;
+    }
+    QGuiApplication application(argc, argv);
+    nameApplication();
+    QGuiApplication::setDesktopFileName(QStringLiteral("relikto"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Relikto/images/icons/relikto.svg")));
+
+    QCommandLineParser parser;
+    addOptions(parser);
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "relikto: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
@@ -52,6 +87,7 @@ int main(int argc, char** argv) {
     const QString home = parser.value(QStringLiteral("home"));
     std::optional<fundora::platform::ProcessContext> context;
     std::unique_ptr<relikto::StartChoiceWindow> choice;
+    std::string askedRoot;
     if (parser.isSet(QStringLiteral("this-computer"))) {
         if (parser.isSet(QStringLiteral("root"))) {
             std::fprintf(stderr, "relikto: --this-computer cleans this computer; it takes no --root\n");
@@ -61,16 +97,23 @@ int main(int argc, char** argv) {
     } else if (parser.isSet(QStringLiteral("root")) || parser.isSet(QStringLiteral("home"))) {
         auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                              QFile::encodeName(home).toStdString());
-        if (!volume.context) {
+        if (!volume.context && volume.homes.empty()) {
             std::fprintf(stderr, "relikto: %s\n", volume.error.c_str());
             return 2;
         }
         context = volume.context;
-    } else {
+        // A volume with several homes: the start choice asks which.
+        if (!context) {
+            askedRoot = QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString();
+            while (askedRoot.size() > 1 && askedRoot.back() == '/') askedRoot.pop_back();
+        }
+    }
+    if (!context) {
         // The choice's window stays until the main window is there; closing it ends the process.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::mountedMacVolumes());
         if (!choice->load()) return 1;
+        if (!askedRoot.empty()) choice->model().chooseVolume(askedRoot);
         QEventLoop waiting;
         QObject::connect(&choice->model(), &relikto::StartChoiceModel::chosen, &waiting, &QEventLoop::quit);
         QObject::connect(choice->window(), &QWindow::visibleChanged, &waiting, [&waiting](bool shown) {

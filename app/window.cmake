@@ -6,6 +6,7 @@ set(RELIKTO_QML
   qml/Main.qml qml/ContentView.qml qml/ToolbarBand.qml qml/HeaderView.qml
   qml/SearchingView.qml qml/CleaningView.qml
   qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml qml/ResultsShortcuts.qml
+  qml/ResultsNotices.qml
   qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml

@@ -26,6 +26,7 @@
 #include "fundora/platform/Unicode.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/keep/KeepList.h"
+#include "fundora/volumes/VolumeHomes.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 
 namespace relikto::cli {
@@ -84,6 +85,22 @@ bool useVolume(const VolumeOptions& options) {
         // A home given as a host path inside the root is taken as the volume path it is.
         if (root != "/" && home.rfind(root + "/", 0) == 0) home = home.substr(root.size());
         context.processHome = home;
+    } else if (root != "/") {
+        // Another volume is looked at for one of its own users, never for this one.
+        const auto homes = fundora::volumes::homesOn(root);
+        if (homes.empty()) {
+            std::cerr << "relikto-cli: " << printable(root) << " holds no Mac volume: " << homes.refusalText()
+                      << '\n';
+            return false;
+        }
+        if (homes.names.size() > 1) {
+            std::cerr << "relikto-cli: the volume at " << printable(root)
+                      << " holds several homes; choose one with --home:\n";
+            for (const auto& name : homes.names) std::cerr << "  --home " << printable("/Users/" + name) << '\n';
+            if (homes.more) std::cerr << "  (and more)\n";
+            return false;
+        }
+        context = fundora::volumes::contextForHome(root, homes.names.front());
     }
     fundora::platform::install(context);
     // Library diagnostics must not mix with the data on standard output.
@@ -312,6 +329,13 @@ int runClean(const CleanOptions& options) {
             return 2;
         }
     } else if (options.all) {
+        // Without a catalogue every row may belong to an installed application: "all"
+        // cannot be told apart from "everything", so it deletes nothing.
+        if (session.applicationsFolderMissing()) {
+            std::cerr << "relikto-cli clean: there is no applications folder on this volume, so installed "
+                         "applications cannot be recognised; --all deletes nothing (name the remnants to delete)\n";
+            return 1;
+        }
         // A cautioned remnant may still be in use: "all" means all the others unless asked.
         for (const auto& i : items) (i->caution && !options.includeCautioned ? skipped : chosen).push_back(i);
     } else {

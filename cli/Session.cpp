@@ -110,6 +110,11 @@ std::vector<fundora::flatpak::UnreadableInstallation> Session::unreadableInstall
     return flatpak ? flatpak->unreadableInstallations() : std::vector<fundora::flatpak::UnreadableInstallation>{};
 }
 
+bool Session::applicationsFolderMissing() const {
+    const auto macFinder = std::dynamic_pointer_cast<purgora::RemnantsFinder>(finder_);
+    return macFinder && macFinder->applicationsFolderMissing();
+}
+
 const purgora::CategoryList& Session::searchCategories() {
     const int before = progress_->searches;
     engine_->startSearch();

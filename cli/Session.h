@@ -32,6 +32,9 @@ public:
     std::vector<fundora::flatpak::UnreadableInstallation> unreadableInstallations() const;
     // What the keep list left out of the last scan of the remnants.
     const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
+    // Whether the last scan found no applications folder on the volume (every remnant
+    // then carries a caution).
+    bool applicationsFolderMissing() const;
     // Runs a search and returns every category of the engine, in its order.
     const purgora::CategoryList& searchCategories();
     // With a Trash, clean() moves instead of deleting (see DiskCleaner::setTrash).

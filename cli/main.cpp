@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
                         "Folder where the Mac volume is mounted; /Applications, /Users... are looked up below it")
             ->capture_default_str();
         cmd->add_option("--home", v.home,
-                        "The user's home on that volume, e.g. /Users/ann (default: this process's home)");
+                        "The user's home on that volume, e.g. /Users/ann (default with --root: the volume's only home in /Users, "
+                        "else this process's home)");
     };
 
     // Scans and cleans of this computer rather than of a Mac volume.

@@ -15,6 +15,7 @@
 #include "purgora/engine/DiskCleaner.h"
 #include "fundora/access/SourceAccess.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "purgora/finders/RemnantsFinderFor.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
@@ -103,7 +104,10 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
 void MainModel::refreshReadOnlyReason() {
-    const auto reason = fundora::fs::readOnlyReason();
+    // A volume gone from its folder is worse than read-only: nothing there is the volume.
+    auto reason = fundora::volumes::volumeGone();
+    if (reason) reason = "Nothing can be deleted: " + *reason;
+    else reason = fundora::fs::readOnlyReason();
     const QString text = reason ? QString::fromStdString(*reason) : QString();
     if (text == readOnlyReason_) return;
     readOnlyReason_ = text;
@@ -137,7 +141,7 @@ void MainModel::refreshUnreadableApplications() {
         for (const auto& i : installations)
             paths << QString::fromStdString(i.path + ": " + i.reason);
     }
-    const QString joined = paths.join(QStringLiteral(", "));
+    const QString joined = paths.join(QLatin1Char('\n'));
     if (note == unreadableApplicationsNote_ && joined == unreadableApplicationsPaths_) return;
     unreadableApplicationsNote_ = note;
     unreadableApplicationsPaths_ = joined;
@@ -150,7 +154,7 @@ void MainModel::checkAuthentication() {
     else if (isSonomaOrLater() && !permissions_->hasFullDiskAccess()) outcome = false;
     else
         outcome = permissions_->user()->isAuthenticated() && permissions_->library()->isAuthenticated() &&
-                  permissions_->applications()->isAuthenticated();
+                  permissions_->applications()->satisfied();
     setFlag(isAuthenticated_, outcome, &MainModel::isAuthenticatedChanged);
     if (!isAuthenticated_) return;
     // Nothing is awaited any more, however the last permission came: the polling ends.
@@ -164,9 +168,17 @@ void MainModel::checkAuthentication() {
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
+void MainModel::markStale() {
+    if (!isAuthenticated_) return;  // nothing listed yet: the first search is fresh
+    stale_ = true;
+    if (!engineBusy()) cleaner_->startSearch();
+}
+
 void MainModel::startCleaning() {
     // Nothing can go on a read-only mount; the window says so instead of offering Delete.
     if (!readOnlyReason_.isEmpty()) return;
+    // Rows another place made out of date are never deleted: they are being searched again.
+    if (stale_) return;
     if (!engineBusy() && !cleaner_->categories().empty())
         cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
     // What the previous run moved can be undone until this one starts.
@@ -185,6 +197,7 @@ void MainModel::alwaysKeep(ResultModel* row) {
     if (!item->url) return;
     const std::string identifier = item->identifier.empty() ? item->url->url.lastPathComponent() : item->identifier;
     if (!keep_->keep(identifier)) return;
+    emit changedOtherPlaces();
     // Later: the row's own menu is still on the stack.
     QMetaObject::invokeMethod(this, [this, item, identifier] { dropKept(item, identifier); }, Qt::QueuedConnection);
 }
@@ -211,12 +224,16 @@ QString MainModel::cleaningTitle() const {
 }
 
 void MainModel::stopKeeping(const QString& entry) {
-    if (keep_->stopKeeping(entry) && !engineBusy()) cleaner_->startSearch();
+    if (!keep_->stopKeeping(entry)) return;
+    emit changedOtherPlaces();
+    if (!engineBusy()) cleaner_->startSearch();
 }
 
 void MainModel::undoLastRun() {
     if (engineBusy()) return;
-    if (undo_->undo()) cleaner_->startSearch();
+    if (!undo_->undo()) return;
+    emit changedOtherPlaces();
+    cleaner_->startSearch();
 }
 
 QString MainModel::deleteQuestion() const {
@@ -239,6 +256,7 @@ void MainModel::reveal(ResultModel* row) const {
 // --- search ---------------------------------------------------------------------
 
 void MainModel::didStartSearch() {
+    stale_ = false;
     results_->setRows({});
     allResults_.clear();
     selectedAll_ = false;
@@ -252,6 +270,7 @@ void MainModel::didFinishSearch() {
     refreshReadOnlyReason();
     refreshUnreadableApplications();
     const auto& items = remnantsFinder_->result()->items;
+    forgetOwnChanges(items);
     allResults_.reserve(items.size());
     for (const auto& item : items) {
         // An application is never offered, whatever folder it stands in.
@@ -268,6 +287,8 @@ void MainModel::didFinishSearch() {
     keep_->searchFinished(remnantsFinder_->result()->kept);
     setFlag(isSearching_, false, &MainModel::isSearchingChanged);
     emit searchFinished();
+    // Marked out of date while this search ran: it may have read before the change.
+    if (stale_) cleaner_->startSearch();
 }
 
 void MainModel::showRows(std::vector<ResultModel*> rows) {
@@ -400,15 +421,50 @@ void MainModel::didFinishCleaning() {
     }
     // This run's failures replace the last run's; they are measured after the rescan.
     std::vector<LeftBehind> left;
-    for (const auto& failure : cleaner_->lastCleaningFailures())
-        left.push_back({failure.url, volumeText(failure.reason), std::nullopt});
+    const QString recent =
+        QString::fromStdString(fundora::platform::L(fundora::platform::StringTable::library, "CAUTION_RECENTLY_CHANGED"));
+    for (const auto& failure : cleaner_->lastCleaningFailures()) {
+        bool wasRecent = false;
+        for (const auto& row : allResults_)
+            if (row->item()->url && row->item()->url->url.path == failure.url.path)
+                wasRecent = row->caution().contains(recent);
+        left.push_back({failure.url, volumeText(failure.reason), std::nullopt, wasRecent});
+    }
     if (!left.empty() || !leftBehind_.empty()) {
         leftBehind_ = std::move(left);
         emit cleaningFailuresChanged();
     }
     undo_->runFinished(cleaner_->trash() ? cleaner_->lastTrashed() : std::vector<fundora::trash::TrashedItem>{});
     emit cleaningFinished();
+    emit changedOtherPlaces();
     cleaner_->startSearch();
+}
+
+// A deletion that failed part-way changed the folder it worked in: that change is this
+// application's own, not a sign that another application uses the folder. The recent
+// caution is taken off what the last run left, unless its row had it before the run.
+void MainModel::forgetOwnChanges(const std::vector<std::shared_ptr<purgora::CleanerItem>>& items) const {
+    if (leftBehind_.empty()) return;
+    const std::string recent = fundora::platform::L(fundora::platform::StringTable::library, "CAUTION_RECENTLY_CHANGED");
+    for (const auto& item : items) {
+        if (!item->url || !item->caution) continue;
+        const auto left = std::find_if(leftBehind_.begin(), leftBehind_.end(),
+                                       [&](const LeftBehind& l) { return l.url.path == item->url->url.path; });
+        if (left == leftBehind_.end() || left->wasRecent) continue;
+        // Cautions are joined with ". "; the others stay as they were.
+        std::string kept;
+        std::size_t start = 0;
+        const std::string& text = *item->caution;
+        while (start <= text.size()) {
+            std::size_t end = text.find(". ", start);
+            if (end == std::string::npos) end = text.size();
+            const std::string part = text.substr(start, end - start);
+            if (part != recent) kept += (kept.empty() ? "" : ". ") + part;
+            start = end + 2;
+        }
+        if (kept.empty()) item->caution.reset();
+        else item->caution = kept;
+    }
 }
 
 // The rows of what the last run left say why; what is left is measured by the search

@@ -90,7 +90,8 @@ class MainModel : public QObject {
     // deletion is possible. Taken at construction and after every search.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
     // After a search: how many applications could not be read (their data may be among
-    // the rows) and, for a screen reader, where they are; empty when all could be read.
+    // the rows) and where they are, one volume path a line (shown on request and to a
+    // screen reader); empty when all could be read.
     Q_PROPERTY(QString unreadableApplicationsNote READ unreadableApplicationsNote NOTIFY unreadableApplicationsChanged)
     Q_PROPERTY(QString unreadableApplicationsPaths READ unreadableApplicationsPaths NOTIFY unreadableApplicationsChanged)
     // The keep list as the results show it (kept-out count, entries).
@@ -137,6 +138,9 @@ public:
         fundora::Url url;
         QString reason;                          // as the engine gave it, paths on the Mac volume
         std::optional<std::uint64_t> remaining;  // bytes still there, once measured
+        // Whether its row had the recent-change caution before the run: if not, a
+        // recent change seen afterwards is this run's own doing and earns no caution.
+        bool wasRecent = false;
     };
     const std::vector<LeftBehind>& leftBehind() const { return leftBehind_; }
     QVariantList cleaningFailures() const;
@@ -155,6 +159,10 @@ public:
     Q_INVOKABLE void toggleSelectionAt(int visibleIndex);
     Q_INVOKABLE void setAllSelected(bool selected);
     // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
+    // Another place changed the disk: the rows may be out of date. They are searched
+    // again at once (after the run under way, if any); until then nothing is deleted.
+    void markStale();
+    bool isStale() const { return stale_; }
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void startCleaning();
     // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for
@@ -191,6 +199,9 @@ signals:
     // The rows of a search are in place (after sorting).
     void searchFinished();
     void cleaningFinished();
+    // This place changed what other places list: a deletion ended, something was kept
+    // or no longer kept, a run was undone.
+    void changedOtherPlaces();
 
 private:
     class Delegates;
@@ -211,6 +222,7 @@ private:
     void refreshUnreadableApplications();
     void updateCautionedLeftUnticked();
     void markLeftBehind();
+    void forgetOwnChanges(const std::vector<std::shared_ptr<purgora::CleanerItem>>& items) const;
     void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
@@ -237,6 +249,7 @@ private:
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;
+    bool stale_ = false;
     std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
     std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
     std::shared_ptr<Delegates> delegates_;

@@ -1,11 +1,15 @@
 #include "app/models/PermissionModel.h"
 
+#include <fcntl.h>
+
 #include <QPointer>
+#include <cerrno>
 
 #include "app/models/AppStrings.h"
 #include "app/models/ImageSource.h"
 #include "fundora/grants/SecureFolders.h"
 #include "fundora/platform/FolderChooser.h"
+#include "fundora/platform/VolumePath.h"
 
 namespace relikto {
 
@@ -16,6 +20,12 @@ PermissionModel::PermissionModel(Directory::Case directory, QObject* parent)
     : QObject(parent), directory_(directory) {
     SecureFolders::restore(grantKey());
     isAuthenticated_ = SecureFolders::isAccessed(Directory::url(directory_));
+    if (directory_ == Directory::applications) {
+        errno = 0;
+        const bool opened = static_cast<bool>(
+            fundora::platform::openInVolume(Directory::path(directory_), O_PATH | O_DIRECTORY));
+        missing_ = !opened && (errno == ENOENT || errno == ENOTDIR);
+    }
 }
 
 std::string PermissionModel::grantKey() const { return Directory::url(directory_).lastPathComponent(); }

@@ -5,7 +5,9 @@
 // folder chooser and, when the user chose exactly the expected folder (the same
 // folder, also when either path goes through links), stores the
 // grant. Any other choice stores nothing and emits `wrongFolderChosen()`, which the
-// card turns into its alert. Main thread only.
+// card turns into its alert. The applications folder may be missing on a volume
+// (`missing`, read at construction): nothing can be granted then, and the search goes
+// on without it (satisfied()); its rows are cautioned by the finder. Main thread only.
 #include <QObject>
 #include <QString>
 
@@ -20,11 +22,16 @@ class PermissionModel : public QObject {
     Q_PROPERTY(QString path READ path CONSTANT)
     // The folder's workspace icon as an image URL (see ImageSource.h).
     Q_PROPERTY(QString iconSource READ iconSource CONSTANT)
+    // The applications folder does not exist on this volume.
+    Q_PROPERTY(bool missing READ missing CONSTANT)
 
 public:
     explicit PermissionModel(fundora::Directory::Case directory, QObject* parent = nullptr);
 
     bool isAuthenticated() const { return isAuthenticated_; }
+    bool missing() const { return missing_; }
+    // Granted, or a missing applications folder: the search need not wait for it.
+    bool satisfied() const { return isAuthenticated_ || missing_; }
     fundora::Directory::Case directory() const { return directory_; }
     // The key the grant is stored under: the last path component of the folder.
     std::string grantKey() const;
@@ -50,6 +57,7 @@ private:
 
     bool isAuthenticated_ = false;
     const fundora::Directory::Case directory_;
+    bool missing_ = false;
 };
 
 }  // namespace relikto

@@ -1,5 +1,7 @@
 #include "app/models/StartChoiceModel.h"
 
+#include <sys/stat.h>
+
 #include <QPointer>
 #include <QVariantMap>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "fundora/platform/FolderChooser.h"
 #include "fundora/platform/Strings.h"
 #include "fundora/platform/UserDefaults.h"
+#include "fundora/volumes/VolumeHomes.h"
 
 namespace relikto {
 
@@ -48,21 +51,97 @@ void StartChoiceModel::finish(fundora::platform::ProcessContext context, const s
 
 void StartChoiceModel::chooseThisComputer() { finish(fundora::platform::ProcessContext::thisComputer(), kThisComputer); }
 
-void StartChoiceModel::chooseVolume(const QString& path) {
-    const std::string root = path.toStdString();
-    if (!fundora::volumes::holdsMacVolume(root)) {
-        folderError_ = QString::fromStdString(fundora::platform::format(
-            fundora::platform::L(fundora::platform::StringTable::app, "NOT_A_MAC_VOLUME"), {root}));
-        emit folderErrorChanged();
+void StartChoiceModel::chooseVolume(const QString& path) { chooseVolume(path.toStdString()); }
+
+void StartChoiceModel::chooseVolume(const std::string& root) {
+    setFolderError({});
+    setHomes({}, {}, false);
+    if (root == "/") {
+        if (!fundora::volumes::holdsMacVolume(root)) {
+            setFolderError(QString::fromStdString(fundora::platform::format(
+                fundora::platform::L(fundora::platform::StringTable::app, "NOT_A_MAC_VOLUME"),
+                {root, fundora::volumes::homesOn(root).refusalText()})));
+            return;
+        }
+        finish(fundora::platform::ProcessContext::fromEnvironment(root), root);
         return;
     }
-    finish(fundora::platform::ProcessContext::fromEnvironment(root), root);
+    auto found = fundora::volumes::homesOn(root);
+    if (found.empty()) {
+        setFolderError(QString::fromStdString(fundora::platform::format(
+            fundora::platform::L(fundora::platform::StringTable::app, "NOT_A_MAC_VOLUME"),
+            {root, found.refusalText()})));
+        return;
+    }
+    if (found.names.size() == 1) {
+        finish(fundora::volumes::contextForHome(root, found.names.front()), root);
+        return;
+    }
+    setHomes(root, std::move(found.names), found.more);
+}
+
+void StartChoiceModel::chooseHome(int index) {
+    if (homesRoot_.empty() || index < 0 || static_cast<std::size_t>(index) >= homes_.size()) return;
+    const std::string root = homesRoot_;
+    const std::string name = homes_[static_cast<std::size_t>(index)];
+    // Only a name that survives as text is remembered: the settings hold text.
+    if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdString() == name) {
+        auto settings = UserDefaults::standard();
+        auto stored = settings->object(kHomesKey);
+        fundora::platform::PlistValue::Dict homes;
+        if (const auto* dict = stored ? stored->dict() : nullptr) homes = *dict;
+        homes[root] = fundora::platform::PlistValue(name);
+        settings->set(kHomesKey, fundora::platform::PlistValue(std::move(homes)));
+    }
+    finish(fundora::volumes::contextForHome(root, name), root);
+}
+
+std::optional<std::string> StartChoiceModel::rememberedHome(const std::string& root) const {
+    const auto stored = UserDefaults::standard()->object(kHomesKey);
+    if (!stored) return std::nullopt;
+    return stored->string(root);
+}
+
+QVariantList StartChoiceModel::homes() const {
+    QVariantList list;
+    const auto remembered = rememberedHome(homesRoot_);
+    for (const auto& name : homes_)
+        list.append(QVariantMap{{QStringLiteral("name"), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))},
+                                {QStringLiteral("lastUsed"), remembered && *remembered == name}});
+    return list;
+}
+
+void StartChoiceModel::setFolderError(QString text) {
+    if (folderError_ == text) return;
+    folderError_ = std::move(text);
+    emit folderErrorChanged();
+}
+
+void StartChoiceModel::setHomes(std::string root, std::vector<std::string> names, bool more) {
+    if (root == homesRoot_ && names == homes_ && more == homesMore_) return;
+    homesRoot_ = std::move(root);
+    homes_ = std::move(names);
+    homesMore_ = more;
+    emit homesChanged();
+}
+
+std::string StartChoiceModel::mountsFolder(const std::string& login, const std::string& base) {
+    const auto isFolder = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    if (!login.empty() && login.find('/') == std::string::npos && login != "." && login != ".." &&
+        isFolder(base + "/media/" + login))
+        return base + "/media/" + login;
+    if (isFolder(base + "/mnt")) return base + "/mnt";
+    return base + "/";
 }
 
 void StartChoiceModel::chooseFolder() {
     auto chooser = fundora::platform::folderChooser();
     if (!chooser) return;
-    chooser->chooseFolder({std::nullopt, appText("CHOOSE_VOLUME").toStdString()},
+    setFolderError({});
+    chooser->chooseFolder({fundora::Url(mountsFolder(fundora::platform::current()->loginName), true), appText("CHOOSE_VOLUME").toStdString()},
                           [self = QPointer<StartChoiceModel>(this)](std::optional<fundora::Url> folder,
                                                                     std::optional<fundora::Url>) {
                               if (self && folder) self->chooseVolume(QString::fromStdString(folder->path));

@@ -5,10 +5,17 @@
 // remembered in the settings ("StartSource": "this-computer" or the volume's folder)
 // and offered first the next time.
 //
+// A Mac volume is looked at for one of its own users, never for this computer's user
+// (fundora/volumes/VolumeHomes.h): its only home is taken; when it has several,
+// `homes` lists them and chooseHome() picks one (remembered per volume, "StartHomes",
+// and marked lastUsed the next time); a volume without a home is refused with
+// `folderError` and the reason. Every new choice clears the previous error. The volume
+// "/" keeps this process's home.
+//
 // After a choice, context() is the process context to install and chosen() is
-// emitted once; nothing is installed here. A chosen folder that holds no Mac volume is
-// refused with `folderError`. GUI thread only.
+// emitted once; nothing is installed here. GUI thread only.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -28,33 +35,57 @@ class StartChoiceModel : public QObject {
     // "this-computer", a volume's path, or "" when nothing was chosen before.
     Q_PROPERTY(QString remembered READ remembered CONSTANT)
     Q_PROPERTY(QString folderError READ folderError NOTIFY folderErrorChanged)
+    // The homes of the volume being chosen, when it has several: [{name, lastUsed}]
+    // (names shown as text; chooseHome takes the index). Empty otherwise.
+    Q_PROPERTY(QVariantList homes READ homes NOTIFY homesChanged)
+    // The path of the volume whose homes are listed; whether there were more homes.
+    Q_PROPERTY(QString homesVolume READ homesVolume NOTIFY homesChanged)
+    Q_PROPERTY(bool homesMore READ homesMore NOTIFY homesChanged)
 
 public:
     explicit StartChoiceModel(std::vector<fundora::volumes::MountedMacVolume> volumes, QObject* parent = nullptr);
 
     static constexpr const char* kSettingsKey = "StartSource";
     static constexpr const char* kThisComputer = "this-computer";
+    static constexpr const char* kHomesKey = "StartHomes";
 
     QVariantList volumes() const;
     const QString& remembered() const { return remembered_; }
     const QString& folderError() const { return folderError_; }
+    QVariantList homes() const;
+    QString homesVolume() const { return QString::fromStdString(homesRoot_); }
+    bool homesMore() const { return homesMore_; }
     const std::optional<fundora::platform::ProcessContext>& context() const { return context_; }
 
     Q_INVOKABLE void chooseThisComputer();
     Q_INVOKABLE void chooseVolume(const QString& path);
-    // Opens the folder chooser; a folder holding a Mac volume is chosen.
+    // Opens the folder chooser at mountsFolder(); a folder holding a Mac volume is chosen.
     Q_INVOKABLE void chooseFolder();
+    // Where disks are usually mounted: <base>/media/<login> when it is a folder, else
+    // <base>/mnt, else <base>/ ("" base: this computer's root).
+    static std::string mountsFolder(const std::string& login, const std::string& base = "");
+    // Picks a home of `homes` by its index; anything else is ignored.
+    Q_INVOKABLE void chooseHome(int index);
+    // Opens the volume at `root` (a host path) as chooseVolume does.
+    void chooseVolume(const std::string& root);
 
 signals:
     void chosen();
     void folderErrorChanged();
+    void homesChanged();
 
 private:
     void finish(fundora::platform::ProcessContext context, const std::string& remembered);
+    void setFolderError(QString text);
+    void setHomes(std::string root, std::vector<std::string> names, bool more);
+    std::optional<std::string> rememberedHome(const std::string& root) const;
 
     std::vector<fundora::volumes::MountedMacVolume> volumes_;
     QString remembered_;
     QString folderError_;
+    std::string homesRoot_;
+    std::vector<std::string> homes_;
+    bool homesMore_ = false;
     std::optional<fundora::platform::ProcessContext> context_;
 };
 

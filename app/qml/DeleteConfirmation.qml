@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Relikto
 
 // What the Delete key asks before deleting: the question ("Delete 3 items, 1.2 GB?"),
-// "CANCEL", which has the focus (Return or Escape cancel), and "DELETE_FILES". To a
+// "CANCEL", which has the focus (Return or Escape cancel), and "DELETE_FILES" (or
+// "MOVE_TO_TRASH_BUTTON" when deleting moves to the Trash). To a
 // screen reader it is an alert named by its question.
 Popup {
     id: confirmation
@@ -61,7 +62,8 @@ Popup {
             }
             VsProminentButtonStyle {
                 objectName: "deleteConfirm"
-                text: strings.text("DELETE_FILES")
+                // Says what pressing it does: in Trash mode nothing is deleted yet.
+                text: strings.text(settings.whenDeleting === 1 ? "MOVE_TO_TRASH_BUTTON" : "DELETE_FILES")
                 onClicked: {
                     confirmation.close()
                     confirmation.confirmed()

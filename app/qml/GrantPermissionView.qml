@@ -10,6 +10,9 @@ PermissionCard {
 
     iconSource: viewModel.iconSource
     granted: viewModel.isAuthenticated
+    absent: viewModel.missing
+    // A folder missing on this volume cannot be granted: the card says so instead.
+    descriptionText: strings.text(viewModel.missing ? "APPLICATIONS_MISSING" : description)
     onGrantPressed: viewModel.requestGrant()
 
     Connections {

@@ -17,13 +17,16 @@ VsCard {
     property string buttonText: strings.text("GRANT_PERMISSION")
     property string buttonAccessibleName: strings.format("GRANT_PERMISSION_FOR", [strings.text(card.title)])
     property bool granted: false
+    // The folder does not exist here: neither a grant button nor a check mark.
+    property bool absent: false
     signal grantPressed()
 
     implicitHeight: row.implicitHeight + 2 * padding
 
     Accessible.role: Accessible.Grouping
     Accessible.name: strings.format("PERMISSION_CARD", [strings.text(card.title),
-                                    strings.text(card.granted ? "PERMISSION_GRANTED" : "PERMISSION_MISSING")])
+                                    strings.text(card.absent ? "PERMISSION_ABSENT"
+                                                 : card.granted ? "PERMISSION_GRANTED" : "PERMISSION_MISSING")])
     Accessible.description: card.descriptionText
 
     RowLayout {
@@ -61,7 +64,7 @@ VsCard {
         }
         Image {
             objectName: "grantedMark"
-            visible: card.granted
+            visible: card.granted && !card.absent
             Layout.preferredWidth: 80
             Layout.preferredHeight: 24
             Layout.margins: 8
@@ -73,7 +76,7 @@ VsCard {
         }
         VsProminentButtonStyle {
             objectName: "grantButton"
-            visible: !card.granted
+            visible: !card.granted && !card.absent
             Layout.margins: 8
             tint: VsColors.prominent
             cornerRadius: 6

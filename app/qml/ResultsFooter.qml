@@ -88,6 +88,8 @@ Item {
             visible: footer.legacy
             text: strings.text("DELETE_FILES")
             enabled: footer.viewModel.hasSelection && footer.viewModel.readOnlyReason === ""
+            ToolTip.visible: hovered && footer.viewModel.readOnlyReason !== ""
+            ToolTip.text: footer.viewModel.readOnlyReason
             Accessible.description: footer.viewModel.readOnlyReason
             onClicked: footer.viewModel.startCleaning()
         }

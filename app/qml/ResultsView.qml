@@ -31,7 +31,8 @@ ColumnLayout {
     }
 
     ResultsShortcuts {
-        enabled: view.hasRows
+        enabled: view.visible
+        hasRows: view.hasRows
         footer: footer
         viewModel: view.viewModel
         sorts: true
@@ -41,32 +42,9 @@ ColumnLayout {
         onConfirmed: view.viewModel.startCleaning()
     }
 
-    // Said before anything is ticked: on a read-only mount nothing can be deleted.
-    Text {
-        objectName: "readOnlyNotice"
-        visible: view.viewModel.readOnlyReason !== ""
+    ResultsNotices {
         Layout.fillWidth: true
-        Layout.topMargin: 12
-        text: view.viewModel.readOnlyReason
-        wrapMode: Text.Wrap
-        font.pixelSize: VsType.px(13)
-        color: VsColors.caution
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
-    }
-    // An application whose Info.plist could not be read is not silently forgotten.
-    Text {
-        objectName: "unreadableApplicationsNote"
-        visible: view.viewModel.unreadableApplicationsNote !== ""
-        Layout.fillWidth: true
-        Layout.topMargin: 12
-        text: view.viewModel.unreadableApplicationsNote
-        wrapMode: Text.Wrap
-        font.pixelSize: VsType.px(13)
-        color: VsColors.caution
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        Accessible.description: view.viewModel.unreadableApplicationsPaths
+        viewModel: view.viewModel
     }
     CleaningFailuresView {
         Layout.fillWidth: true
@@ -111,6 +89,7 @@ ColumnLayout {
         }
         // From macOS 14 the system's content-unavailable look: a grey symbol and a title.
         VsEmptyView {
+            id: noResults
             objectName: "noResults"
             visible: !view.viewModel.isFiltering
             anchors.centerIn: parent
@@ -118,6 +97,15 @@ ColumnLayout {
             text: strings.text("NO_RESULTS")
             imageSize: reliktoApp.macVersion >= 14 ? 64 : 96
             color: reliktoApp.macVersion >= 14 ? VsColors.secondaryText : VsColors.green
+        }
+        VsButton {
+            objectName: "emptyRefresh"
+            visible: noResults.visible
+            anchors.top: noResults.bottom
+            anchors.topMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: strings.text("REFRESH")
+            onClicked: view.viewModel.startSearch()
         }
     }
 }

@@ -21,7 +21,8 @@ ColumnLayout {
     }
 
     ResultsShortcuts {
-        enabled: view.hasRows
+        enabled: view.visible
+        hasRows: view.hasRows
         footer: footer
         viewModel: view.viewModel
     }
@@ -30,6 +31,10 @@ ColumnLayout {
         onConfirmed: view.viewModel.startCleaning()
     }
 
+    ResultsNotices {
+        Layout.fillWidth: true
+        viewModel: view.viewModel
+    }
     CleaningFailuresView {
         Layout.fillWidth: true
         Layout.topMargin: 12
@@ -63,12 +68,22 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         VsEmptyView {
+            id: noResults
             objectName: "noResults"
             anchors.centerIn: parent
             symbol: "checkmark.seal.fill"
             text: strings.text("NO_RESULTS")
             imageSize: 96
             color: VsColors.green
+        }
+        VsButton {
+            objectName: "emptyRefresh"
+            visible: noResults.visible
+            anchors.top: noResults.bottom
+            anchors.topMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: strings.text("REFRESH")
+            onClicked: view.viewModel.startSearch()
         }
     }
 }

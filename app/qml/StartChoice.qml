@@ -48,6 +48,68 @@ ApplicationWindow {
                 Accessible.name: text
             }
 
+            // Said where it is seen, above the choices, until the next choice.
+            Text {
+                objectName: "folderError"
+                visible: startChoice.folderError !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.topMargin: 8
+                Layout.rightMargin: 40
+                text: startChoice.folderError
+                wrapMode: Text.Wrap
+                font.pixelSize: VsType.px(13)
+                color: VsColors.red
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            // A volume with several homes: whose leftovers to look for.
+            Text {
+                objectName: "homesHeading"
+                visible: startChoice.homes.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                Layout.topMargin: 12
+                text: strings.format("START_WHICH_HOME", [startChoice.homesVolume.split("/").pop() || "/"])
+                wrapMode: Text.Wrap
+                font.pixelSize: VsType.px(13)
+                font.weight: Font.DemiBold
+                color: VsColors.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Repeater {
+                id: homeChoices
+                model: startChoice.homes
+                StartChoiceOption {
+                    required property var modelData
+                    required property int index
+                    objectName: "choiceHome" + index
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 40
+                    Layout.rightMargin: 40
+                    iconSource: "qrc:/Relikto/images/icons/folder.svg"
+                    title: modelData.name
+                    detail: "/Users/" + modelData.name
+                    lastUsed: modelData.lastUsed
+                    onActivated: startChoice.chooseHome(index)
+                    Component.onCompleted: {
+                        if (modelData.lastUsed || (index === 0 && !startChoice.homes.some(h => h.lastUsed)))
+                            forceActiveFocus()
+                    }
+                }
+            }
+            Text {
+                objectName: "homesMore"
+                visible: startChoice.homes.length > 0 && startChoice.homesMore
+                Layout.leftMargin: 40
+                text: strings.text("START_MORE_HOMES")
+                font.pixelSize: VsType.px(13)
+                color: VsColors.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             StartChoiceOption {
                 id: thisComputer
                 objectName: "choiceThisComputer"
@@ -111,19 +173,6 @@ ApplicationWindow {
                 title: strings.text("START_CHOOSE_FOLDER")
                 detail: strings.text("START_CHOOSE_FOLDER_INFO")
                 onActivated: startChoice.chooseFolder()
-            }
-            Text {
-                objectName: "folderError"
-                visible: startChoice.folderError !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: 40
-                Layout.rightMargin: 40
-                text: startChoice.folderError
-                wrapMode: Text.Wrap
-                font.pixelSize: VsType.px(13)
-                color: VsColors.failure
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
             }
             Item { Layout.preferredHeight: 24 }
         }

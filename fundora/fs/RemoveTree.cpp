@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fundora/fs/MountCheck.h"
+#include "fundora/fs/RemovalFailure.h"
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/VolumePath.h"
 
@@ -22,14 +23,14 @@ public:
         if (::unlinkat(dirfd, name, 0) != 0) {
             // A folder put in place of a file since the listing: leave it, it was not listed.
             if (errno == EISDIR) return record(ctx.pathTo(name), "became a folder during deletion; left in place");
-            fail(ctx.pathTo(name), errno);
+            failAt(ctx.pathTo(name), dirfd, name, errno);
         }
     }
 
     void leftFolder(const WalkContext& ctx, int parentfd, const char* name) override {
         // A folder left non-empty by an earlier failure has already been reported.
         if (::unlinkat(parentfd, name, AT_REMOVEDIR) != 0 && !(errno == ENOTEMPTY && report_.failureCount > 0))
-            fail(ctx.pathTo(name), errno);
+            failAt(ctx.pathTo(name), parentfd, name, errno);
     }
 
     void skippedMountPoint(const WalkContext& ctx, int, const char* name) override {
@@ -41,6 +42,12 @@ public:
     void fail(const std::string& relative, int error) {
         if (error == ENOENT) return;  // already gone: that is what we wanted
         record(relative, std::strerror(error));
+    }
+
+    // A failed unlink of `name` in `dirfd`: its reason names the cause where it can.
+    void failAt(const std::string& relative, int dirfd, const char* name, int error) {
+        if (error == ENOENT) return;
+        record(relative, removalFailure(dirfd, name, error));
     }
 
     void record(const std::string& relative, const std::string& reason) {
@@ -87,7 +94,7 @@ void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, c
 
     if (found.type != S_IFDIR) {
         // Files and links go by name; a link is removed as a link.
-        if (::unlinkat(dirfd, name, 0) != 0) failWith(std::strerror(errno));
+        if (::unlinkat(dirfd, name, 0) != 0) failWith(removalFailure(dirfd, name, errno));
         report.gone = nothingAt(dirfd, name);
         return;
     }
@@ -137,7 +144,7 @@ void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, c
         return;
     }
     if (::unlinkat(dirfd, name, AT_REMOVEDIR) != 0 && !(errno == ENOTEMPTY && report.failureCount > 0))
-        visitor.fail(".", errno);
+        visitor.failAt(".", dirfd, name, errno);
     report.gone = nothingAt(dirfd, name);
 }
 

@@ -1,7 +1,9 @@
 #include "fundora/platform/ProcessContext.h"
 
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <vector>
@@ -34,6 +36,17 @@ std::optional<PasswordEntry> passwordEntry() {
 }
 
 }  // namespace
+
+std::optional<RootIdentity> rootIdentity(const std::string& folder) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, folder.c_str(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &st) != 0)
+        return std::nullopt;
+    RootIdentity id;
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    if (st.stx_mask & STATX_MNT_ID) id.mountId = st.stx_mnt_id;
+    return id;
+}
 
 std::optional<MacVersion> parseVersion(const std::string& text) {
     MacVersion v{0, 0, 0};
@@ -73,6 +86,7 @@ ProcessContext ProcessContext::fromEnvironment(const std::string& volumeRoot) {
     else if (const char* user = std::getenv("USER"); user && *user) c.loginName = user;
     if (const char* sandbox = std::getenv("APP_SANDBOX_CONTAINER_ID")) c.sandboxContainerId = sandbox;
     c.macVersion = readSystemVersion(c.volumeRoot).value_or(MacVersion{14, 0, 0});
+    if (c.volumeRoot != "/") c.rootIdentity = platform::rootIdentity(c.volumeRoot);
     return c;
 }
 

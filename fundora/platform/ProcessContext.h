@@ -9,6 +9,7 @@
 //
 // Thread rules: `current()` may be called from any thread; `install()` swaps the whole
 // context atomically (tests and the tools' start-up call it before any work starts).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,17 @@ struct FlatpakPlaces {
     std::string runtimeDir;                       // "XDG_RUNTIME_DIR", else /run/user/<uid>; "" = none
 };
 
+// What a folder is: device, inode and mount id (statx; 0 where the kernel does not
+// tell). A volume root unmounted, remounted or replaced has another identity.
+struct RootIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t mountId = 0;
+    friend bool operator==(const RootIdentity&, const RootIdentity&) = default;
+};
+// The identity of a folder (links followed); nullopt when it cannot be looked at.
+std::optional<RootIdentity> rootIdentity(const std::string& folder);
+
 struct ProcessContext {
     Source source = Source::macVolume;
     std::string volumeRoot = "/";            // host folder holding the Mac volume
@@ -45,10 +57,14 @@ struct ProcessContext {
     std::optional<std::string> bundleIdentifier;    // of the running application, unset by default
     MacVersion macVersion;
     FlatpakPlaces flatpak;
+    // The volume root's identity when the context was made (fundora/volumes/VolumeIdentity.h);
+    // none for the root "/".
+    std::optional<RootIdentity> rootIdentity;
 
     // A context read from this process: HOME (else the password database), the login
     // name, the sandbox marker, and the macOS version from the volume's
-    // System/Library/CoreServices/SystemVersion.plist (14.0 when absent or unreadable).
+    // System/Library/CoreServices/SystemVersion.plist (14.0 when absent or unreadable);
+    // for a root other than "/", the root's identity as it is now.
     static ProcessContext fromEnvironment(const std::string& volumeRoot = "/");
     // This computer: the volume root "/", the source thisComputer, the Flatpak places
     // from the environment. `home` ("" = this process's home) replaces the home; the

@@ -1,14 +1,10 @@
 #include "fundora/volumes/MountedMacVolumes.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volumes/VolumeHomes.h"
 
 namespace fundora::volumes {
 namespace {
@@ -54,24 +50,7 @@ std::string MountedMacVolume::name() const {
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-bool holdsMacVolume(const std::string& folder) {
-    const std::string root = folder.empty() ? "/" : folder;
-    const std::string base = root == "/" ? "" : root;
-    if (!platform::openInVolume(root, base + "/Applications", O_PATH | O_DIRECTORY)) return false;
-    fs::UniqueFd users = platform::openInVolume(root, base + "/Users", O_RDONLY | O_DIRECTORY);
-    if (!users) return false;
-    std::vector<std::string> names;
-    if (DIR* dir = ::fdopendir(users.get())) {
-        users.release();
-        while (dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return static_cast<bool>(
-            platform::openInVolume(root, base + "/Users/" + name + "/Library", O_PATH | O_DIRECTORY));
-    });
-}
+bool holdsMacVolume(const std::string& folder) { return !homesOn(folder).empty(); }
 
 std::vector<MountedMacVolume> macVolumesIn(std::string_view mountinfo) {
     std::vector<MountedMacVolume> mounts;

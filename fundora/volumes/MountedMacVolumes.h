@@ -1,7 +1,7 @@
 #pragma once
 // The Mac volumes mounted on this computer, for the window's start choice: every mount
-// (from /proc/self/mountinfo) whose folder holds an "Applications" folder and a
-// "Users/<name>/Library" folder — hfsplus, APFS through FUSE, or any file system
+// (from /proc/self/mountinfo) whose folder holds a user's home (VolumeHomes.h: a
+// "Users/<name>/Library" folder; an "Applications" folder is not required) — hfsplus, APFS through FUSE, or any file system
 // holding a copy. Links on a volume are resolved inside it (platform/VolumePath.h).
 // Kernel file systems (proc, sysfs, cgroup…) and automount points are not looked into.
 // Read-only; thread-safe.
@@ -25,7 +25,7 @@ std::vector<MountedMacVolume> macVolumesIn(std::string_view mountinfo);
 // The same for this process's mounts.
 std::vector<MountedMacVolume> mountedMacVolumes();
 
-// Whether the folder holds Applications and Users/<name>/Library.
+// Whether the folder holds at least one home (homesOn).
 bool holdsMacVolume(const std::string& folder);
 
 }  // namespace fundora::volumes

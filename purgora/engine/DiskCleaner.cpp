@@ -8,6 +8,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "purgora/finders/PredefinedCategories.h"
 
 namespace purgora {
@@ -142,7 +143,8 @@ void DiskCleaner::startCleaning(const std::vector<fundora::Url>& urls) {
 void DiskCleaner::search() {
     notify([](DiskCleanerDelegate& d) { d.didStartSearch(); });
     const auto protectedItems = fundora::protection::ProtectedItems::ofCurrentVolume();
-    const std::size_t n = categories_.size();
+    // A volume gone from its folder is not searched: what is there now is not the volume.
+    const std::size_t n = fundora::volumes::volumeGone() ? 0 : categories_.size();
     for (std::size_t k = 1; k <= n && !stop_.stop_requested(); ++k) {
         const auto& category = categories_[k - 1];
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });
@@ -175,6 +177,15 @@ void DiskCleaner::clean() {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    // A volume gone from its folder since it was chosen: nothing is deleted, each entry says why.
+    if (auto gone = fundora::volumes::volumeGone()) {
+        recordUnstarted(categories_, failures_, "not deleted: " + *gone);
+        finish([](DiskCleanerDelegate& d) {
+            d.didUpdateProgress(1.0f);
+            d.didFinishCleaning();
+        });
+        return;
+    }
     // The protected folders, taken once for the whole run.
     const auto wall = fundora::protection::ProtectedItems::ofCurrentVolume();
     std::size_t itemCount = 0;
@@ -230,6 +241,10 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     notify([](DiskCleanerDelegate& d) { d.didStartCleaning(); });
     failures_.clear();
     trashed_.clear();
+    if (auto gone = fundora::volumes::volumeGone()) {
+        for (const auto& url : urls) failures_.push_back({url, "not deleted: " + *gone});
+        urls.clear();
+    }
     const auto wall = fundora::protection::ProtectedItems::ofCurrentVolume();
     const float n = static_cast<float>(urls.size());
     for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {

@@ -20,6 +20,10 @@
 //   once: a search with empty results, a cleaning run with nothing deleted and every
 //   selected entry reported in lastCleaningFailures(). Nothing throws.
 // - Delegate calls arrive on the main queue, in order; a released delegate gets none.
+// - A run first checks that the volume is still the one chosen
+//   (fundora/volumes/VolumeIdentity.h): when it went away, a search finds nothing, and a
+//   cleaning run deletes nothing and reports every selected entry "not deleted: the
+//   volume is no longer mounted at …".
 #include <atomic>
 #include <functional>
 #include <mutex>

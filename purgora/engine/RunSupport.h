@@ -60,14 +60,16 @@ std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs
 // The reason given for every entry of a cleaning run whose worker could not start.
 inline constexpr const char* kCleaningNotStarted = "not deleted: the cleaning could not start";
 
-// Records every selected entry of the categories as not deleted (the run could not start).
+// Records every selected entry of the categories as not deleted, for `reason` (by
+// default: the run could not start).
 template <typename Categories>
-void recordUnstarted(const Categories& categories, std::vector<CleaningFailure>& failures) {
+void recordUnstarted(const Categories& categories, std::vector<CleaningFailure>& failures,
+                     const std::string& reason = kCleaningNotStarted) {
     for (const auto& category : categories)
         for (const auto& item : category->result()->items) {
             if (!item->selected) continue;
-            if (item->url) failures.push_back({item->url->url, kCleaningNotStarted});
-            for (const auto& sub : item->suburls) failures.push_back({sub->url, kCleaningNotStarted});
+            if (item->url) failures.push_back({item->url->url, reason});
+            for (const auto& sub : item->suburls) failures.push_back({sub->url, reason});
         }
 }
 

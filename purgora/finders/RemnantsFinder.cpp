@@ -1,5 +1,6 @@
 #include "purgora/finders/RemnantsFinder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -97,6 +98,9 @@ std::int64_t RemnantsFinder::now() const {
 
 void RemnantsFinder::search() {
     unreadableApplications_.clear();
+    // Opened inside the volume: a link leading out of it is as good as no folder.
+    applicationsFolderMissing_ =
+        !fundora::platform::openInVolume(Directory::path(Directory::applications), O_PATH | O_DIRECTORY);
     const Owners owners(fundora::Apps::installedAnywhere(true, &unreadableApplications_));
     // The names of the bundles that could not be read, as the last part of an identifier
     // would spell them, compared case aside.
@@ -124,6 +128,7 @@ void RemnantsFinder::search() {
                 cautions.push_back(format(L(StringTable::library, "CAUTION_UNREADABLE_APPLICATION"), {name}));
                 break;
             }
+        if (applicationsFolderMissing_) cautions.push_back(L(StringTable::library, "CAUTION_NO_APPLICATIONS_FOLDER"));
         for (auto& caution : cautions) item->caution = item->caution ? *item->caution + ". " + caution : caution;
         item->identifier = std::move(identifier);
         found.push_back(std::move(item));

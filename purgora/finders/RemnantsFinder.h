@@ -18,7 +18,9 @@
 // or when an application bundle could not be read (its Info.plist unreadable,
 // oversized or malformed) and the last part of the identifier is that bundle's name,
 // case aside ("com.victim.thing" for "Thing.app"): its data may be taken for a
-// remnant. Such bundles are listed in unreadableApplications().
+// remnant. Such bundles are listed in unreadableApplications(). Without an
+// applications folder on the volume nothing installed can be recognised: every item
+// then carries a caution (applicationsFolderMissing() says so).
 // search() runs on the engine's worker thread; set the clock before a search.
 #include <cstdint>
 #include <functional>
@@ -49,8 +51,11 @@ public:
     // The application bundles the last search could not read, in catalogue order (read
     // after the search, like the result).
     const std::vector<Url>& unreadableApplications() const { return unreadableApplications_; }
+    // Whether the last search found no applications folder (read after the search).
+    bool applicationsFolderMissing() const { return applicationsFolderMissing_; }
 
 private:
+    bool applicationsFolderMissing_ = false;
     std::vector<Url> unreadableApplications_;
     Clock clock_;
     std::optional<Image> icon_;

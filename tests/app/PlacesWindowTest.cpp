@@ -392,3 +392,28 @@ TEST_F(PlacesWindowTest, TheFocusStaysOnAShownControlAndTheCurrentRowInView) {
     EXPECT_TRUE(exists(safari));
     EXPECT_TRUE(WindowDriver::waitFor(focusShown, 5000));
 }
+
+// Ctrl+A and Ctrl+Shift+A tick and untick the rows of the place shown, never another
+// place's rows left behind it.
+TEST_F(PlacesWindowTest, SelectAllKeysActOnThePlaceShownOnly) {
+    volume.libraryFolder("Caches/com.gone.Thing", 100);
+    testsupport::MacVolume::setModified(volume.hostHome("Library/Caches/com.gone.Thing"), 1'600'000'000);
+    open();
+    grantAll();
+    relikto::MainModel& leftovers = app->mainModel();
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !leftovers.isSearching() && !leftovers.allResults().empty(); }));
+    relikto::CleanupModel& cleanup = app->cleanupModel();
+    ASSERT_TRUE(searched(cleanup, "cleanupPlace", [&] { choose("cleanup"); }));
+
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return cleanup.hasSelection(); }, 5000)) << "Ctrl+A ticks Cleanup's rows";
+    EXPECT_FALSE(leftovers.hasSelection()) << "and not the leftovers behind it";
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !cleanup.hasSelection(); }, 5000));
+
+    choose("leftovers");
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("resultsView")) != nullptr; }, 5000));
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return leftovers.hasSelection(); }, 5000));
+    EXPECT_FALSE(cleanup.hasSelection()) << "Cleanup, no longer shown, keeps its own ticks";
+}

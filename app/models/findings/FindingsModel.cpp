@@ -5,6 +5,7 @@
 #include "app/models/AppStrings.h"
 #include "fundora/IO.h"
 #include "fundora/fs/ReadOnlyMount.h"
+#include "fundora/volumes/VolumeIdentity.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/platform/Strings.h"
 
@@ -21,7 +22,10 @@ FindingsModel::FindingsModel(QObject* parent)
 }
 
 void FindingsModel::refreshReadOnlyReason() {
-    const auto reason = fundora::fs::readOnlyReason();
+    // A volume gone from its folder is worse than read-only: nothing there is the volume.
+    auto reason = fundora::volumes::volumeGone();
+    if (reason) reason = "Nothing can be deleted: " + *reason;
+    else reason = fundora::fs::readOnlyReason();
     const QString text = reason ? QString::fromStdString(*reason) : QString();
     if (text == readOnlyReason_) return;
     readOnlyReason_ = text;
@@ -52,6 +56,12 @@ void FindingsModel::setFlag(bool& field, bool value, void (FindingsModel::*chang
 void FindingsModel::startSearch() {
     setConfirmation({});
     engineStartSearch();
+}
+
+void FindingsModel::markStale() {
+    if (!hasSearched_ && !isSearching_) return;
+    stale_ = true;
+    if (!engineBusy()) startSearch();
 }
 
 void FindingsModel::searchIfNeeded() {
@@ -102,7 +112,7 @@ void FindingsModel::setConfirmation(const QString& text) {
 }
 
 void FindingsModel::startCleaning() {
-    if (engineBusy() || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
+    if (engineBusy() || stale_ || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
     const QStringList named = confirmationItems();
     if (named.isEmpty()) {
         engineStartCleaning();
@@ -115,7 +125,7 @@ void FindingsModel::startCleaning() {
 void FindingsModel::confirmCleaning() {
     if (confirmationText_.isEmpty()) return;
     setConfirmation({});
-    if (!readOnlyReason_.isEmpty() || engineBusy()) return;
+    if (!readOnlyReason_.isEmpty() || engineBusy() || stale_) return;
     engineStartCleaning();
 }
 
@@ -126,6 +136,7 @@ void FindingsModel::dismissFailures() { failures_->setFailures({}); }
 // --- the engine's events ---------------------------------------------------------------
 
 void FindingsModel::searchStarted() {
+    stale_ = false;
     setConfirmation({});
     rows_->setSections({});
     progress_ = 0;
@@ -167,6 +178,8 @@ void FindingsModel::searchEnded() {
     setFlag(hasSearched_, true, &FindingsModel::hasSearchedChanged);
     updateSelection();
     emit searchFinished();
+    // Marked out of date while this search ran: it may have read before the change.
+    if (stale_) startSearch();
 }
 
 void FindingsModel::cleaningStarted() {

@@ -96,6 +96,11 @@ public:
 
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void searchIfNeeded();
+    // Another place changed the disk: a place that has searched searches again at once
+    // (after the run under way, if any), so its total follows; until then nothing of
+    // its list is deleted. A place never searched is left to its first showing.
+    void markStale();
+    bool isStale() const { return stale_; }
     // A category row ticks or unticks its findings; a finding row flips its own tick.
     Q_INVOKABLE void toggleRow(int row);
     Q_INVOKABLE void toggleExpanded(int row);
@@ -158,6 +163,7 @@ private:
     bool isSearching_ = false;
     bool isCleaning_ = false;
     bool hasSearched_ = false;
+    bool stale_ = false;
     QString currentCategory_;
     double progress_ = 0;
     std::optional<fundora::Url> file_;

@@ -36,6 +36,19 @@ PlacesModel::PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsM
     connect(&privacy_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
     connect(&privacy_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
     connect(&leftovers_, &MainModel::isAuthenticatedChanged, this, &PlacesModel::showCurrent);
+    // A change one place made leaves the others' lists out of date: they search again.
+    connect(&leftovers_, &MainModel::changedOtherPlaces, this, [this] {
+        cleanup_.markStale();
+        privacy_.markStale();
+    });
+    connect(&cleanup_, &FindingsModel::cleaningFinished, this, [this] {
+        leftovers_.markStale();
+        privacy_.markStale();
+    });
+    connect(&privacy_, &FindingsModel::cleaningFinished, this, [this] {
+        leftovers_.markStale();
+        cleanup_.markStale();
+    });
     showCurrent();
 }
 

@@ -7,7 +7,9 @@
 //   "cleanup", "privacy"); anything else reads as "leftovers".
 // - A place searches when it is first shown after the permissions are granted (the
 //   leftovers' model starts its own search when the grants are complete); later
-//   searches are the place's own "REFRESH".
+//   searches are the place's own "REFRESH", and follow a change another place made
+//   (a deletion, a keep or its end, an undo): the other places are marked stale and
+//   search again at once, so their totals follow and no out-of-date list is deleted.
 // - Roles: name, symbol, totalText ("" before the first search), isCurrent.
 //
 // Main thread only; the models it reads outlive it.

@@ -119,13 +119,13 @@ ColumnLayout {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.bottom: footer.top
+            anchors.bottom: placeFooter.top
             anchors.bottomMargin: 10
             viewModel: view.viewModel
             showsSeverity: view.showsSeverity
         }
         ResultsFooter {
-            id: footer
+            id: placeFooter
             visible: !view.busy && view.hasRows
             anchors.left: parent.left
             anchors.right: parent.right
@@ -138,6 +138,7 @@ ColumnLayout {
             visible: !view.busy && !view.hasRows
             anchors.fill: parent
             VsEmptyView {
+                id: placeEmpty
                 objectName: "placeEmpty"
                 anchors.centerIn: parent
                 symbol: "checkmark.circle.fill"
@@ -145,7 +146,21 @@ ColumnLayout {
                 imageSize: 64
                 color: VsColors.green
             }
+            VsButton {
+                objectName: "emptyRefresh"
+                anchors.top: placeEmpty.bottom
+                anchors.topMargin: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: strings.text("REFRESH")
+                onClicked: view.viewModel.startSearch()
+            }
         }
+    }
+    ResultsShortcuts {
+        enabled: view.visible && !view.busy
+        hasRows: view.hasRows
+        footer: placeFooter
+        viewModel: view.viewModel
     }
 
     ConfirmDialog {

@@ -348,6 +348,7 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     // Inside Alpha a file that cannot go; beta is replaced after the scan.
     const std::string stuck = v.container("com.gone.Alpha") + "/Data/stuck";
     testsupport::writeFile(stuck, std::string(2000, 'x'));
+    testsupport::writeFile(v.container("com.gone.Alpha") + "/Data/goes", "x");  // deleted: Data changes now
     testsupport::backdate(v.container("com.gone.Alpha"), testsupport::ModelVolume::kYear);
     testsupport::Immutable immutable(stuck);
     if (!immutable.active()) GTEST_SKIP() << "the file system keeps no immutable flag here";
@@ -378,6 +379,9 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
         QString::fromStdString(v.volume.home() + "/Library/Containers/com.gone.Alpha/Data/stuck: ")))
         << alpha["reason"].toString().toStdString();
     EXPECT_FALSE(alpha["reason"].toString().contains(QString::fromStdString(v.volume.root())));
+    // The cause in words, not "Operation not permitted".
+    EXPECT_TRUE(alpha["reason"].toString().endsWith(QStringLiteral("marked immutable; `chattr -i` lifts it")))
+        << alpha["reason"].toString().toStdString();
     ResultModel* alphaRow = rowNamed(model, "com.gone.Alpha");
     ASSERT_NE(alphaRow, nullptr);
     EXPECT_EQ(alphaRow->size(), 2000u);
@@ -388,6 +392,11 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     EXPECT_TRUE(entry("com.gone.beta")["reason"].toString().contains("changed since the scan"));
     // The rows of the rescan say it too; the deleted one is gone and says nothing.
     EXPECT_TRUE(alphaRow->failure().contains(alpha["reason"].toString()));
+    EXPECT_TRUE(alphaRow->failure().startsWith(QStringLiteral("Could not be deleted last time: ")));
+    // Relikto's own attempt changed Alpha just now; that earns it no "changed recently".
+    EXPECT_FALSE(alphaRow->caution().contains(QString::fromStdString(
+        fundora::platform::L(fundora::platform::StringTable::library, "CAUTION_RECENTLY_CHANGED"))))
+        << alphaRow->caution().toStdString();
     EXPECT_FALSE(rowNamed(model, "com.gone.beta")->failure().isEmpty());
     EXPECT_TRUE(rowNamed(model, "com.gone.Gamma Space")->failure().isEmpty());
     EXPECT_EQ(rowNamed(model, "com.gone.delta"), nullptr);
@@ -436,4 +445,35 @@ TEST(MainModel, AKeepListThatCannotBeReadCautionsEveryRowAndSelectAllTakesNone) 
     model.setAllSelected(true);
     for (const auto& row : model.allResults()) EXPECT_FALSE(row->item()->selected) << row->name().toStdString();
     EXPECT_EQ(model.cautionedLeftUnticked(), static_cast<int>(model.results()->rows().size()));
+}
+
+// The volume's folder replaced after the search (as a remount or an unmount would):
+// the descriptors opened meanwhile still reach the old volume, where a deletion would
+// go on unseen. Nothing is deleted, every entry says why, and the screen says it.
+TEST(MainModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    auto identified = *fundora::platform::current();
+    identified.rootIdentity = fundora::platform::rootIdentity(identified.volumeRoot);
+    testsupport::ContextGuard context(identified);
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    EXPECT_TRUE(model.readOnlyReason().isEmpty());
+    model.toggleSelection(*rowNamed(model, "com.gone.Alpha"));
+
+    const std::string root = v.volume.root();
+    stdfs::rename(root, root + ".old");
+    testsupport::makeFolders(root);
+    model.startCleaning();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    const bool oldAlphaKept = stdfs::exists(root + ".old" + v.volume.home() + "/Library/Containers/com.gone.Alpha");
+    stdfs::remove_all(root);
+    stdfs::rename(root + ".old", root);
+    EXPECT_TRUE(oldAlphaKept);
+    const QString gone = QString::fromStdString("the volume is no longer mounted at " + root);
+    ASSERT_EQ(model.cleaningFailures().size(), 1);
+    EXPECT_TRUE(model.cleaningFailures()[0].toMap()["reason"].toString().contains(gone));
+    EXPECT_TRUE(model.readOnlyReason().contains(gone)) << model.readOnlyReason().toStdString();
+    EXPECT_TRUE(model.allResults().empty()) << "what stands in the volume's folder is not searched";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -470,4 +471,40 @@ TEST_F(DiskCleanerTest, WithoutAWorkerThreadRunsEndEmptyAndDeleteNothing) {
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(exists(v.host("/keep/a/f")));
     EXPECT_TRUE(exists(v.host("/keep/b")));
+}
+
+// A volume lazily unmounted after it was searched: the engine's paths would still reach
+// the detached file system through the descriptors opened meanwhile, and delete there
+// (in the folder the volume came from). Nothing is deleted; every entry says why.
+TEST(DiskCleanerVolume, AVolumeLazilyUnmountedLosesNothing) {
+    MacVolume source;
+    source.file("/c/gone1/f", "x");
+    source.file("/c/gone2/f", "x");
+    testsupport::TempDir mountPoint;
+    const auto status = testsupport::runInChild([&] {
+        if (!testsupport::enterPrivateMounts()) return 77;
+        if (::mount(source.root().c_str(), mountPoint.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return 77;
+        testsupport::ContextGuard context(fundora::platform::ProcessContext::fromEnvironment(mountPoint.path()));
+        testsupport::MainLoop childLoop;
+        auto recorder = std::make_shared<RecordingDelegate>();
+        auto category = listing("Remnants", mountPoint.path() + "/c");
+        DiskCleaner engine(category);
+        engine.setDelegate(recorder);
+        engine.startSearch();
+        if (!childLoop.runUntil([&] { return recorder->finishedSearches == 1; })) return 101;
+        if (category->result()->items.size() != 2) return 102;
+        for (const auto& item : category->result()->items) item->selected = true;
+        if (::umount2(mountPoint.path().c_str(), MNT_DETACH) != 0) return 103;
+        engine.startCleaning();
+        if (!childLoop.runUntil([&] { return recorder->finishedCleanings == 1; })) return 104;
+        if (engine.lastCleaningFailures().size() != 2) return 105;
+        for (const auto& failure : engine.lastCleaningFailures())
+            if (failure.reason != "not deleted: the volume is no longer mounted at " + mountPoint.path()) return 106;
+        return 0;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(exists(source.host("/c/gone1/f")));
+    EXPECT_TRUE(exists(source.host("/c/gone2/f")));
 }

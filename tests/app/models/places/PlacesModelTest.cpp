@@ -94,3 +94,30 @@ TEST(PlacesModel, APlaceSearchesWhenFirstShownAfterTheGrants) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return m.idle() && m.privacy.hasSearched(); }));
     EXPECT_EQ(total(places, 2), m.privacy.totalText());
 }
+
+TEST(PlacesModel, ADeletionInOnePlaceRefreshesTheOthers) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    UserDefaults::standard()->set(relikto::SettingsKeys::place, PlistValue("cleanup"));
+    Models m;
+    PlacesModel places(m.leftovers, m.cleanup, m.privacy);
+    QSignalSpy cleanupSearched(&m.cleanup, &relikto::FindingsModel::searchFinished);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return m.idle() && m.cleanup.hasSearched() && !m.leftovers.allResults().empty(); }));
+    const QString before = total(places, 1);
+    const int searches = cleanupSearched.count();
+
+    // The cache com.gone.delta is a leftover and, in Cleanup, a user cache: deleting it
+    // among the leftovers changes what Cleanup lists.
+    relikto::ResultModel* delta = nullptr;
+    for (const auto& row : m.leftovers.allResults())
+        if (row->name() == QStringLiteral("com.gone.delta")) delta = row.get();
+    ASSERT_NE(delta, nullptr);
+    m.leftovers.toggleSelection(*delta);
+    m.leftovers.startCleaning();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.idle() && cleanupSearched.count() > searches; }));
+    EXPECT_FALSE(m.cleanup.isStale());
+    EXPECT_NE(total(places, 1), before) << "the sidebar's total follows the deletion";
+    EXPECT_EQ(total(places, 1), m.cleanup.totalText());
+    EXPECT_FALSE(m.privacy.hasSearched()) << "a place never shown searches on its first showing, not before";
+}
