@@ -19,7 +19,7 @@ ColumnLayout {
         text: notices.viewModel.readOnlyReason
         wrapMode: Text.Wrap
         font.pixelSize: VsType.px(13)
-        color: VsColors.orange
+        color: VsColors.caution
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
@@ -34,7 +34,7 @@ ColumnLayout {
             text: notices.viewModel.unreadableApplicationsNote
             wrapMode: Text.Wrap
             font.pixelSize: VsType.px(13)
-            color: VsColors.orange
+            color: VsColors.caution
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             Accessible.description: notices.viewModel.unreadableApplicationsPaths

@@ -59,7 +59,7 @@ ApplicationWindow {
                 text: startChoice.folderError
                 wrapMode: Text.Wrap
                 font.pixelSize: VsType.px(13)
-                color: VsColors.red
+                color: VsColors.failure
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
