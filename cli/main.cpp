@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
         "application versions, the Trash, crash reports, saved application states, Xcode's build data): each "
         "category that found something, with its items and sizes");
     addVolume(categoriesCmd, categories.volume);
+    addThisComputer(categoriesCmd, categories.volume);
     categoriesCmd->add_flag("--json", categories.json,
                             "Print one JSON object: root, home, categories [{name, description, itemCount, "
-                            "totalSize, items [{name, path (null for a group), suburls, size, selected}]}]");
+                            "totalSize, items [{name, path (null for a group), suburls, size, selected, reason, caution}], "
+                            "skipped [what was passed over, and why]}]}");
     CategoriesCleanOptions categoriesClean;
     auto* categoriesCleanCmd = categoriesCmd->add_subcommand(
         "clean",
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
         "category (--all-in CATEGORY). What a fresh search does not report is refused and nothing is deleted. "
         "Afterwards what was freed is reported, with every entry that could not be deleted and why");
     addVolume(categoriesCleanCmd, categoriesClean.volume);
+    addThisComputer(categoriesCleanCmd, categoriesClean.volume);
     categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
     categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
     categoriesCleanCmd

@@ -8,7 +8,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
-#include "purgora/finders/PredefinedCategories.h"
+#include "purgora/finders/CleanupCategoriesFor.h"
 
 namespace purgora {
 namespace {
@@ -98,7 +98,7 @@ bool DiskCleaner::begin() {
 void DiskCleaner::startSearch() {
     if (!begin()) return;
     if (usePredefined_) {
-        categories_ = predefinedCategories();
+        categories_ = cleanupCategoriesForContext();
     } else {
         // Categories a cleaning run dropped come back: every search scans the whole list.
         categories_ = ownCategories_;
