@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         "List privacy traces (browser histories, cookies, form data, recent items, messenger archives) with what "
         "they hold and their severity (low, medium, high, critical)");
     addVolume(privacyCmd, privacy.volume);
+    addThisComputer(privacyCmd, privacy.volume);
     privacyCmd->add_flag("--json", privacy.json,
                          "Print one JSON object: root, home, categories [{name, severity, items [{name, path, suburls, "
                          "size, severity, details [{name, value, text, severity}]}]}]");
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         "Delete the files of chosen traces: a category, then item names or full paths. Anything the fresh search "
         "does not report is refused and nothing is deleted");
     addVolume(privacyCleanCmd, privacyClean.volume);
+    addThisComputer(privacyCleanCmd, privacyClean.volume);
     privacyCleanCmd->add_flag("--dry-run", privacyClean.dryRun, "Print what would be deleted; delete nothing");
     privacyCleanCmd->add_flag("--json", privacyClean.json, "Report as JSON");
     privacyCleanCmd->add_option("category", privacyClean.category, "Category name, e.g. \"Google Chrome\"")

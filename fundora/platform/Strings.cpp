@@ -107,6 +107,12 @@ const Table& english(StringTable table) {
         {"DESKTOP_TRASH_REASON", "Moved to the Trash on %@"},
         {"DESKTOP_TRASH_NO_RECORD", "In the Trash without a record of where it came from"},
         {"DESKTOP_TRASH_ORPHANED_RECORD", "A record of the Trash whose item is gone"},
+        {"DESKTOP_RECENTLY_USED", "Recently Used Files"},
+        {"DESKTOP_ENTRIES", "Entries"},
+        {"DESKTOP_RECENTLY_USED_SESSION",
+         "Emptied in place; a desktop session running now may write back the entries it still holds"},
+        {"DESKTOP_NOT_REGULAR_FILE", "not a regular file"},
+        {"DESKTOP_LIST_UNREADABLE", "larger than 32 MB or not readable"},
         // Cleanup categories.
         {"MAPS_CACHE", "Maps Cache"},
         {"APPLE_MAPS_FINDER_DESC", "Map tiles and search suggestions that Maps downloads again when needed."},

@@ -1,0 +1,10 @@
+#pragma once
+// The privacy categories of this computer (a Linux desktop), new instances on every
+// call: the recently used files. The Mac volume's are predefinedPrivacyCategories().
+#include "purgora/privacy/IPrivacyProtectorCategory.h"
+
+namespace purgora::desktop {
+
+PrivacyCategoryList thisComputerPrivacyCategories();
+
+}  // namespace purgora::desktop

@@ -1,0 +1,169 @@
+// The recently used files of this computer through the privacy engine made without a
+// factory (as the window and the CLI make it): found with their entry counts, emptied
+// in place as a valid document, and never through a link or anything but a file.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fundora/fs/ReplaceContents.h"
+#include "fundora/platform/MainQueue.h"
+#include "purgora/linux/RecentlyUsedProtector.h"
+#include "purgora/privacy/PrivacyProtector.h"
+#include "purgora/privacy/PrivacyProtectorDelegate.h"
+#include "support/EngineDriver.h"
+#include "support/LinuxHome.h"
+
+using namespace purgora;
+using desktop::RecentlyUsedProtector;
+using testsupport::LinuxHome;
+namespace fsys = std::filesystem;
+
+namespace {
+
+class Counter : public PrivacyProtectorDelegate {
+public:
+    int searches = 0, cleanings = 0;
+    void protectorDidFinishSearch() override { ++searches; }
+    void protectorDidFinishCleaning() override { ++cleanings; }
+};
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string xbel(int bookmarks) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n";
+    for (int i = 0; i < bookmarks; ++i)
+        text += "  <bookmark href=\"file:///home/tester/doc" + std::to_string(i) +
+                ".txt\" added=\"2026-12-01T10:00:00Z\">\n    <info><metadata><bookmark:applications>"
+                "<bookmark:application name=\"gedit\" count=\"1\"/></bookmark:applications></metadata></info>\n"
+                "  </bookmark>\n";
+    return text + "</xbel>\n";
+}
+
+class RecentlyUsedTest : public testing::Test {
+protected:
+    testsupport::MainLoop loop;
+    LinuxHome h;
+    std::shared_ptr<Counter> counter = std::make_shared<Counter>();
+    std::unique_ptr<PrivacyProtector> engine;
+
+    void search() {
+        if (!engine) {
+            engine = std::make_unique<PrivacyProtector>(true);
+            engine->setDelegate(counter);
+        }
+        const int before = counter->searches;
+        engine->startSearch();
+        ASSERT_TRUE(loop.runUntil([&] { return counter->searches > before; }));
+    }
+    void clean() {
+        const int before = counter->cleanings;
+        engine->startCleaning();
+        ASSERT_TRUE(loop.runUntil([&] { return counter->cleanings > before; }));
+    }
+    std::vector<std::shared_ptr<CleanerItem>> items() const {
+        std::vector<std::shared_ptr<CleanerItem>> out;
+        for (const auto& c : engine->categories())
+            for (const auto& i : c->result()->items) out.push_back(i);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(RecentlyUsedTest, ListsAreFoundWithTheirEntriesAndEmptiedInPlace) {
+    const std::string main = h.at(".local/share/recently-used.xbel");
+    const std::string temporary = h.at(".local/share/recently-used.xbel.Q2ZX81");
+    const std::string flatpak = h.appData("org.gnome.TextEditor") + "/data/recently-used.xbel";
+    testsupport::writeFile(main, xbel(3));
+    testsupport::writeFile(temporary, xbel(1));
+    testsupport::writeFile(flatpak, xbel(2));
+    testsupport::writeFile(h.at(".local/share/recently-used.xbel.empty"), xbel(0));  // nothing to clean
+    testsupport::writeFile(h.at(".local/share/other.xbel"), xbel(4));                // not the list
+    ::chmod(main.c_str(), 0600);
+    auto guard = h.install();
+    search();
+
+    std::vector<std::string> found;
+    for (const auto& i : items())
+        found.push_back(i->name() + " " + i->url->url.path + " " + std::to_string(i->count()));
+    EXPECT_EQ(found, (std::vector<std::string>{"recently-used.xbel " + main + " 3",
+                                               "recently-used.xbel.Q2ZX81 " + temporary + " 1",
+                                               "org.gnome.TextEditor: recently-used.xbel " + flatpak + " 2"}));
+    const auto first = items().front();
+    EXPECT_EQ(first->details.front()->name(), "Entries");
+    EXPECT_FALSE(first->reason.empty());
+
+    first->selected = true;
+    items().back()->selected = true;
+    clean();
+    EXPECT_TRUE(engine->lastCleaningFailures().empty());
+    EXPECT_EQ(read(main), RecentlyUsedProtector::emptyDocument());
+    EXPECT_EQ(read(flatpak), RecentlyUsedProtector::emptyDocument());
+    EXPECT_EQ(RecentlyUsedProtector::entries(read(main)), 0);
+    EXPECT_EQ(read(temporary), xbel(1));  // not chosen
+    struct stat st {};
+    ASSERT_EQ(::stat(main.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing is left beside the list.
+    for (const auto& e : fsys::directory_iterator(h.at(".local/share")))
+        EXPECT_EQ(e.path().filename().string().find(".relikto-"), std::string::npos) << e.path();
+    search();
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items().front()->url->url.path, temporary);
+}
+
+TEST_F(RecentlyUsedTest, ALinkOrAFifoInTheListsPlaceIsNamedAndNeverOpened) {
+    const std::string outside = h.root() + "/outside.xbel";
+    testsupport::writeFile(outside, xbel(5));
+    testsupport::makeFolders(h.at(".local/share"));
+    fsys::create_symlink(outside, h.at(".local/share/recently-used.xbel"));
+    ASSERT_EQ(::mkfifo(h.at(".local/share/recently-used.xbel.fifo").c_str(), 0600), 0);
+    auto guard = h.install();
+    search();
+    EXPECT_TRUE(items().empty());
+    std::vector<std::string> unreadable;
+    for (const auto& u : engine->unreadableTraces()) unreadable.push_back(u.url.path + ": " + u.reason);
+    EXPECT_EQ(unreadable, (std::vector<std::string>{h.at(".local/share/recently-used.xbel") + ": not a regular file",
+                                                    h.at(".local/share/recently-used.xbel.fifo") + ": not a regular file"}));
+    EXPECT_EQ(read(outside), xbel(5));
+}
+
+TEST(ReplaceContents, WritesOnlyTheListedRegularFile) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/list";
+    testsupport::writeFile(file, "old");
+    testsupport::ContextGuard guard(fundora::platform::ProcessContext::thisComputer(dir.path()));
+    const auto identity = [&] {
+        auto fd = ::open(file.c_str(), O_PATH | O_NOFOLLOW);
+        auto id = fundora::fs::identityOf(fd);
+        ::close(fd);
+        return id;
+    };
+    const auto listed = identity();
+    // Replaced since the search: left alone.
+    fsys::remove(file);
+    testsupport::writeFile(file, "someone else's");
+    EXPECT_TRUE(fundora::fs::replaceContents(file, "new", &listed).has_value());
+    EXPECT_EQ(read(file), "someone else's");
+    // A link in its place is never written through.
+    testsupport::writeFile(dir.path() + "/target", "target");
+    fsys::remove(file);
+    fsys::create_symlink(dir.path() + "/target", file);
+    EXPECT_EQ(fundora::fs::replaceContents(file, "new"), "it is not a regular file");
+    EXPECT_EQ(read(dir.path() + "/target"), "target");
+    // The listed file itself is replaced whole.
+    fsys::remove(file);
+    testsupport::writeFile(file, "old");
+    EXPECT_EQ(fundora::fs::replaceContents(file, "new", nullptr), std::nullopt);
+    EXPECT_EQ(read(file), "new");
+}
