@@ -10,6 +10,7 @@
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/flatpak/KeyFile.h"
+#include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/VolumePath.h"
 
 namespace purgora::desktop {
@@ -53,6 +54,26 @@ std::optional<std::string> readSmallHomeFile(const Url& file, std::size_t limit)
     auto parent = fundora::platform::openParentInVolume(file.path);
     if (!parent.folder) return std::nullopt;
     return fundora::flatpak::readSmallFile(parent.folder.get(), parent.name.c_str(), limit);
+}
+
+std::optional<std::string> readHomeFilePrefix(const Url& file, std::size_t limit) {
+    auto parent = fundora::platform::openParentInVolume(file.path);
+    if (!parent.folder) return std::nullopt;
+    fundora::fs::UniqueFd fd(
+        ::openat(parent.folder.get(), parent.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string bytes(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 std::optional<std::string> readHomeLink(const Url& link, bool* missing) {

@@ -30,6 +30,9 @@ std::optional<EntryKind> entryKind(const fundora::Url& entry);
 // The text of a small regular file, read beneath the home without following a link
 // (at most `limit` bytes: a larger file, a FIFO, a device or a link give none).
 std::optional<std::string> readSmallHomeFile(const fundora::Url& file, std::size_t limit = 64 * 1024);
+// The first `limit` bytes (or fewer) of a regular file beneath the home, not following
+// a link; none for anything but a regular file.
+std::optional<std::string> readHomeFilePrefix(const fundora::Url& file, std::size_t limit);
 // The target of a link, read beneath the home (at most 4096 bytes); none when the
 // entry is not a link or cannot be read. `missing` is set when nothing is there.
 std::optional<std::string> readHomeLink(const fundora::Url& link, bool* missing = nullptr);

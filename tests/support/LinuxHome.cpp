@@ -16,6 +16,24 @@ std::string LinuxHome::thumbnail(const std::string& folder, int seed, std::uint6
     return path;
 }
 
+std::string LinuxHome::png(const std::vector<std::pair<std::string, std::string>>& chunks) {
+    auto chunk = [](const std::string& type, const std::string& data) {
+        const auto n = static_cast<std::uint32_t>(data.size());
+        std::string out{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        return out + type + data + std::string(4, '\0');
+    };
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes += chunk("IHDR", std::string(13, '\0'));
+    for (const auto& [type, data] : chunks) bytes += chunk(type, data);
+    return bytes + chunk("IDAT", "pixels") + chunk("IEND", "");
+}
+
+std::string LinuxHome::thumbnailOf(const std::string& folder, int seed, const std::string& uri) const {
+    const std::string path = thumbnail(folder, seed, 0);
+    writeFile(path, png({{"tEXt", std::string("Thumb::URI\0", 11) + uri}, {"tEXt", std::string("Thumb::MTime\0", 13) + "1"}}));
+    return path;
+}
+
 std::string LinuxHome::firefoxCache(const std::string& profile, const std::string& cache, std::uint64_t bytes,
                                     const std::string& cacheRoot) const {
     const std::string folder = at(cacheRoot + "/" + profile + "/" + cache);

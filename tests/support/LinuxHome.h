@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/FlatpakHome.h"
 
@@ -22,6 +24,11 @@ public:
     // A thumbnail named <32 hex digits>.png in ~/.cache/thumbnails/<folder>, the digits
     // made from `seed` ("normal", "fail/gnome-thumbnail-factory", ...).
     std::string thumbnail(const std::string& folder, int seed, std::uint64_t bytes) const;
+    // The bytes of a PNG file with these chunks between its header and its image data
+    // (each {type, data}; CRCs are zero), then IDAT and IEND.
+    static std::string png(const std::vector<std::pair<std::string, std::string>>& chunks);
+    // A thumbnail (as thumbnail()) that is a PNG naming `uri` in its "Thumb::URI" text.
+    std::string thumbnailOf(const std::string& folder, int seed, const std::string& uri) const;
     // A Firefox profile's cache folder `cache` (cache2, startupCache, thumbnails) with a
     // file of `bytes`, below the cache root (".cache/mozilla/firefox" by default).
     std::string firefoxCache(const std::string& profile, const std::string& cache, std::uint64_t bytes,

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "fundora/fs/ReplaceContents.h"
 #include "fundora/platform/MainQueue.h"
+#include "purgora/linux/DeletedFileThumbnails.h"
 #include "purgora/linux/RecentlyUsedProtector.h"
 #include "purgora/privacy/PrivacyProtector.h"
 #include "purgora/privacy/PrivacyProtectorDelegate.h"
@@ -166,4 +168,58 @@ TEST(ReplaceContents, WritesOnlyTheListedRegularFile) {
     testsupport::writeFile(file, "old");
     EXPECT_EQ(fundora::fs::replaceContents(file, "new", nullptr), std::nullopt);
     EXPECT_EQ(read(file), "new");
+}
+
+TEST_F(RecentlyUsedTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextChunks) {
+    const std::string present = h.at("Documents/here.txt");
+    testsupport::writeFile(present, "still here");
+    const auto ofPresent = h.thumbnailOf("normal", 1, "file://" + present);
+    const auto ofDeleted = h.thumbnailOf("normal", 2, "file://" + h.at("Documents/gone.txt"));
+    const auto ofEncoded = h.thumbnailOf("large", 3, "file://" + h.at("Documents/two%20words%C3%A9.txt"));
+    const auto ofFailed = h.thumbnailOf("fail/gnome-thumbnail-factory", 4, "file:///nonexistent/broken.pdf");
+    const auto ofWeb = h.thumbnailOf("normal", 5, "https://example.org/gone.png");
+    const auto ofHost = h.thumbnailOf("normal", 6, "file://otherhost/gone.txt");
+    const std::string malformed = h.thumbnail("normal", 7, 0);
+    // A chunk longer than the file: its text is never looked for past the end.
+    testsupport::writeFile(malformed, std::string("\x89PNG\r\n\x1a\n\x7f\xff\xff\xfftEXtThumb::URI", 26) +
+                                          std::string(1, '\0') + "file:///gone");
+    const std::string afterImage = h.thumbnail("normal", 8, 0);
+    testsupport::writeFile(afterImage, LinuxHome::png({{"IDAT", "x"}, {"tEXt", std::string("Thumb::URI\0", 11) + "file:///gone"}}));
+    const std::string notPng = h.at(".cache/thumbnails/normal/notes.png");
+    testsupport::writeFile(notPng, LinuxHome::png({{"tEXt", std::string("Thumb::URI\0", 11) + "file:///gone"}}));
+    // A large thumbnail: only its beginning is read, where its text is.
+    const std::string large = h.thumbnail("xx-large", 9, 0);
+    testsupport::writeFile(large, LinuxHome::png({{"tEXt", std::string("Thumb::URI\0", 11) + "file:///gone/big"},
+                                                  {"zTXt", std::string(200000, 'z')}}));
+    auto guard = h.install();
+    search();
+
+    std::shared_ptr<CleanerItem> group;
+    for (const auto& c : engine->categories())
+        if (c->result()->name() == "Thumbnails of Deleted Files") group = c->result()->items.at(0);
+    ASSERT_TRUE(group);
+    std::vector<std::string> paths;
+    for (const auto& s : group->suburls) paths.push_back(s->url.path);
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> expected = {ofDeleted, ofEncoded, ofFailed, large};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(group->details.front()->name(), "Thumbnails");
+    EXPECT_EQ(group->count(), 4);
+
+    group->selected = true;
+    clean();
+    for (const auto& p : expected) EXPECT_FALSE(fsys::exists(p)) << p;
+    for (const auto& p : {ofPresent, ofWeb, ofHost, malformed, afterImage, notPng, present})
+        EXPECT_TRUE(fsys::exists(p)) << p;
+}
+
+TEST(ThumbnailUri, FileUrisOnlyDecoded) {
+    using desktop::DeletedFileThumbnails;
+    EXPECT_EQ(DeletedFileThumbnails::filePath("file:///home/a%20b.txt"), "/home/a b.txt");
+    EXPECT_EQ(DeletedFileThumbnails::filePath("file://localhost/x"), "/x");
+    EXPECT_EQ(DeletedFileThumbnails::filePath("file://host/x"), std::nullopt);
+    EXPECT_EQ(DeletedFileThumbnails::filePath("file:///bad%zz"), std::nullopt);
+    EXPECT_EQ(DeletedFileThumbnails::filePath("file:///nul%00byte"), std::nullopt);
+    EXPECT_EQ(DeletedFileThumbnails::filePath("smb://server/x"), std::nullopt);
 }
