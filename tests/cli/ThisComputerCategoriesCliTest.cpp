@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
@@ -96,4 +98,30 @@ TEST_F(ThisComputerCategoriesCli, CleansWhatWasChosenAndLeavesTheRest) {
     ASSERT_EQ(named.status, 0) << named.out;
     EXPECT_FALSE(exists(music));
     EXPECT_TRUE(exists(h.appData("org.example.Music") + "/cache"));
+}
+
+TEST_F(ThisComputerCategoriesCli, PrivacyEmptiesTheRecentlyUsedListInPlace) {
+    const std::string list = h.at(".local/share/recently-used.xbel");
+    testsupport::writeFile(list, "<xbel version=\"1.0\">\n<bookmark href=\"file:///a\"></bookmark>\n"
+                                 "<bookmark href=\"file:///b\"></bookmark>\n</xbel>\n");
+    auto found = cli("privacy --this-computer --json", env());
+    ASSERT_EQ(found.status, 0) << found.out;
+    const auto doc = nlohmann::json::parse(found.out);
+    ASSERT_EQ(doc["categories"].size(), 1u);
+    EXPECT_EQ(doc["categories"][0]["name"], "Recently Used Files");
+    EXPECT_EQ(doc["categories"][0]["items"][0]["path"], list);
+    EXPECT_EQ(doc["categories"][0]["items"][0]["details"][0]["value"], 2);
+
+    auto dry = cli("privacy clean --this-computer --dry-run 'Recently Used Files' recently-used.xbel", env());
+    ASSERT_EQ(dry.status, 0) << dry.out;
+    EXPECT_NE(dry.out.find("Would empty in place: " + list), std::string::npos) << dry.out;
+    auto r = cli("privacy clean --this-computer --json 'Recently Used Files' recently-used.xbel", env());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["emptied"], nlohmann::json::array({list}));
+    ASSERT_TRUE(exists(list));
+    std::ifstream in(list);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<xbel version=\"1.0\""), std::string::npos);
+    EXPECT_EQ(text.find("<bookmark "), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["remainingTraces"], 0);
 }
