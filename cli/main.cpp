@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
     auto addThisComputer = [](CLI::App* cmd, VolumeOptions& v) {
         cmd->add_flag("--this-computer", v.thisComputer,
                       "Look at this computer instead of a Mac volume: the data Flatpak applications that are no "
-                      "longer installed left in ~/.var/app. --home names another user's home here (as root)");
+                      "longer installed left in ~/.var/app (scan, clean), the desktop's caches and Trash "
+                      "(categories), its recent-files lists and thumbnails of deleted files (privacy). --home "
+                      "names another user's home here (as root)");
     };
 
     CategoriesOptions categories;
