@@ -109,6 +109,8 @@ const Table& english(StringTable table) {
         {"DESKTOP_TRASH_ORPHANED_RECORD", "A record of the Trash whose item is gone"},
         {"DESKTOP_RECENTLY_USED", "Recently Used Files"},
         {"DESKTOP_ENTRIES", "Entries"},
+        {"DESKTOP_CHROMIUM", "Chromium"},
+        {"DESKTOP_TRACES_BROWSER_RUNNING", "in use by a running browser (process %@): not read"},
         {"DESKTOP_DELETED_THUMBNAILS", "Thumbnails of Deleted Files"},
         {"DESKTOP_THUMBNAILS_COUNT", "Thumbnails"},
         {"DESKTOP_RECENTLY_USED_SESSION",

@@ -1,6 +1,8 @@
-// The recently used files of this computer through the privacy engine made without a
-// factory (as the window and the CLI make it): found with their entry counts, emptied
-// in place as a valid document, and never through a link or anything but a file.
+// The privacy traces of this computer through the privacy engine made without a
+// factory (as the window and the CLI make it): recent-files lists found with their
+// entry counts and emptied
+// in place as a valid document (never through a link), thumbnails of deleted files,
+// the Chromium-family browsers' databases.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include "purgora/linux/RecentlyUsedProtector.h"
 #include "purgora/privacy/PrivacyProtector.h"
 #include "purgora/privacy/PrivacyProtectorDelegate.h"
+#include "support/BrowserTraces.h"
 #include "support/EngineDriver.h"
 #include "support/LinuxHome.h"
 
@@ -222,4 +225,30 @@ TEST(ThumbnailUri, FileUrisOnlyDecoded) {
     EXPECT_EQ(DeletedFileThumbnails::filePath("file:///bad%zz"), std::nullopt);
     EXPECT_EQ(DeletedFileThumbnails::filePath("file:///nul%00byte"), std::nullopt);
     EXPECT_EQ(DeletedFileThumbnails::filePath("smb://server/x"), std::nullopt);
+}
+
+TEST_F(RecentlyUsedTest, ChromiumFamilyTracesByTheMacRulesWithRunningBrowsersNamedAndUnread) {
+    const std::string history = h.at(".config/chromium/Default/History");
+    testsupport::traceDatabase(history, testsupport::TraceDb::chromiumHistory, {{"urls", 3}, {"visits", 5}});
+    testsupport::traceDatabase(h.at(".config/chromium/Default/Web Data"), testsupport::TraceDb::chromiumWebData, {});
+    h.chromiumLock("chromium", LinuxHome::deadPid());  // crashed: does not block
+    const std::string running = h.at(".config/google-chrome/Default/History");
+    testsupport::traceDatabase(running, testsupport::TraceDb::chromiumHistory, {{"urls", 1}});
+    h.chromiumLock("google-chrome", ::getpid());
+    // A profile root that is a link leads nowhere.
+    testsupport::traceDatabase(h.root() + "/elsewhere/Default/History", testsupport::TraceDb::chromiumHistory,
+                               {{"urls", 1}});
+    testsupport::makeFolders(h.at(".config/BraveSoftware"));
+    fsys::create_directory_symlink(h.root() + "/elsewhere", h.at(".config/BraveSoftware/Brave-Browser"));
+    auto guard = h.install();
+    search();
+
+    std::vector<std::string> found;
+    for (const auto& c : engine->categories())
+        for (const auto& i : c->result()->items) found.push_back(c->result()->name() + ": " + i->url->url.path);
+    EXPECT_EQ(found, (std::vector<std::string>{"Chromium: " + history}));
+    std::vector<std::string> unreadable;
+    for (const auto& u : engine->unreadableTraces()) unreadable.push_back(u.url.path + ": " + u.reason);
+    EXPECT_EQ(unreadable, (std::vector<std::string>{h.at(".config/google-chrome") + ": in use by a running browser (process " +
+                                                    std::to_string(::getpid()) + "): not read"}));
 }
