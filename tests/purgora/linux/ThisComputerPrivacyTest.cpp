@@ -1,8 +1,7 @@
 // The privacy traces of this computer through the privacy engine made without a
 // factory (as the window and the CLI make it): recent-files lists found with their
-// entry counts and emptied
-// in place as a valid document (never through a link), thumbnails of deleted files,
-// the Chromium-family browsers' databases.
+// entry counts and emptied in place as a valid document (never through a link),
+// thumbnails of deleted files, the Chromium-family browsers' databases.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
