@@ -53,7 +53,7 @@ std::string xbel(int bookmarks) {
     return text + "</xbel>\n";
 }
 
-class RecentlyUsedTest : public testing::Test {
+class ThisComputerPrivacyTest : public testing::Test {
 protected:
     testsupport::MainLoop loop;
     LinuxHome h;
@@ -84,7 +84,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RecentlyUsedTest, ListsAreFoundWithTheirEntriesAndEmptiedInPlace) {
+TEST_F(ThisComputerPrivacyTest, ListsAreFoundWithTheirEntriesAndEmptiedInPlace) {
     const std::string main = h.at(".local/share/recently-used.xbel");
     const std::string temporary = h.at(".local/share/recently-used.xbel.Q2ZX81");
     const std::string flatpak = h.appData("org.gnome.TextEditor") + "/data/recently-used.xbel";
@@ -126,7 +126,7 @@ TEST_F(RecentlyUsedTest, ListsAreFoundWithTheirEntriesAndEmptiedInPlace) {
     EXPECT_EQ(items().front()->url->url.path, temporary);
 }
 
-TEST_F(RecentlyUsedTest, ALinkOrAFifoInTheListsPlaceIsNamedAndNeverOpened) {
+TEST_F(ThisComputerPrivacyTest, ALinkOrAFifoInTheListsPlaceIsNamedAndNeverOpened) {
     const std::string outside = h.root() + "/outside.xbel";
     testsupport::writeFile(outside, xbel(5));
     testsupport::makeFolders(h.at(".local/share"));
@@ -172,7 +172,7 @@ TEST(ReplaceContents, WritesOnlyTheListedRegularFile) {
     EXPECT_EQ(read(file), "new");
 }
 
-TEST_F(RecentlyUsedTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextChunks) {
+TEST_F(ThisComputerPrivacyTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextChunks) {
     const std::string present = h.at("Documents/here.txt");
     testsupport::writeFile(present, "still here");
     const auto ofPresent = h.thumbnailOf("normal", 1, "file://" + present);
@@ -226,7 +226,7 @@ TEST(ThumbnailUri, FileUrisOnlyDecoded) {
     EXPECT_EQ(DeletedFileThumbnails::filePath("smb://server/x"), std::nullopt);
 }
 
-TEST_F(RecentlyUsedTest, ChromiumFamilyTracesByTheMacRulesWithRunningBrowsersNamedAndUnread) {
+TEST_F(ThisComputerPrivacyTest, ChromiumFamilyTracesByTheMacRulesWithRunningBrowsersNamedAndUnread) {
     const std::string history = h.at(".config/chromium/Default/History");
     testsupport::traceDatabase(history, testsupport::TraceDb::chromiumHistory, {{"urls", 3}, {"visits", 5}});
     testsupport::traceDatabase(h.at(".config/chromium/Default/Web Data"), testsupport::TraceDb::chromiumWebData, {});
@@ -249,5 +249,49 @@ TEST_F(RecentlyUsedTest, ChromiumFamilyTracesByTheMacRulesWithRunningBrowsersNam
     std::vector<std::string> unreadable;
     for (const auto& u : engine->unreadableTraces()) unreadable.push_back(u.url.path + ": " + u.reason);
     EXPECT_EQ(unreadable, (std::vector<std::string>{h.at(".config/google-chrome") + ": in use by a running browser (process " +
+                                                    std::to_string(::getpid()) + "): not read"}));
+}
+
+TEST_F(ThisComputerPrivacyTest, FirefoxProfilesFromProfilesIniOnlyBelowTheHome) {
+    using testsupport::TraceDb;
+    const std::string root = h.at(".mozilla/firefox");
+    auto places = [](const std::string& profile, long rows) {
+        testsupport::traceDatabase(profile + "/places.sqlite", TraceDb::firefoxPlaces, {{"moz_places", rows}});
+    };
+    places(root + "/ab.default-release", 3);               // relative
+    places(h.at("Profiles/absolute"), 2);                   // absolute, below the home
+    places(h.root() + "/outside-profile", 9);               // absolute, outside the home
+    places(root + "/cd.running", 1);                        // its browser runs
+    h.firefoxLock("cd.running", ::getpid());
+    places(root + "/ef.stale", 4);                          // a crashed browser's lock
+    h.firefoxLock("ef.stale", LinuxHome::deadPid());
+    places(h.at(".mozilla/escaped"), 5);                    // reached only by climbing
+    testsupport::writeFile(root + "/profiles.ini",
+                           "[General]\nStartWithLastProfile=1\n\n"
+                           "[Profile0]\nName=default\nIsRelative=1\nPath=ab.default-release\n\n"
+                           "[Profile1]\nName=abs\nIsRelative=0\nPath=" + h.at("Profiles/absolute") + "\n\n"
+                           "[Profile2]\nName=out\nIsRelative=0\nPath=" + h.root() + "/outside-profile\n\n"
+                           "[Profile3]\nName=run\nIsRelative=1\nPath=cd.running\n\n"
+                           "[Profile4]\nName=stale\nIsRelative=1\nPath=ef.stale\n\n"
+                           "[Profile5]\nName=up\nIsRelative=1\nPath=../escaped\n\n"
+                           "[Install4F96D1932A9F858E]\nDefault=ab.default-release\n");
+    // A huge profiles.ini elsewhere is not read at all.
+    testsupport::writeFile(h.at(".config/mozilla/firefox/profiles.ini"),
+                           "[Profile0]\nIsRelative=1\nPath=p\n" + std::string(70 * 1024, '#'));
+    places(h.at(".config/mozilla/firefox/p"), 1);
+    auto guard = h.install();
+    search();
+
+    std::vector<std::string> found;
+    for (const auto& c : engine->categories())
+        if (c->result()->name() == "Firefox")
+            for (const auto& i : c->result()->items) found.push_back(i->url->url.path + " " + std::to_string(i->count()));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{root + "/ab.default-release/places.sqlite 3",
+                                               root + "/ef.stale/places.sqlite 4",
+                                               h.at("Profiles/absolute/places.sqlite 2")}));
+    std::vector<std::string> unreadable;
+    for (const auto& u : engine->unreadableTraces()) unreadable.push_back(u.url.path + ": " + u.reason);
+    EXPECT_EQ(unreadable, (std::vector<std::string>{root + "/cd.running: in use by a running browser (process " +
                                                     std::to_string(::getpid()) + "): not read"}));
 }
