@@ -10,6 +10,7 @@
 #include "Text.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
+#include "fundora/keep/KeepList.h"
 #include "fundora/platform/Unicode.h"
 
 namespace relikto::cli {
@@ -63,7 +64,9 @@ json itemJson(const purgora::CleanerItem& item) {
             {"path", item.url ? json(escapeInvalidUtf8(item.url->url.path)) : json(nullptr)},
             {"suburls", suburls},
             {"size", item.size()},
-            {"selected", item.selected}};
+            {"selected", item.selected},
+            {"reason", escapeInvalidUtf8(item.reason)},
+            {"caution", item.caution ? json(escapeInvalidUtf8(*item.caution)) : json(nullptr)}};
 }
 
 json categoryJson(const purgora::CleanerResult& result, const std::vector<Item>& items) {
@@ -73,11 +76,14 @@ json categoryJson(const purgora::CleanerResult& result, const std::vector<Item>&
         rows.push_back(itemJson(*item));
         total += item->size();
     }
+    json skipped = json::array();
+    for (const auto& s : result.skipped) skipped.push_back(escapeInvalidUtf8(s));
     return {{"name", escapeInvalidUtf8(result.name())},
             {"description", escapeInvalidUtf8(result.description.value_or(""))},
             {"itemCount", items.size()},
             {"totalSize", total},
-            {"items", rows}};
+            {"items", rows},
+            {"skipped", skipped}};
 }
 
 void printItems(const std::vector<Item>& items) {
@@ -87,14 +93,24 @@ void printItems(const std::vector<Item>& items) {
     const int w = static_cast<int>(width);
     for (const auto& i : items) {
         const std::string size = fundora::IO::sizeString(i->size());
+        const char* mark = i->caution ? "!" : " ";
         if (i->url) {
-            std::printf("  %-*s  %10s  %s\n", w, printable(i->name()).c_str(), size.c_str(),
+            std::printf("%s %-*s  %10s  %s\n", mark, w, printable(i->name()).c_str(), size.c_str(),
                         printable(i->url->url.path).c_str());
-            continue;
+            for (const auto& sub : i->suburls)
+                std::printf("  %-*s  %10s    %s\n", w, "", "", printable(sub->url.path).c_str());
+        } else {
+            std::printf("%s %-*s  %10s  (%zu entr%s)\n", mark, w, printable(i->name()).c_str(), size.c_str(),
+                        i->suburls.size(), i->suburls.size() == 1 ? "y" : "ies");
+            // A large group (a folder of thumbnails) is summed up, not listed file by file.
+            constexpr std::size_t kShown = 20;
+            for (std::size_t k = 0; k < i->suburls.size() && k < kShown; ++k)
+                std::printf("  %-*s  %10s    %s\n", w, "", "", printable(i->suburls[k]->url.path).c_str());
+            if (i->suburls.size() > kShown)
+                std::printf("  %-*s  %10s    ... and %zu more\n", w, "", "", i->suburls.size() - kShown);
         }
-        std::printf("  %-*s  %10s  (%zu entr%s)\n", w, printable(i->name()).c_str(), size.c_str(),
-                    i->suburls.size(), i->suburls.size() == 1 ? "y" : "ies");
-        for (const auto& sub : i->suburls) std::printf("  %-*s  %10s    %s\n", w, "", "", printable(sub->url.path).c_str());
+        if (!i->reason.empty()) std::printf("  %-*s  %10s    %s\n", w, "", "", printable(i->reason).c_str());
+        if (i->caution) std::printf("  %-*s  %10s    caution: %s\n", w, "", "", printable(*i->caution).c_str());
     }
 }
 
@@ -105,6 +121,7 @@ void printCategory(const purgora::CleanerResult& result, const std::vector<Item>
                 fundora::IO::sizeString(total).c_str());
     if (result.description) std::printf("  %s\n", printable(*result.description).c_str());
     printItems(items);
+    for (const auto& s : result.skipped) std::printf("  skipped: %s\n", printable(s).c_str());
     std::printf("\n");
 }
 
@@ -128,7 +145,7 @@ void addOnce(std::vector<Choice>& choices, const Category& category, const Item&
 
 // Resolves the command line against a fresh search. Refusals are collected, not acted on.
 std::vector<Choice> choose(const CategoriesCleanOptions& options, const purgora::CategoryList& categories,
-                           std::vector<std::string>& refusals) {
+                           std::vector<std::string>& refusals, std::vector<Item>& leftOut) {
     std::vector<Choice> choices;
     auto unknownCategory = [&](const std::string& name) {
         refusals.push_back(printable(name) + " is not one of the categories");
@@ -139,14 +156,10 @@ std::vector<Choice> choose(const CategoriesCleanOptions& options, const purgora:
             unknownCategory(name);
             continue;
         }
+        // As "select all" does, --all-in leaves out what carries a caution; naming it deletes it.
         for (const auto& item : category->result()->items) {
-            // A caution (a keep list that could not be read) means "all" may not decide.
-            if (item->caution) {
-                refusals.push_back(printable(item->name()) + " in " + printable(category->result()->name()) + ": " +
-                                   printable(*item->caution) + "; --all-in does not take it (name it to delete it)");
-                continue;
-            }
-            addOnce(choices, category, item);
+            if (item->caution) leftOut.push_back(item);
+            else addOnce(choices, category, item);
         }
     }
     if (options.arguments.empty()) return choices;
@@ -188,15 +201,22 @@ int runCategories(const CategoriesOptions& options) {
     if (options.json) {
         json rows = json::array();
         for (const auto& c : categories)
-            if (!c->result()->items.empty()) rows.push_back(categoryJson(*c->result(), c->result()->items));
-        std::cout << json{{"root", shownRoot()}, {"home", shownHome()}, {"categories", rows}}.dump(2) << std::endl;
+            if (!c->result()->items.empty() || !c->result()->skipped.empty())
+                rows.push_back(categoryJson(*c->result(), c->result()->items));
+        std::cout << json{{"root", shownRoot()}, {"home", shownHome()}, {"source", shownSource()}, {"categories", rows}}
+                         .dump(2)
+                  << std::endl;
         return 0;
     }
     std::size_t found = 0, itemCount = 0;
     std::uint64_t total = 0;
     for (const auto& c : categories) {
         const auto& result = *c->result();
-        if (result.items.empty()) continue;
+        if (result.items.empty()) {
+            for (const auto& s : result.skipped)
+                std::printf("%s: skipped: %s\n", printable(result.name()).c_str(), printable(s).c_str());
+            continue;
+        }
         ++found;
         itemCount += result.items.size();
         total += result.totalSize();
@@ -214,11 +234,29 @@ int runCategoriesClean(const CategoriesCleanOptions& options) {
         return 2;
     }
     if (!openVolume(options.volume)) return 2;
+    // "All in" means all that the keep list does not keep: while it cannot be read, that
+    // is unknown, so --all-in deletes nothing (named items still can be).
+    const auto keepListUnreadable = [&] {
+        if (options.allIn.empty()) return false;
+        std::string error;
+        fundora::keep::KeepList::stored(&error);
+        if (error.empty()) return false;
+        std::cerr << "relikto-cli categories clean: the keep list could not be read: " << printable(error)
+                  << "; --all-in deletes nothing until it can be read (name the items to delete them)\n"
+                  << "relikto-cli categories clean: nothing was deleted\n";
+        return true;
+    };
+    if (keepListUnreadable()) return 2;
     Session session(progressOnTerminal(), Session::Categories::predefined);
     const auto& categories = session.searchCategories();
+    if (keepListUnreadable()) return 2;
 
     std::vector<std::string> refusals;
-    std::vector<Choice> choices = choose(options, categories, refusals);
+    std::vector<Item> leftOut;
+    std::vector<Choice> choices = choose(options, categories, refusals, leftOut);
+    for (const auto& item : leftOut)
+        std::cerr << "relikto-cli categories clean: left out " << printable(item->name()) << " with a caution: "
+                  << printable(*item->caution) << " (name it to delete it)\n";
     for (const auto& choice : choices)
         for (const auto& item : choice.items)
             if (!deletable(*item))

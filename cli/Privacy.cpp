@@ -95,7 +95,8 @@ json itemJson(const purgora::CleanerItem& item) {
             {"suburls", suburls},
             {"size", item.size()},
             {"severity", severityName(item.severity())},
-            {"details", details}};
+            {"details", details},
+            {"reason", escapeInvalidUtf8(item.reason)}};
 }
 
 std::string detailText(const purgora::CleanerDetail& d) {
@@ -109,6 +110,7 @@ void printItem(const purgora::CleanerItem& item) {
     for (const auto& d : item.details)
         std::printf("      %s: %s (%s)\n", printable(d->name()).c_str(), printable(detailText(*d)).c_str(),
                     severityName(d->severity()));
+    if (!item.reason.empty()) std::printf("      %s\n", printable(item.reason).c_str());
 }
 
 // Whether the library would delete the item: its own file by the library's rule, and
@@ -208,7 +210,12 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
     }
 
     std::vector<DeletionTarget> files;
+    std::vector<Item> emptied;  // lists rewritten empty in place, not deleted
     for (const auto& item : chosen) {
+        if (item->replacement && item->url) {
+            emptied.push_back(item);
+            continue;
+        }
         for (const auto& s : item->suburls) files.push_back({s->url, s->size});
         if (item->url) files.push_back({item->url->url, item->url->size});
     }
@@ -219,10 +226,17 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
         if (options.json) {
             json paths = json::array();
             for (const auto& f : files) paths.push_back(escapeInvalidUtf8(f.url.path));
-            std::cout << json{{"dryRun", true}, {"wouldDelete", paths}, {"totalSize", total}}.dump(2) << std::endl;
+            json empties = json::array();
+            for (const auto& item : emptied) empties.push_back(escapeInvalidUtf8(item->url->url.path));
+            std::cout << json{{"dryRun", true}, {"wouldDelete", paths}, {"wouldEmpty", empties}, {"totalSize", total}}
+                             .dump(2)
+                      << std::endl;
         } else {
             std::printf("Would delete:\n");
-            for (const auto& item : chosen) printItem(*item);
+            for (const auto& item : chosen)
+                if (!item->replacement) printItem(*item);
+            for (const auto& item : emptied)
+                std::printf("Would empty in place: %s\n", printable(item->url->url.path).c_str());
             std::printf("%s in total\n", fundora::IO::sizeString(total).c_str());
         }
         return 0;
@@ -231,15 +245,31 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
     for (const auto& item : chosen) item->selected = true;
     const auto failures = session->clean();
 
-    const DeletionReport report = measureDeletion(files, failures);
+    std::vector<purgora::CleaningFailure> deletionFailures;
+    std::vector<std::string> emptiedPaths, notEmptied;
+    for (const auto& f : failures) {
+        const bool ofEmptied = std::any_of(emptied.begin(), emptied.end(), [&](const Item& i) { return i->url->url == f.url; });
+        if (ofEmptied) notEmptied.push_back(f.url.path + ": " + f.reason);
+        else deletionFailures.push_back(f);
+    }
+    for (const auto& item : emptied)
+        if (std::none_of(failures.begin(), failures.end(), [&](const auto& f) { return f.url == item->url->url; }))
+            emptiedPaths.push_back(item->url->url.path);
+    const DeletionReport report = measureDeletion(files, deletionFailures);
     std::size_t remaining = 0;
     for (const auto& c : session->search()) remaining += c->result()->items.size();
 
     if (options.json) {
+        json emptiedJson = json::array();
+        for (const auto& path : emptiedPaths) emptiedJson.push_back(escapeInvalidUtf8(path));
+        json notEmptiedJson = json::array();
+        for (const auto& line : notEmptied) notEmptiedJson.push_back(escapeInvalidUtf8(line));
         std::cout << json{{"deleted", report.deletedJson()},
                           {"failed", report.failedJson()},
                           {"freed", report.freed},
                           {"freedText", fundora::IO::sizeString(report.freed)},
+                          {"emptied", emptiedJson},
+                          {"notEmptied", notEmptiedJson},
                           {"remainingTraces", remaining}}
                          .dump(2)
                   << std::endl;
@@ -247,9 +277,13 @@ int runPrivacyClean(const PrivacyCleanOptions& options) {
         std::printf("Deleted %zu of %zu file%s, freed %s.\n", report.deleted.size(), files.size(),
                     files.size() == 1 ? "" : "s", fundora::IO::sizeString(report.freed).c_str());
         for (const auto& line : report.leftLines()) std::printf("Could not delete %s\n", line.c_str());
+        for (const auto& path : emptiedPaths)
+            std::printf("Emptied %s in place; a desktop session running now may write back the entries it holds.\n",
+                        printable(path).c_str());
+        for (const auto& line : notEmptied) std::printf("Could not empty %s\n", printable(line).c_str());
         std::printf("%zu trace%s remain.\n", remaining, remaining == 1 ? "" : "s");
     }
-    return report.left.empty() ? 0 : 1;
+    return report.left.empty() && notEmptied.empty() ? 0 : 1;
 }
 
 }  // namespace relikto::cli

@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     auto addThisComputer = [](CLI::App* cmd, VolumeOptions& v) {
         cmd->add_flag("--this-computer", v.thisComputer,
                       "Look at this computer instead of a Mac volume: the data Flatpak applications that are no "
-                      "longer installed left in ~/.var/app. --home names another user's home here (as root)");
+                      "longer installed left in ~/.var/app (scan, clean), the desktop's caches and Trash "
+                      "(categories), its recent-files lists and thumbnails of deleted files (privacy). --home "
+                      "names another user's home here (as root)");
     };
 
     CategoriesOptions categories;
@@ -40,9 +42,11 @@ int main(int argc, char** argv) {
         "application versions, the Trash, crash reports, saved application states, Xcode's build data): each "
         "category that found something, with its items and sizes");
     addVolume(categoriesCmd, categories.volume);
+    addThisComputer(categoriesCmd, categories.volume);
     categoriesCmd->add_flag("--json", categories.json,
                             "Print one JSON object: root, home, categories [{name, description, itemCount, "
-                            "totalSize, items [{name, path (null for a group), suburls, size, selected}]}]");
+                            "totalSize, items [{name, path (null for a group), suburls, size, selected, reason, caution}], "
+                            "skipped [what was passed over, and why]}]}");
     CategoriesCleanOptions categoriesClean;
     auto* categoriesCleanCmd = categoriesCmd->add_subcommand(
         "clean",
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
         "--all-in, is refused and nothing is deleted. "
         "Afterwards what was freed is reported, with every entry that could not be deleted and why");
     addVolume(categoriesCleanCmd, categoriesClean.volume);
+    addThisComputer(categoriesCleanCmd, categoriesClean.volume);
     categoriesCleanCmd->add_flag("--dry-run", categoriesClean.dryRun, "Print what would be deleted; delete nothing");
     categoriesCleanCmd->add_flag("--json", categoriesClean.json, "Report as JSON");
     categoriesCleanCmd
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
         "List privacy traces (browser histories, cookies, form data, recent items, messenger archives) with what "
         "they hold and their severity (low, medium, high, critical)");
     addVolume(privacyCmd, privacy.volume);
+    addThisComputer(privacyCmd, privacy.volume);
     privacyCmd->add_flag("--json", privacy.json,
                          "Print one JSON object: root, home, categories [{name, severity, items [{name, path, suburls, "
                          "size, severity, details [{name, value, text, severity}]}]}]");
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
         "Delete the files of chosen traces: a category, then item names or full paths. Anything the fresh search "
         "does not report is refused and nothing is deleted");
     addVolume(privacyCleanCmd, privacyClean.volume);
+    addThisComputer(privacyCleanCmd, privacyClean.volume);
     privacyCleanCmd->add_flag("--dry-run", privacyClean.dryRun, "Print what would be deleted; delete nothing");
     privacyCleanCmd->add_flag("--json", privacyClean.json, "Report as JSON");
     privacyCleanCmd->add_option("category", privacyClean.category, "Category name, e.g. \"Google Chrome\"")

@@ -48,6 +48,10 @@ public:
     std::string reason;
     std::int64_t lastModified = 0;
     std::optional<std::string> caution;
+    // For a trace that must stay in place (a recent-files list a running session would
+    // write back): cleaning writes these bytes as `url`'s whole contents instead of
+    // deleting it (fundora::fs::replaceContents), only while `url` is what was listed.
+    std::optional<std::string> replacement;
 
     std::string name() const override { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

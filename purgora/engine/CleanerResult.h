@@ -29,6 +29,9 @@ public:
     std::vector<std::shared_ptr<CleanerItem>> items;
     // Findings the keep list kept out of `items` during the last search, in listing order.
     std::vector<KeptFinding> kept;
+    // What the last search passed over on purpose and why, one sentence each ("Firefox:
+    // profile x is in use by a running browser (process 4242)").
+    std::vector<std::string> skipped;
 
     std::string name() const override { return name_; }
     std::optional<Image> icon() const override { return icon_; }
@@ -52,6 +55,7 @@ public:
     void removeAllItems() {
         items.clear();
         kept.clear();
+        skipped.clear();
     }
     void removeItem(std::size_t index);
 

@@ -9,7 +9,7 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "fundora/volumes/VolumeIdentity.h"
-#include "purgora/finders/PredefinedCategories.h"
+#include "purgora/finders/CleanupCategoriesFor.h"
 
 namespace purgora {
 namespace {
@@ -99,7 +99,7 @@ bool DiskCleaner::begin() {
 void DiskCleaner::startSearch() {
     if (!begin()) return;
     if (usePredefined_) {
-        categories_ = predefinedCategories();
+        categories_ = cleanupCategoriesForContext();
     } else {
         // Categories a cleaning run dropped come back: every search scans the whole list.
         categories_ = ownCategories_;

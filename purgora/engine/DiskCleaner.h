@@ -40,7 +40,8 @@ namespace purgora {
 
 class DiskCleaner final : public IDiskCleaner {
 public:
-    // The predefined categories, installed afresh at every search.
+    // The cleanup categories of the process context's place (cleanupCategoriesForContext),
+    // installed afresh at every search.
     DiskCleaner();
     // Exactly these categories; every search runs all of them again.
     explicit DiskCleaner(std::shared_ptr<IDiskCleanerCategory> category);

@@ -40,6 +40,13 @@ void FirefoxProtector::search() {
     if (!fundora::Path::exists(profiles)) return;
     const unsigned options =
         fundora::skipsSubdirectoryDescendants | fundora::skipsPackageDescendants | fundora::skipsHiddenFiles;
+    for (const fundora::Url& entry : fundora::Path::contents(profiles, true, options)) {
+        if (stopRequested()) return;
+        searchProfile(profiles.appending(entry.lastPathComponent(), true));
+    }
+}
+
+void FirefoxProtector::searchProfile(const fundora::Url& profile) {
     // A database goes with its journal and WAL files (the favicons group already lists two).
     auto keep = [this](std::shared_ptr<CleanerItem> item, const fundora::Url& database) {
         if (auto why = Database::unreadableReason(database)) {
@@ -54,9 +61,7 @@ void FirefoxProtector::search() {
         }
         result_->items.push_back(std::move(item));
     };
-    for (const fundora::Url& entry : fundora::Path::contents(profiles, true, options)) {
-        if (stopRequested()) return;
-        const fundora::Url profile = profiles.appending(entry.lastPathComponent(), true);
+    {
         auto file = [&](std::string_view name) { return fundora::Path::append({std::string(name)}, profile); };
 
         if (const auto cookies = file(F::cookies); fundora::Path::exists(cookies)) {

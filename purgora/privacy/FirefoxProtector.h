@@ -10,6 +10,8 @@ class FirefoxProtector final : public PrivacyCategory {
 public:
     FirefoxProtector();
     void search() override;
+    // Appends the traces of one profile folder (the rules above), wherever it lies.
+    void searchProfile(const fundora::Url& profile);
 };
 
 }  // namespace purgora

@@ -5,11 +5,12 @@
 #include <system_error>
 
 #include "fundora/Path.h"
+#include "fundora/fs/ReplaceContents.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
 #include "fundora/platform/Unicode.h"
 #include "purgora/privacy/Database.h"
-#include "purgora/privacy/PrivacyCategories.h"
+#include "purgora/privacy/PrivacyCategoriesFor.h"
 
 namespace purgora {
 namespace {
@@ -21,7 +22,7 @@ double secondsSince1970() {
 
 }  // namespace
 
-PrivacyProtector::PrivacyProtector(bool loadNow) : PrivacyProtector(predefinedPrivacyCategories, loadNow) {}
+PrivacyProtector::PrivacyProtector(bool loadNow) : PrivacyProtector(privacyCategoriesForContext, loadNow) {}
 
 PrivacyProtector::PrivacyProtector(CategoryFactory factory, bool loadNow)
     : clock(secondsSince1970), factory_(std::move(factory)) {
@@ -181,7 +182,12 @@ void PrivacyProtector::clean() {
         std::vector<const CleanerItem*> drop;
         for (const auto& item : result->items) {
             if (stop_.stop_requested()) break;
-            if (item->selected) {
+            if (item->selected && item->replacement && item->url) {
+                notify([url = item->url->url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
+                auto left = fundora::fs::replaceContents(item->url->url.path, *item->replacement, &item->url->identity);
+                if (left) failures_.push_back({item->url->url, std::move(*left)});
+                else drop.push_back(item.get());
+            } else if (item->selected) {
                 // The suburls (journals, -wal files, grouped lists) go first, the companions
                 // among them before the rest whatever order the category listed them in; then
                 // the file itself, and only when none is left: a journal must never outlive

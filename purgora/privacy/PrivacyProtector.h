@@ -33,7 +33,8 @@ class PrivacyProtector final : public IPrivacyProtector {
 public:
     using CategoryFactory = std::function<PrivacyCategoryList()>;
 
-    // The ten predefined privacy categories; loaded at once when `loadNow`.
+    // The privacy categories of the process context's place (privacyCategoriesForContext);
+    // loaded at once when `loadNow`.
     explicit PrivacyProtector(bool loadNow = false);
     // Categories made by `factory` at every load (for clients and tests with their own).
     PrivacyProtector(CategoryFactory factory, bool loadNow);

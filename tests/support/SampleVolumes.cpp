@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "fundora/platform/PropertyList.h"
+#include "support/BrowserTraces.h"
 
 namespace testsupport {
 
@@ -92,6 +93,29 @@ void writeDemoFlatpakHome(const FlatpakHome& h) {
                 {"com.valvesoftware.Steam", 3000000}, {"org.gimp.GIMP", 450000},   {"com.spotify.Client", 900000},
                 {"org.gnome.texteditor", 8000}};
     for (const auto& d : data) MacVolume::setModified(h.data(d.id, d.bytes), monthsAgo);
+}
+
+void writeDemoLinuxDesktop(const LinuxHome& h) {
+    for (int i = 1; i <= 6; ++i) h.thumbnail(i % 2 ? "normal" : "large", i, 4000 + 500 * static_cast<unsigned>(i));
+    h.thumbnail("fail/gnome-thumbnail-factory", 40, 300);
+    h.thumbnailOf("normal", 50, "file://" + h.at("Documents/deleted-report.pdf"));
+    writeFile(h.at(".cache/thumbnails/normal/README.txt"), "not a thumbnail: left alone");
+    h.firefoxCache("x1y2z3.default-release", "cache2", 2'500'000);
+    h.firefoxCache("x1y2z3.default-release", "startupCache", 120'000);
+    h.firefoxCache("r4s5t6.work", "cache2", 900'000);
+    h.firefoxLock("r4s5t6.work", 1);  // a running browser: skipped
+    h.chromiumCache("chromium", "Default", "Cache", 1'200'000);
+    h.chromiumCache("chromium", "Default", "Code Cache", 300'000);
+    writeFile(h.appData("org.videolan.VLC") + "/cache/art/cover.jpg", std::string(70'000, 'a'));
+    h.trashed("holiday.jpg", 350'000, "2026-11-28T16:20:00");
+    h.trashed("draft.odt", 42'000, "2026-12-02T09:05:00");
+    std::string xbel = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n";
+    for (const char* doc : {"report.pdf", "notes.txt", "holiday.jpg"})
+        xbel += std::string("  <bookmark href=\"file://") + h.at("Documents/") + doc +
+                "\" added=\"2026-12-01T10:00:00Z\" modified=\"2026-12-01T10:00:00Z\" "
+                "visited=\"2026-12-01T10:00:00Z\"></bookmark>\n";
+    writeFile(h.at(".local/share/recently-used.xbel"), xbel + "</xbel>\n");
+    traceDatabase(h.at(".config/chromium/Default/History"), TraceDb::chromiumHistory, {{"urls", 12}, {"visits", 30}});
 }
 
 std::vector<std::string> writeBenchVolume(const MacVolume& v, const BenchShape& shape) {

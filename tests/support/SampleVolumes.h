@@ -1,6 +1,7 @@
 #pragma once
 // Whole Mac volumes for demonstrations and benchmarks, written through MacVolume.
 #include "support/FlatpakHome.h"
+#include "support/LinuxHome.h"
 #include "support/MacVolume.h"
 
 namespace testsupport {
@@ -19,6 +20,11 @@ void dateDemoVolume(const MacVolume& volume);
 // of removed ones in ~/.var/app (a large game, an editor, one whose id differs from an
 // installed one only in case), dated three months back.
 void writeDemoFlatpakHome(const FlatpakHome& home);
+// The desktop's caches, Trash and traces for this computer's cleanup and privacy
+// categories, each beside a look-alike that must be left alone: a file in a thumbnail
+// folder that is no thumbnail, a browser profile whose browser runs (its lock names
+// process 1, which always lives).
+void writeDemoLinuxDesktop(const LinuxHome& home);
 
 struct BenchShape {
     int apps = 300;               // installed; half binary Info.plist, a third with nested bundles

@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     if (std::string(argv[1]) == "--this-computer") {
         if (argc < 3) return 2;
         std::filesystem::create_directories(argv[2]);
-        testsupport::FlatpakHome home(std::filesystem::absolute(argv[2]).string());
+        testsupport::LinuxHome home(std::filesystem::absolute(argv[2]).string());
         testsupport::writeDemoFlatpakHome(home);
+        testsupport::writeDemoLinuxDesktop(home);
         std::printf("%s\n", home.home().c_str());
         return 0;
     }

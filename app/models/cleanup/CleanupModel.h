@@ -1,6 +1,7 @@
 #pragma once
-// The cleanup place: the library's twenty categories on their own engine. Each search
-// installs fresh categories; the window shows those that found something, in the
+// The cleanup place: the cleanup categories of the open place (the Mac volume's
+// twenty, or this computer's) on their own engine. Each search installs fresh
+// categories; the window shows those that found something, in the
 // engine's order, each with its symbol, description, findings and total. Everything
 // else (ticks, summary, cleaning, failures) is FindingsModel's.
 //

@@ -150,8 +150,11 @@ void FindingListModel::toggle(int row) {
 }
 
 void FindingListModel::setAllSelected(bool selected) {
+    // A finding with a caution (a cache that may hold offline content) is ticked only by
+    // itself, never by "select all".
     for (auto& s : sections_)
-        for (auto& f : s.findings) setSelected(f, selected);
+        for (auto& f : s.findings)
+            if (!(selected && f.item && f.item->caution)) setSelected(f, selected);
     if (count() > 0) emit dataChanged(index(0), index(count() - 1), {CheckStateRole, IsSelectedRole});
 }
 

@@ -65,6 +65,7 @@ public:
     // A category row: ticks every finding unless all are ticked, then unticks them.
     // A finding row: flips its tick. Out of range: nothing.
     void toggle(int row);
+    // Ticks (or unticks) every finding; ticking leaves out those with a caution.
     void setAllSelected(bool selected);
     // A category row: shows or hides its findings. Other rows: nothing.
     void toggleExpanded(int row);
