@@ -47,7 +47,6 @@ using testsupport::CleanupFolder;
 class KitColours {
 public:
     explicit KitColours(bool dark) {
-        application();
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Relikto\nQtObject { property var kit: VsColors }", QUrl());
@@ -72,6 +71,8 @@ public:
     }
 
 private:
+    // The application first: an engine made before it does not work.
+    bool applicationMade_ = (application(), true);
     QQmlEngine engine;
     std::unique_ptr<QObject> holder;
     QObject* kit = nullptr;

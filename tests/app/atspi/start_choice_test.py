@@ -107,7 +107,7 @@ def phase_empty(app, work):
                         ("Applications", "/Applications")):
         sr.wait_for("the %s card" % title, lambda: sr.find(app, pyatspi.ROLE_PANEL, title + ", not granted"))
         grant(app, title, path)
-    sr.wait_for("the empty results", lambda: sr.find(app, pyatspi.ROLE_PUSH_BUTTON, "Leftovers, 0 B"))
+    sr.wait_for("the empty results", lambda: sr.find(app, pyatspi.ROLE_PAGE_TAB, "Leftovers, 0 B"))
     if sr.find(app, pyatspi.ROLE_CHECK_BOX):
         sr.fail("rows on a volume with nothing left behind")
     sr.wait_for("Refresh on the empty screen", lambda: sr.find(app, pyatspi.ROLE_PUSH_BUTTON, "Refresh"))
