@@ -18,10 +18,16 @@ std::uint32_t bigEndian(std::string_view bytes, std::size_t at) {
            (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
-// Whether nothing is at the host path; false when that cannot be decided.
+// Whether the file is gone: nothing at the host path while the folder that held it is
+// still there. A file whose folder is missing too may sit on a drive or network folder
+// not mounted now, so its thumbnail is left alone; false also when it cannot be decided.
 bool missing(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return false;
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // "Thumbnails: N". Only the first kMaxBytes of each thumbnail are read, as a regular
 // file beneath the home; chunks are read within those bytes and their declared
 // lengths are never trusted beyond them. A path whose existence cannot be decided
-// (no permission on the way) counts as existing: nothing is offered by a guess.
+// (no permission on the way) counts as existing, and so does a file whose folder is
+// missing too (it may be on a drive or network folder not mounted now): nothing is
+// offered by a guess.
 #include <cstddef>
 #include <optional>
 #include <string>

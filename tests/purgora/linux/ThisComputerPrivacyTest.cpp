@@ -178,7 +178,9 @@ TEST_F(ThisComputerPrivacyTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextC
     const auto ofPresent = h.thumbnailOf("normal", 1, "file://" + present);
     const auto ofDeleted = h.thumbnailOf("normal", 2, "file://" + h.at("Documents/gone.txt"));
     const auto ofEncoded = h.thumbnailOf("large", 3, "file://" + h.at("Documents/two%20words%C3%A9.txt"));
-    const auto ofFailed = h.thumbnailOf("fail/gnome-thumbnail-factory", 4, "file:///nonexistent/broken.pdf");
+    const auto ofFailed = h.thumbnailOf("fail/gnome-thumbnail-factory", 4, "file://" + h.at("Documents/broken.pdf"));
+    // A file whose folder is gone too may be on a drive not mounted now: left alone.
+    const auto ofUnmounted = h.thumbnailOf("normal", 10, "file:///media/no-such-drive/photo.jpg");
     const auto ofWeb = h.thumbnailOf("normal", 5, "https://example.org/gone.png");
     const auto ofHost = h.thumbnailOf("normal", 6, "file://otherhost/gone.txt");
     const std::string malformed = h.thumbnail("normal", 7, 0);
@@ -191,7 +193,7 @@ TEST_F(ThisComputerPrivacyTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextC
     testsupport::writeFile(notPng, LinuxHome::png({{"tEXt", std::string("Thumb::URI\0", 11) + "file:///gone"}}));
     // A large thumbnail: only its beginning is read, where its text is.
     const std::string large = h.thumbnail("xx-large", 9, 0);
-    testsupport::writeFile(large, LinuxHome::png({{"tEXt", std::string("Thumb::URI\0", 11) + "file:///gone/big"},
+    testsupport::writeFile(large, LinuxHome::png({{"tEXt", std::string("Thumb::URI\0", 11) + "file://" + h.at("Documents/big")},
                                                   {"zTXt", std::string(200000, 'z')}}));
     auto guard = h.install();
     search();
@@ -212,7 +214,7 @@ TEST_F(ThisComputerPrivacyTest, ThumbnailsOfDeletedFilesAreCountedFromTheirTextC
     group->selected = true;
     clean();
     for (const auto& p : expected) EXPECT_FALSE(fsys::exists(p)) << p;
-    for (const auto& p : {ofPresent, ofWeb, ofHost, malformed, afterImage, notPng, present})
+    for (const auto& p : {ofPresent, ofWeb, ofHost, ofUnmounted, malformed, afterImage, notPng, present})
         EXPECT_TRUE(fsys::exists(p)) << p;
 }
 
