@@ -336,6 +336,13 @@ int runClean(const CleanOptions& options) {
                          "applications cannot be recognised; --all deletes nothing (name the remnants to delete)\n";
             return 1;
         }
+        // A catalogue read only in part is the same: what was not read may own any row.
+        if (!session.unreadableApplications().empty() || !session.unreadableInstallations().empty()) {
+            std::cerr << "relikto-cli clean: the installed applications could not all be read (see above), so "
+                         "none of these rows can be told apart from an installed application's data; --all "
+                         "deletes nothing, --include-cautioned included (name the remnants to delete)\n";
+            return 1;
+        }
         // A cautioned remnant may still be in use: "all" means all the others unless asked.
         for (const auto& i : items) (i->caution && !options.includeCautioned ? skipped : chosen).push_back(i);
     } else {

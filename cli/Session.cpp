@@ -110,6 +110,11 @@ std::vector<fundora::flatpak::UnreadableInstallation> Session::unreadableInstall
     return flatpak ? flatpak->unreadableInstallations() : std::vector<fundora::flatpak::UnreadableInstallation>{};
 }
 
+std::vector<fundora::Url> Session::unreadableApplications() const {
+    const auto macFinder = std::dynamic_pointer_cast<purgora::RemnantsFinder>(finder_);
+    return macFinder ? macFinder->unreadableApplications() : std::vector<fundora::Url>{};
+}
+
 bool Session::applicationsFolderMissing() const {
     const auto macFinder = std::dynamic_pointer_cast<purgora::RemnantsFinder>(finder_);
     return macFinder && macFinder->applicationsFolderMissing();

@@ -35,6 +35,8 @@ public:
     // Whether the last scan found no applications folder on the volume (every remnant
     // then carries a caution).
     bool applicationsFolderMissing() const;
+    // The application bundles and folders of the last scan that could not be read.
+    std::vector<fundora::Url> unreadableApplications() const;
     // Runs a search and returns every category of the engine, in its order.
     const purgora::CategoryList& searchCategories();
     // With a Trash, clean() moves instead of deleting (see DiskCleaner::setTrash).

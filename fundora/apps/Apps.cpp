@@ -1,6 +1,7 @@
 #include "fundora/apps/Apps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 
 #include "fundora/Directory.h"
@@ -135,8 +136,20 @@ bool namesIdentifier(const Url& bundle) {
     return identifier && !identifier->empty();
 }
 
+// Whether a folder is there but cannot be listed (no permission, an I/O error): the
+// applications in it are unknown, not absent. Missing folders, and links leading out of
+// the volume, are as good as no folder.
+bool unlistable(const Url& folder) {
+    if (platform::openInVolume(folder.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK)) return false;
+    return errno != ENOENT && errno != ENOTDIR && errno != EXDEV && errno != ELOOP;
+}
+
 void collect(const Url& folder, int subfolderDepth, bool links, bool excludingSystem,
              std::vector<std::shared_ptr<App>>& out, std::vector<Url>* unreadable) {
+    if (unreadable && unlistable(folder)) {
+        unreadable->push_back(folder);
+        return;
+    }
     for (const auto& entry : listQuietly(folder, links)) {
         const bool isLink = links && !Path::isDirectory(entry.path);
         const std::optional<Url> bundle = isLink ? readable(entry) : entry;

@@ -25,8 +25,9 @@ struct Apps {
     // order rule.
     // With `unreadable`, every bundle found on the way that could not be read as an
     // application (its Info.plist missing, unreadable, oversized, malformed or without
-    // an identifier) is appended to it: its data must not be taken for a remnant
-    // without a word.
+    // an identifier), and every application folder or plain subfolder that is there but
+    // cannot be listed, is appended to it: what they hold is unknown, and no remnant may
+    // be taken for one without a word.
     static std::vector<std::shared_ptr<App>> installedAnywhere(bool excludingSystem,
                                                                std::vector<Url>* unreadable = nullptr);
     // How deep installedAnywhere() looks: /Applications/A/B/C/X.app is found, a fourth

@@ -68,6 +68,8 @@ const Table& english(StringTable table) {
          "Changed within the last 24 hours: an application installed elsewhere may still be using it"},
         {"CAUTION_UNREADABLE_APPLICATION",
          "The application %@ could not be read: this may be its data"},
+        {"CAUTION_APPLICATIONS_UNREADABLE",
+         "Some applications on this volume could not be read: an installed application may own this"},
         {"CAUTION_KEEP_LIST_UNREADABLE",
          "The keep list could not be read (%@): it may keep this"},
         {"CAUTION_NO_APPLICATIONS_FOLDER",

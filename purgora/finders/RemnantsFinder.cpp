@@ -129,6 +129,8 @@ void RemnantsFinder::search() {
                 break;
             }
         if (applicationsFolderMissing_) cautions.push_back(L(StringTable::library, "CAUTION_NO_APPLICATIONS_FOLDER"));
+        // A catalogue read in part decides nothing: any row may belong to what was not read.
+        if (!unreadableApplications_.empty()) cautions.push_back(L(StringTable::library, "CAUTION_APPLICATIONS_UNREADABLE"));
         for (auto& caution : cautions) item->caution = item->caution ? *item->caution + ". " + caution : caution;
         item->identifier = std::move(identifier);
         found.push_back(std::move(item));

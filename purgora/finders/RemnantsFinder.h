@@ -18,7 +18,9 @@
 // or when an application bundle could not be read (its Info.plist unreadable,
 // oversized or malformed) and the last part of the identifier is that bundle's name,
 // case aside ("com.victim.thing" for "Thing.app"): its data may be taken for a
-// remnant. Such bundles are listed in unreadableApplications(). Without an
+// remnant. Such bundles, and application folders that could not be listed, are listed
+// in unreadableApplications(); while there is any, every item carries a caution too,
+// since the catalogue is known only in part. Without an
 // applications folder on the volume nothing installed can be recognised: every item
 // then carries a caution (applicationsFolderMissing() says so).
 // search() runs on the engine's worker thread; set the clock before a search.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -170,7 +172,66 @@ TEST_F(CliTest, AnApplicationThatCannotBeReadIsSaidAndItsLikelyDataCautioned) {
     EXPECT_NE(errors.find(v.host("/Applications/Thing.app")), std::string::npos) << errors;
     auto doc = nlohmann::json::parse(cli("scan --json " + volumeArgs()).out);
     bool cautioned = false;
-    for (const auto& r : doc["remnants"])
-        if (r["name"] == "com.victim.thing") cautioned = r["caution"] == "The application Thing could not be read: this may be its data";
+    for (const auto& r : doc["remnants"]) {
+        if (r["name"] == "com.victim.thing")
+            cautioned = r["caution"].get<std::string>().find("The application Thing could not be read: this may be its data") !=
+                        std::string::npos;
+        // A catalogue read in part decides nothing: every row may be an installed application's.
+        ASSERT_TRUE(r["caution"].is_string()) << r.dump();
+        EXPECT_NE(r["caution"].get<std::string>().find("Some applications on this volume could not be read"),
+                  std::string::npos);
+    }
     EXPECT_TRUE(cautioned) << doc.dump(2);
+}
+
+// As found: an application folder or bundle this user may not read, or a bundle whose
+// Info.plist is garbage, left the catalogue short, and `clean --all` deleted the data of
+// the installed application it hid, with exit 0.
+TEST_F(CliTest, ACatalogueReadInPartLetsNoAllDelete) {
+    struct Case {
+        const char* name;
+        std::function<void(MacVolume&)> spoil;
+        bool needsUnprivileged;
+    };
+    const std::vector<Case> cases = {
+        {"garbage Info.plist",
+         [](MacVolume& vol) { vol.file("/Applications/Inst.app/Contents/Info.plist", "not a property list"); }, false},
+        {"unlistable subfolder",
+         [](MacVolume& vol) {
+             vol.app({"/Applications/Utilities/Inst.app", "com.inst.App"});
+             ::chmod(vol.host("/Applications/Utilities").c_str(), 0);
+         },
+         true},
+        {"unlistable bundle",
+         [](MacVolume& vol) {
+             vol.app({"/Applications/Inst.app", "com.inst.App"});
+             ::chmod(vol.host("/Applications/Inst.app").c_str(), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        MacVolume vol{"ann"};
+        vol.libraryFolder("Containers/com.inst.App", 10);  // the hidden application's live data
+        vol.libraryFolder("Containers/com.gone.Other", 10);
+        MacVolume::setModified(vol.hostHome("Library"), kLongAgo);
+        c.spoil(vol);
+        std::string prefix;
+        if (c.needsUnprivileged) {
+            if (::geteuid() != 0) continue;  // cannot make someone else's unreadable folder here
+            ASSERT_EQ(std::system(("chown -R 65534:65534 '" + vol.root() + "'").c_str()), 0) << c.name;
+            prefix = "XDG_CONFIG_HOME='" + vol.root() + "/settings' setpriv --reuid=65534 --regid=65534 --clear-groups";
+        }
+        const std::string args = "--root '" + vol.root() + "' --home /Users/ann";
+        for (const char* all : {"clean --all ", "clean --all --include-cautioned "}) {
+            CliRun r = cli(all + args, prefix);
+            EXPECT_EQ(r.status, 1) << c.name << ": " << all;
+            EXPECT_TRUE(exists(vol.hostHome("Library/Containers/com.inst.App"))) << c.name << ": " << all;
+            EXPECT_TRUE(exists(vol.hostHome("Library/Containers/com.gone.Other"))) << c.name << ": " << all;
+        }
+        // Named, a remnant is still the person's own choice.
+        EXPECT_EQ(cli("clean com.gone.Other " + args, prefix).status, 0) << c.name;
+        EXPECT_FALSE(exists(vol.hostHome("Library/Containers/com.gone.Other"))) << c.name;
+        ::chmod(vol.host("/Applications/Utilities").c_str(), 0755);
+        ::chmod(vol.host("/Applications/Inst.app").c_str(), 0755);
+    }
 }

@@ -186,12 +186,15 @@ TEST_F(ThisComputerCli, AnInstallationThatCannotBeReadCautionsEveryRow) {
     EXPECT_NE(err.find("1 Flatpak installation could not be read"), std::string::npos) << err;
     EXPECT_NE(err.find(h.root() + "/sdcard (sdcard): not found"), std::string::npos) << err;
 
-    auto clean = cliWithErrors("clean --this-computer --all --json", env(), err, h.root());
-    EXPECT_EQ(clean.status, 0);
-    const auto cleaned = nlohmann::json::parse(clean.out);
-    EXPECT_TRUE(cleaned["deleted"].empty());
-    EXPECT_EQ(cleaned["skippedCautioned"].size(), 2u);
-    EXPECT_EQ(cleaned["unreadableInstallations"].size(), 1u);
-    EXPECT_TRUE(exists(h.appData("com.example.Game") + "/data/payload.bin"));
-    EXPECT_TRUE(exists(h.appData("org.example.Removed") + "/data/payload.bin"));
+    // "All" decides nothing while the catalogue is read in part, --include-cautioned too.
+    for (const char* all : {"clean --this-computer --all --json", "clean --this-computer --all --include-cautioned --json"}) {
+        auto clean = cliWithErrors(all, env(), err, h.root());
+        EXPECT_EQ(clean.status, 1) << all;
+        EXPECT_NE(err.find("--all deletes nothing"), std::string::npos) << err;
+        EXPECT_TRUE(exists(h.appData("com.example.Game") + "/data/payload.bin")) << all;
+        EXPECT_TRUE(exists(h.appData("org.example.Removed") + "/data/payload.bin")) << all;
+    }
+    // Named, a row is the person's own choice.
+    EXPECT_EQ(cliWithErrors("clean --this-computer org.example.Removed", env(), err, h.root()).status, 0) << err;
+    EXPECT_FALSE(exists(h.appData("org.example.Removed") + "/data/payload.bin"));
 }

@@ -310,10 +310,14 @@ TEST_F(RemnantsTest, AnApplicationThatCannotBeReadIsNamedAndItsLikelyDataCaution
                                                     v.host("/Applications/Tools/Other Tool.app")}));
     std::map<std::string, std::string> cautions;
     for (const auto& item : finder->result()->items) cautions[item->name()] = item->caution.value_or("");
+    // The bundle whose name the identifier ends with is named; and since the catalogue was
+    // read only in part, every row says so: any of them may be what was not read.
+    const std::string partly = "Some applications on this volume could not be read: an installed application may own this";
     EXPECT_EQ(cautions, (std::map<std::string, std::string>{
-                            {"com.victim.thing", "The application Thing could not be read: this may be its data"},
-                            {"com.victim.thingy", ""},
-                            {"com.victim.Other Tool", "The application Other Tool could not be read: this may be its data"},
-                            {"org.unrelated.app", ""},
+                            {"com.victim.thing", "The application Thing could not be read: this may be its data. " + partly},
+                            {"com.victim.thingy", partly},
+                            {"com.victim.Other Tool",
+                             "The application Other Tool could not be read: this may be its data. " + partly},
+                            {"org.unrelated.app", partly},
                         }));
 }
