@@ -193,10 +193,13 @@ namespace {
 
 // The report of an item that is, or holds, a protected folder: nothing is tried.
 std::optional<fs::RemoveReport> refusedAsProtected(const Url& url, const protection::ProtectedItems& wall) {
-    if (!wall.covers(url)) return std::nullopt;
+    const char* reason = wall.covers(url)              ? protection::kProtectedReason
+                         : wall.insideAnotherHome(url) ? protection::kOtherHomeReason
+                                                       : nullptr;
+    if (!reason) return std::nullopt;
     fs::RemoveReport report;
     report.failureCount = 1;
-    report.failures.push_back(url.path + ": " + protection::kProtectedReason);
+    report.failures.push_back(url.path + ": " + reason);
     return report;
 }
 

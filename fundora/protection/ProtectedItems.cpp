@@ -90,6 +90,7 @@ bool ProtectedItems::addRealHome(int usersFd, const std::string& name) {
                                  realFolder(library.get(), "Caches", caches) == Found::other))
         return false;
     if (realFolder(home.get(), "Applications", applications) == Found::other) return false;
+    if (const fs::ItemIdentity id = fs::identityOf(home.get()); id.known()) homes_.insert(key(id));
     for (const fs::UniqueFd* fd : {&home, &library, &containers, &caches, &applications}) {
         if (!*fd) continue;
         const fs::ItemIdentity id = fs::identityOf(fd->get());
@@ -116,6 +117,10 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
         {"Library"}, {"Library", "Containers"}, {"Library", "Caches"}, {"Applications"}};
     auto protectHome = [&](const Url& home) {
         protect(home);
+        if (fs::UniqueFd fd = platform::openInVolume(home.path, O_PATH | O_DIRECTORY)) {
+            const fs::ItemIdentity id = fs::identityOf(fd.get());
+            if (id.known()) items.homes_.insert(key(id));
+        }
         for (const auto& below : kInHome) {
             // The name as written costs one open; only a name missing as written is looked
             // up as a Mac would (case-insensitively), which costs a listing.
@@ -143,6 +148,9 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
         for (const auto& home : Path::contents(users, true, includesLinksToFolders))
             if (!items.addRealHome(usersFd.get(), home.lastPathComponent())) protectHome(home);
     protectHome(Directory::url(Directory::user));
+    if (fs::UniqueFd own = platform::openInVolume(Directory::path(Directory::user), O_PATH | O_DIRECTORY))
+        items.ownHome_ = key(fs::identityOf(own.get()));
+    items.root_ = key(rootIdentity);
     protect(Directory::url(Directory::library));
     protect(Directory::url(Directory::containers));
     protect(Directory::url(Directory::caches));
@@ -155,5 +163,19 @@ bool ProtectedItems::covers(const fs::ItemIdentity& identity) const {
 }
 
 bool ProtectedItems::covers(const Url& url) const { return covers(Path::identity(url)); }
+
+bool ProtectedItems::insideAnotherHome(const Url& url) const {
+    if (homes_.empty()) return false;
+    fs::UniqueFd here = platform::openParentInVolume(url.path).folder;
+    for (int depth = 0; here && depth < kMaxDepth; ++depth) {
+        const fs::ItemIdentity id = fs::identityOf(here.get());
+        if (!id.known()) return false;
+        const auto k = key(id);
+        if (k == ownHome_ || k == root_) return false;
+        if (homes_.count(k)) return true;
+        here = fs::UniqueFd(::openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return false;
+}
 
 }  // namespace fundora::protection

@@ -27,6 +27,10 @@
 
 namespace fundora::protection {
 
+// The reason given for an item inside another user's home that was not deleted.
+inline constexpr const char* kOtherHomeReason =
+    "inside another user's home, reached through a link on the volume; never deleted";
+
 // The reason given for a protected item that was not deleted.
 inline constexpr const char* kProtectedReason =
     "a protected folder (the volume root, a home, its Library, Containers or Caches, an application folder) or "
@@ -49,6 +53,14 @@ public:
 
     bool empty() const { return folders_.empty(); }
 
+    // On a Mac volume: whether the item, reached as the volume's links lead, stands
+    // inside a home other than the one being cleaned (a Library or Containers of one
+    // user that is a link into another's). Its folders are walked up from the item's
+    // folder to the volume root; the nearest home on the way decides. One user's
+    // cleaning never reaches another's data. Always false on this computer, where no
+    // link below the home is followed at all, and for a path that cannot be opened.
+    bool insideAnotherHome(const Url& url) const;
+
 private:
     // Adds a home that is a real folder directly in the open /Users, with its Library,
     // Containers, Caches and Applications, each opened relative to the folder holding
@@ -58,6 +70,9 @@ private:
     // Adds the folder and every folder above it, up to `root` (the volume root's identity).
     void addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentity& root);
     std::set<std::pair<std::uint64_t, std::uint64_t>> folders_;  // device, inode
+    std::set<std::pair<std::uint64_t, std::uint64_t>> homes_;    // every home in /Users, as it leads
+    std::pair<std::uint64_t, std::uint64_t> ownHome_{};          // the home being cleaned
+    std::pair<std::uint64_t, std::uint64_t> root_{};             // the volume root
 };
 
 }  // namespace fundora::protection

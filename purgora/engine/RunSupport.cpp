@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <system_error>
+#include <unordered_map>
 
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
@@ -19,10 +20,20 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
 }
 
 void withoutProtected(CleanerResult& result, const fundora::protection::ProtectedItems& protectedItems) {
+    // Entries of one folder share the answer: the folder is walked up once.
+    std::unordered_map<std::string, bool> foreignFolders;
+    auto foreign = [&](const fundora::Url& url) {
+        const std::string folder = url.deletingLastPathComponent().path;
+        auto it = foreignFolders.find(folder);
+        if (it == foreignFolders.end()) it = foreignFolders.emplace(folder, protectedItems.insideAnotherHome(url)).first;
+        return it->second;
+    };
     auto refused = [&](const fundora::FileUrl& entry) {
-        if (!protectedItems.covers(entry.identity)) return false;
-        fundora::platform::diagnostic("Not offered, " + std::string(fundora::protection::kProtectedReason) + ": " +
-                                      entry.url.path);
+        const char* reason = protectedItems.covers(entry.identity) ? fundora::protection::kProtectedReason
+                             : foreign(entry.url)                  ? fundora::protection::kOtherHomeReason
+                                                                   : nullptr;
+        if (!reason) return false;
+        fundora::platform::diagnostic("Not offered, " + std::string(reason) + ": " + entry.url.path);
         return true;
     };
     std::erase_if(result.items, [&](const std::shared_ptr<CleanerItem>& item) {

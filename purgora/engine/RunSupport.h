@@ -42,8 +42,9 @@ bool startWorker(std::thread& worker, std::function<void()> body, const std::str
 std::optional<std::string> deleteEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
                                        const fundora::protection::ProtectedItems& wall);
 
-// Takes out of a category's findings every entry that is, or holds, a protected folder
-// (see fundora/protection/ProtectedItems.h), whatever the category meant by it, and
+// Takes out of a category's findings every entry that is, or holds, a protected folder,
+// or stands inside another user's home (see fundora/protection/ProtectedItems.h),
+// whatever the category meant by it, and
 // names each on the diagnostic stream: an item whose url is one leaves whole; a group
 // loses such suburls and leaves when none remain.
 void withoutProtected(CleanerResult& result, const fundora::protection::ProtectedItems& protectedItems);

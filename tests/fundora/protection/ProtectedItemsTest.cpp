@@ -144,6 +144,35 @@ TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
     EXPECT_TRUE(there(v.host("/private/homes/bob/Documents/letter")));
 }
 
+// One user's Library or Containers that is a link into another user's home (links on a
+// volume are followed as the Mac follows them): what stands there is the other user's,
+// never found for this one nor deleted, whatever path names it.
+TEST(ProtectedItems, WhatALinkLeadsToInAnotherUsersHome) {
+    MacVolume v{"ann"};
+    v.folder("/Users/ann/Library/Caches");
+    v.file("/Users/ann/Library/Containers/com.own.app/data", "x");
+    v.file("/Users/bob/Library/Containers/com.gone.bob/data", "x");
+    v.file("/Users/bob/Library/Caches/com.gone.cache/data", "x");
+    v.file("/Library/Caches/com.system.cache/data", "x");
+    v.link("/Users/ann/Library/Linked", "/Users/bob/Library/Containers");
+    v.link("/Users/ann/Library/Shared", "/Library/Caches");
+    auto guard = v.install();
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+    const std::pair<const char*, bool> cases[] = {
+        {"/Users/ann/Library/Containers/com.own.app", false},
+        {"/Users/ann/Library/Linked/com.gone.bob", true},
+        {"/Users/bob/Library/Containers/com.gone.bob", true},
+        {"/Users/bob/Library/Caches/com.gone.cache", true},
+        {"/Users/ann/Library/Shared/com.system.cache", false},  // outside every home: the wall decides alone
+        {"/Library/Caches/com.system.cache", false},
+    };
+    for (const auto& [path, foreign] : cases) EXPECT_EQ(items.insideAnotherHome(Url(v.host(path))), foreign) << path;
+    const auto report = Path::removeReporting(Url(v.host("/Users/ann/Library/Linked/com.gone.bob")));
+    EXPECT_FALSE(report.gone);
+    EXPECT_TRUE(there(v.host("/Users/bob/Library/Containers/com.gone.bob/data")));
+    EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/Library/Containers/com.own.app"))).gone);
+}
+
 // This computer: the home, each folder a finder lists there and every folder between.
 TEST(ProtectedItems, OnThisComputerTheHomeAndTheFoldersFindersList) {
     testsupport::FlatpakHome h;
