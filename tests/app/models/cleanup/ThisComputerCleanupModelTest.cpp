@@ -3,6 +3,7 @@
 // cleaning deletes exactly what was ticked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/models/cleanup/CleanupModel.h"
 #include "support/FindingsFixture.h"
@@ -48,4 +49,33 @@ TEST(ThisComputerCleanupModel, ShowsThisComputersCategoriesAndCleansWhatSelectAl
     EXPECT_TRUE(exists(music));
     EXPECT_EQ(rowNamed(model, "Thumbnails"), -1);
     EXPECT_GE(rowNamed(model, "Flatpak Application Caches", "org.example.Music"), 0);
+}
+
+// A finding's caution is on its row; a category whose search passed a profile over says
+// so on its header row, even when that was all it found.
+TEST(ThisComputerCleanupModel, RowsSayTheirCautionsAndWhatTheSearchSkipped) {
+    testsupport::LinuxHome h;
+    h.firefoxCache("cd.running", "cache2", 50);
+    h.firefoxLock("cd.running", ::getpid());
+    h.app(h.systemDir(), "org.example.Music");
+    testsupport::writeFile(h.appData("org.example.Music") + "/cache/song.ogg", std::string(900, 'm'));
+    auto guard = h.install();
+
+    CleanupModel model;
+    ASSERT_TRUE(searched(model, [&] { model.startSearch(); }));
+    auto* rows = model.rows();
+    auto role = [&](int row, int r) { return rows->data(rows->index(row), r).toString(); };
+
+    const int browsers = rowNamed(model, "Browser Caches");
+    ASSERT_GE(browsers, 0);
+    EXPECT_EQ(role(browsers, relikto::FindingListModel::SkippedTextRole),
+              "Skipped: Firefox: profile cd.running is in use by a running browser (process " +
+                  QString::number(::getpid()) + ")");
+    EXPECT_EQ(rows->data(rows->index(browsers), relikto::FindingListModel::ItemCountRole).toInt(), 0);
+
+    const int music = rowNamed(model, "Flatpak Application Caches", "org.example.Music");
+    ASSERT_GE(music, 0);
+    EXPECT_EQ(role(music, relikto::FindingListModel::CautionRole),
+              "May hold offline content such as downloaded music");
+    EXPECT_EQ(role(rowNamed(model, "Flatpak Application Caches"), relikto::FindingListModel::SkippedTextRole), "");
 }
