@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFile>
 #include <QFont>
@@ -360,6 +361,17 @@ TEST_F(WindowLayoutTest, ThisComputersCautionsAndSkippedProfilesFit) {
         }
     layOut({800, 760}, 10);
     EXPECT_TRUE(all.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+
+    // A screen reader hears them with the row.
+    QStringList heard;
+    for (const char* kind : {"categoryRow", "findingRow"})
+        for (QQuickItem* row : driver->findAll(QString::fromLatin1(kind)))
+            if (QAccessibleInterface* a = row->isVisible() ? QAccessible::queryAccessibleInterface(row) : nullptr)
+                heard << a->text(QAccessible::Description);
+    const QString everything = heard.join(QLatin1Char('|'));
+    EXPECT_TRUE(everything.contains(QStringLiteral("May hold offline content such as downloaded music")))
+        << everything.toStdString();
+    EXPECT_TRUE(everything.contains(QStringLiteral("Skipped: Firefox: profile cd.running is in use"))) << everything.toStdString();
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ TEST(ThisComputerCleanupModel, RowsSayTheirCautionsAndWhatTheSearchSkipped) {
               "Skipped: Firefox: profile cd.running is in use by a running browser (process " +
                   QString::number(::getpid()) + ")");
     EXPECT_EQ(rows->data(rows->index(browsers), relikto::FindingListModel::ItemCountRole).toInt(), 0);
+    model.toggleRow(browsers);  // nothing to tick there
+    EXPECT_FALSE(model.hasSelection());
 
     const int music = rowNamed(model, "Flatpak Application Caches", "org.example.Music");
     ASSERT_GE(music, 0);
