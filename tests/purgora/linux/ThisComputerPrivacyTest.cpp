@@ -186,6 +186,19 @@ TEST_F(ThisComputerPrivacyTest, SnapRevisionListsOnlyInRealRevisionFolders) {
     EXPECT_EQ(read(outside + "/.local/share/recently-used.xbel"), xbel(5));
 }
 
+// ~/snap itself a link to another tree: nothing in it is read or written.
+TEST_F(ThisComputerPrivacyTest, ASnapFolderThatIsALinkIsNotEntered) {
+    const std::string outside = h.root() + "/elsewhere";
+    const std::string list = outside + "/firefox/4336/.local/share/recently-used.xbel";
+    testsupport::writeFile(list, xbel(2));
+    fsys::create_directory_symlink(outside, h.at("snap"));
+    auto guard = h.install();
+    search();
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(engine->unreadableTraces().empty());
+    EXPECT_EQ(read(list), xbel(2));
+}
+
 TEST(ReplaceContents, WritesOnlyTheListedRegularFile) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/list";
