@@ -345,11 +345,12 @@ TEST_F(WindowLayoutTest, ThisComputersCautionsAndSkippedProfilesFit) {
     testsupport::writeFile(home->appData("org.example.Music") + "/cache/song.ogg", std::string(900, 'm'));
     open(false);
     show(relikto::PlacesModel::Cleanup);
+    app->cleanupModel().setAllSelected(true);  // leaves the cautioned cache, and says so below the rows
     QStringList all;
     for (QSize size : {QSize(800, 760), QSize(1366, 768)})
         for (double points : {10.0, 15.0, 20.0}) {
             layOut(size, points);
-            for (const char* said : {"rowCaution", "rowSkipped"}) {
+            for (const char* said : {"rowCaution", "rowSkipped", "cautionedLeftUnticked"}) {
                 QQuickItem* text = nullptr;
                 for (QQuickItem* t : driver->findAll(QString::fromLatin1(said)))
                     if (t->isVisible()) text = t;

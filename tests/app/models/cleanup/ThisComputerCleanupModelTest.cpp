@@ -41,6 +41,10 @@ TEST(ThisComputerCleanupModel, ShowsThisComputersCategoriesAndCleansWhatSelectAl
 
     model.setAllSelected(true);
     EXPECT_FALSE(model.rows()->sections()[1].findings[0].selected);  // cautioned: ticked only by itself
+    EXPECT_EQ(model.cautionedLeftUntickedText(), "1 with a caution left unticked");
+    model.toggleRow(rowNamed(model, "Flatpak Application Caches", "org.example.Music"));
+    EXPECT_EQ(model.cautionedLeftUntickedText(), "");
+    model.toggleRow(rowNamed(model, "Flatpak Application Caches", "org.example.Music"));
     ASSERT_TRUE(searched(model, [&] { model.startCleaning(); }));
     EXPECT_EQ(model.failures()->count(), 0);
     EXPECT_FALSE(exists(thumb));
@@ -49,6 +53,7 @@ TEST(ThisComputerCleanupModel, ShowsThisComputersCategoriesAndCleansWhatSelectAl
     EXPECT_TRUE(exists(music));
     EXPECT_EQ(rowNamed(model, "Thumbnails"), -1);
     EXPECT_GE(rowNamed(model, "Flatpak Application Caches", "org.example.Music"), 0);
+    EXPECT_EQ(model.cautionedLeftUntickedText(), "") << "said until the next search";
 }
 
 // A finding's caution is on its row; a category whose search passed a profile over says
