@@ -283,6 +283,8 @@ const Table& english(StringTable table) {
         {"ITEM_COUNT", "%d items"},
         {"ITEM_COUNT_ONE", "1 item"},
         {"GROUP_COUNT", "%d paths"},
+        // What a category's search passed over on purpose ("Firefox: profile x is in use ...").
+        {"SKIPPED_NOTE", "Skipped: %@"},
         {"SEVERITY_LOW", "low"},
         {"SEVERITY_MEDIUM", "medium"},
         {"SEVERITY_HIGH", "high"},

@@ -10,6 +10,16 @@ namespace {
 
 constexpr std::string_view kList = "recently-used.xbel";
 
+// A snap's revision folder: digits, or "x" and digits for one installed from a file.
+// "current" (a link to one of them) and "common" are not revisions.
+bool isRevision(const std::string& name) {
+    const std::size_t from = !name.empty() && name[0] == 'x' ? 1 : 0;
+    if (name.size() == from) return false;
+    for (std::size_t i = from; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 RecentlyUsedProtector::RecentlyUsedProtector() : PrivacyCategory("", "DESKTOP_RECENTLY_USED", std::nullopt) {}
@@ -44,6 +54,18 @@ void RecentlyUsedProtector::search() {
         const fundora::Url file = app.appending("data", true).appending(std::string(kList));
         if (entryKind(file)) lists.emplace_back(app.lastPathComponent() + ": " + std::string(kList), file);
     }
+    // Each snap keeps its own home per revision; only real revision folders are looked
+    // in (a link at the snap, at a revision or below is not followed).
+    for (const auto& snap : subfolders(homeFolder({"snap"})))
+        for (const auto& revision : subfolders(snap)) {
+            if (!isRevision(revision.lastPathComponent())) continue;
+            const fundora::Url file =
+                revision.appending(".local", true).appending("share", true).appending(std::string(kList));
+            if (entryKind(file))
+                lists.emplace_back(snap.lastPathComponent() + " " + revision.lastPathComponent() + ": " +
+                                       std::string(kList),
+                                   file);
+        }
     for (const auto& [name, file] : lists) {
         if (stopRequested()) return;
         const auto kind = entryKind(file);

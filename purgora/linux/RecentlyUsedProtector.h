@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's list of recently used files: every ~/.local/share/recently-used.xbel*
 // and the copy each Flatpak application keeps (~/.var/app/<id>/data/
-// recently-used.xbel), one item per list that holds entries, with the detail
+// recently-used.xbel) and the one in each snap revision's home (~/snap/<name>/<revision>/
+// .local/share/recently-used.xbel; real revision folders only, never `current`, which
+// is a link), one item per list that holds entries, with the detail
 // "Entries: N" (its <bookmark> elements). A list is read at most kMaxBytes, as a
 // regular file beneath the home; one that is larger, or not a regular file, is named
 // as unreadable instead.

@@ -5,19 +5,26 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QtTest/QTest>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
 #include "app/StartChoiceWindow.h"
 #include "app/models/MainModel.h"
 #include "app/models/StartChoiceModel.h"
+#include "app/models/cleanup/CleanupModel.h"
+#include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/platform/UserDefaults.h"
 #include "support/ChildProcess.h"
-#include "support/FlatpakHome.h"
+#include "support/EmptyXbel.h"
+#include "support/LinuxHome.h"
 
 QGuiApplication& application();
 
@@ -169,8 +176,58 @@ protected:
         return nullptr;
     }
 
+    // Shows a place by its sidebar entry and waits until its model has delivered a search
+    // started by `action` (the showing itself when none) and its list is on screen.
+    bool searched(relikto::FindingsModel& model, const char* place, const std::function<void()>& action) {
+        int finished = 0;
+        auto c = QObject::connect(&model, &relikto::FindingsModel::searchFinished, [&] { ++finished; });
+        action();
+        const bool done = WindowDriver::waitFor([&] {
+            return finished > 0 && !model.isSearching() && !model.isCleaning() && driver->find(QString::fromLatin1(place));
+        });
+        QObject::disconnect(c);
+        return done;
+    }
+    void press(QQuickItem* item) const {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseMove(app->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        driver->click(item);
+    }
+    void choose(const char* place) {
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(WindowDriver::waitFor([&] {
+            return (item = driver->find(QStringLiteral("place_") + QString::fromLatin1(place))) && item->isVisible();
+        }, 5000)) << place;
+        press(item);
+    }
+    // The visible row (category or finding) of the place that shows this name.
+    QQuickItem* placeRow(const char* place, const QString& name) const {
+        QQuickItem* in = driver->find(QString::fromLatin1(place));
+        if (!in) return nullptr;
+        for (const char* kind : {"categoryRow", "findingRow"})
+            for (QQuickItem* r : driver->findAll(QString::fromLatin1(kind), in)) {
+                if (!r->isVisible() || !r->parentItem()) continue;
+                QQuickItem* label = driver->find(QStringLiteral("rowName"), r);
+                if (label && label->property("text").toString() == name) return r;
+            }
+        return nullptr;
+    }
+    void tick(const char* place, const QString& name) {
+        QQuickItem* r = nullptr;
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return (r = placeRow(place, name)) != nullptr; }, 5000))
+            << name.toStdString();
+        press(driver->find(QStringLiteral("rowContent"), r));
+    }
+    void deleteTicked(relikto::FindingsModel& model, const char* place) {
+        QQuickItem* remove = driver->find(QStringLiteral("deleteFiles"), driver->find(QString::fromLatin1(place)));
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
+        ASSERT_TRUE(searched(model, place, [&] { press(remove); }));
+        EXPECT_EQ(model.failures()->count(), 0);
+    }
+
     testsupport::TempDir settingsDir;
-    testsupport::FlatpakHome home;
+    testsupport::LinuxHome home;
     std::unique_ptr<testsupport::ContextGuard> guard;
     std::unique_ptr<relikto::ReliktoApp> app;
     std::unique_ptr<WindowDriver> driver;
@@ -239,4 +296,43 @@ TEST_F(ThisComputerWindowTest, ReadOnlyHomeDisablesDelete) {
     if (*status == 77) GTEST_SKIP() << "this machine does not allow a private read-only bind mount";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(std::filesystem::exists(home.appData("com.example.Game")));
+}
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// The cleanup and privacy places on this computer, clicked as a person would: the ticked
+// thumbnails go and their look-alike stays; the recent-files list is emptied in place.
+TEST_F(ThisComputerWindowTest, CleanupAndPrivacyPlacesCleanThisHome) {
+    const auto thumb = home.thumbnail("large", 9, 90);
+    const auto lookalike = home.at(".cache/thumbnails/large/readme.txt");
+    testsupport::writeFile(lookalike, "left alone");
+    const auto trashed = home.trashed("old.txt", 30, "2026-12-01T10:00:00");
+    const auto list = home.at(".local/share/recently-used.xbel");
+    testsupport::writeFile(list, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n"
+                                 "<bookmark href=\"file:///home/a/secret.pdf\"></bookmark>\n</xbel>\n");
+    open();
+
+    relikto::CleanupModel& cleanup = app->cleanupModel();
+    ASSERT_TRUE(searched(cleanup, "cleanupPlace", [&] { choose("cleanup"); }));
+    tick("cleanupPlace", QStringLiteral("Thumbnails"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return cleanup.hasSelection(); }, 5000));
+    deleteTicked(cleanup, "cleanupPlace");
+    EXPECT_FALSE(std::filesystem::exists(thumb));
+    EXPECT_TRUE(std::filesystem::exists(lookalike));
+    EXPECT_TRUE(std::filesystem::exists(trashed)) << "not ticked";
+
+    relikto::PrivacyModel& privacy = app->privacyModel();
+    ASSERT_TRUE(searched(privacy, "privacyPlace", [&] { choose("privacy"); }));
+    tick("privacyPlace", QStringLiteral("Recently Used Files"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return privacy.hasSelection(); }, 5000));
+    deleteTicked(privacy, "privacyPlace");
+    ASSERT_TRUE(std::filesystem::is_regular_file(list)) << "emptied, not deleted";
+    EXPECT_TRUE(testsupport::isEmptyXbel(contents(list))) << contents(list);
 }

@@ -5,7 +5,9 @@
 // (WCAG 2.2 AA). The kit's named colours are checked pair by pair from their own
 // definition, so a colour put back wrong fails here before any screen shows it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFile>
 #include <QFont>
@@ -30,6 +32,7 @@
 #include "fundora/platform/UserDefaults.h"
 #include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
+#include "support/LinuxHome.h"
 #include "support/MacVolume.h"
 #include "support/ModelFixture.h"
 
@@ -179,8 +182,8 @@ protected:
     }
 
     void open(bool dark) {
-        auto context = volume.context();
-        context.macVersion = {14, 0, 0};
+        auto context = home ? home->context() : volume.context();
+        if (!home) context.macVersion = {14, 0, 0};
         context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
         guard = std::make_unique<testsupport::ContextGuard>(context);
         app = std::make_unique<relikto::ReliktoApp>();
@@ -268,6 +271,8 @@ protected:
 
     testsupport::TempDir settingsDir;
     testsupport::MacVolume volume{"ann"};
+    // When set, the window opens on this computer with this home instead of the volume.
+    std::unique_ptr<testsupport::LinuxHome> home;
     QFont originalFont;
     std::unique_ptr<testsupport::ContextGuard> guard;
     std::shared_ptr<ScriptedFolderChooser> chooser =
@@ -327,6 +332,47 @@ TEST_F(WindowLayoutTest, TheQuestionsFitAtTheLargestFont) {
         QTest::keyClick(app->window(), Qt::Key_Escape);
         ASSERT_TRUE(WindowDriver::waitFor([&] { return !question->property("visible").toBool(); }, 5000));
     }
+}
+
+// This computer's cleanup place: a cached application's caution on its finding row and
+// the profile a running browser holds, said on its category, fit every size and font.
+TEST_F(WindowLayoutTest, ThisComputersCautionsAndSkippedProfilesFit) {
+    home = std::make_unique<testsupport::LinuxHome>();
+    home->thumbnail("large", 9, 90);
+    home->firefoxCache("cd.running", "cache2", 50);
+    home->firefoxLock("cd.running", ::getpid());
+    home->app(home->systemDir(), "org.example.Music");
+    testsupport::writeFile(home->appData("org.example.Music") + "/cache/song.ogg", std::string(900, 'm'));
+    open(false);
+    show(relikto::PlacesModel::Cleanup);
+    app->cleanupModel().setAllSelected(true);  // leaves the cautioned cache, and says so below the rows
+    QStringList all;
+    for (QSize size : {QSize(800, 760), QSize(1366, 768)})
+        for (double points : {10.0, 15.0, 20.0}) {
+            layOut(size, points);
+            for (const char* said : {"rowCaution", "rowSkipped", "cautionedLeftUnticked"}) {
+                QQuickItem* text = nullptr;
+                for (QQuickItem* t : driver->findAll(QString::fromLatin1(said)))
+                    if (t->isVisible()) text = t;
+                EXPECT_NE(text, nullptr) << said;
+            }
+            all << faults(QStringLiteral("this computer's cleanup at %1x%2, %3 pt")
+                              .arg(size.width()).arg(size.height()).arg(points),
+                          points == 10);
+        }
+    layOut({800, 760}, 10);
+    EXPECT_TRUE(all.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+
+    // A screen reader hears them with the row.
+    QStringList heard;
+    for (const char* kind : {"categoryRow", "findingRow"})
+        for (QQuickItem* row : driver->findAll(QString::fromLatin1(kind)))
+            if (QAccessibleInterface* a = row->isVisible() ? QAccessible::queryAccessibleInterface(row) : nullptr)
+                heard << a->text(QAccessible::Description);
+    const QString everything = heard.join(QLatin1Char('|'));
+    EXPECT_TRUE(everything.contains(QStringLiteral("May hold offline content such as downloaded music")))
+        << everything.toStdString();
+    EXPECT_TRUE(everything.contains(QStringLiteral("Skipped: Firefox: profile cd.running is in use"))) << everything.toStdString();
 }
 
 }  // namespace

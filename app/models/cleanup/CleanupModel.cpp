@@ -60,7 +60,8 @@ std::vector<FindingSection> CleanupModel::takeSections() {
     std::vector<FindingSection> sections;
     for (const auto& category : engine_->categories()) {
         const auto& result = category->result();
-        if (result->items.empty()) continue;
+        // A category that found nothing but passed something over still says so.
+        if (result->items.empty() && result->skipped.empty()) continue;
         sections.push_back(makeSection(*result, symbolFor(*category)));
     }
     return sections;

@@ -13,6 +13,15 @@ QString countText(const char* key, std::int64_t n) {
     return QString::fromStdString(format(L(StringTable::app, key), {n}));
 }
 
+// One "Skipped: ..." line per sentence.
+QString skippedText(const QStringList& skipped) {
+    using namespace fundora::platform;
+    QStringList lines;
+    for (const auto& why : skipped)
+        lines.append(QString::fromStdString(format(L(StringTable::app, "SKIPPED_NOTE"), {why.toStdString()})));
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 FindingListModel::FindingListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -44,6 +53,8 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
             case GroupCountRole: return 0;
             case DetailsRole: return QStringList();
             case DetailTextRole: return QString();
+            case CautionRole: return QString();
+            case SkippedTextRole: return skippedText(s.skipped);
             case CountTextRole: return countText(s.findings.size() == 1 ? "ITEM_COUNT_ONE" : "ITEM_COUNT",
                                                  static_cast<std::int64_t>(s.findings.size()));
             default: return {};
@@ -70,6 +81,8 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
         case SeverityTextRole: return severityText(f.severity);
         case DetailsRole: return f.details;
         case DetailTextRole: return f.details.join(QStringLiteral(" · "));
+        case CautionRole: return f.caution;
+        case SkippedTextRole: return QString();
         case CountTextRole: return f.groupCount > 0 ? countText("GROUP_COUNT", f.groupCount) : QString();
         default: return {};
     }
@@ -83,7 +96,7 @@ QHash<int, QByteArray> FindingListModel::roleNames() const {
         {CheckStateRole, "checkState"}, {IsSelectedRole, "isSelected"}, {ExpandedRole, "expanded"},
         {PathRole, "path"},             {GroupCountRole, "groupCount"}, {SeverityRole, "severity"},
         {SeverityTextRole, "severityText"}, {DetailsRole, "details"}, {CountTextRole, "countText"},
-        {DetailTextRole, "detailText"},
+        {DetailTextRole, "detailText"}, {CautionRole, "caution"}, {SkippedTextRole, "skippedText"},
     };
 }
 

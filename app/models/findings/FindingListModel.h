@@ -7,7 +7,9 @@
 // for a category with some findings ticked, Checked), isSelected, expanded, path,
 // groupCount, severity (0 low ... 3 critical), severityText, details (a list of lines),
 // detailText (the details in one line), countText ("3 items" for a category, "4 paths"
-// for a group, "" otherwise).
+// for a group, "" otherwise), caution (a finding's caution, "" when none), skippedText
+// (a category's "Skipped: ..." lines, one per profile or place its search passed over;
+// "" when none).
 //
 // Ticks: setting a finding's tick sets its item's `selected` flag with it; a
 // category's tick sets every finding of it. The owner calls these only while its
@@ -46,6 +48,8 @@ public:
         DetailsRole,
         CountTextRole,
         DetailTextRole,
+        CautionRole,
+        SkippedTextRole,
     };
     Q_ENUM(Role)
 

@@ -28,6 +28,7 @@ FindingSection makeSection(const purgora::CleanerResult& result, QString symbol)
     section.description = QString::fromStdString(result.description.value_or(""));
     section.symbol = std::move(symbol);
     section.severity = result.severity();
+    for (const auto& why : result.skipped) section.skipped.append(QString::fromStdString(why));
     section.findings.reserve(result.items.size());
     for (const auto& item : result.items) {
         Finding f;
@@ -48,6 +49,7 @@ FindingSection makeSection(const purgora::CleanerResult& result, QString symbol)
         f.severity = item->severity();
         for (const auto& d : item->details) f.details.append(detailLine(*d));
         f.selected = item->selected;
+        if (item->caution) f.caution = QString::fromStdString(*item->caution);
         section.total += f.size;
         section.findings.push_back(std::move(f));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the window shows of one category's findings, taken once from the engine's
 // result after a run ended: the category (name, description, icon, severity) and each
-// finding (name, path, size, details, entries), each finding holding the very
+// finding (name, path, size, details, caution, entries), and what the search skipped, each finding holding the very
 // CleanerItem of the result so that its `selected` flag decides what the engine deletes.
 //
 // Plain values; reading them never touches the engine's objects except the `item`
@@ -40,6 +40,9 @@ struct Finding {
     QStringList details;
     std::vector<FindingEntry> entries;
     bool selected = false;
+    // Why deleting it may cost the person something ("May hold offline content ..."); ""
+    // when nothing suggests so.
+    QString caution;
 };
 
 struct FindingSection {
@@ -52,6 +55,9 @@ struct FindingSection {
     // The sum of the findings' sizes (sections may overlap: see uniqueSize).
     std::uint64_t total = 0;
     bool expanded = true;
+    // What the search passed over on purpose, one sentence each (a profile a running
+    // browser holds): shown on the category, so that a short list is not taken as all.
+    QStringList skipped;
 };
 
 // Takes the category's result as it stands now (read after the engine's run ended).

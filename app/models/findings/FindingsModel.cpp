@@ -81,12 +81,24 @@ void FindingsModel::toggleExpanded(int row) { rows_->toggleExpanded(row); }
 void FindingsModel::setAllSelected(bool selected) {
     if (engineBusy()) return;
     rows_->setAllSelected(selected);
+    selectedAll_ = selected;
     updateSelection();
+}
+
+QString FindingsModel::cautionedLeftUntickedText() const {
+    std::int64_t n = 0;
+    if (selectedAll_)
+        for (const auto& section : rows_->sections())
+            for (const auto& finding : section.findings)
+                if (!finding.caution.isEmpty() && !finding.selected) ++n;
+    if (n == 0) return {};
+    return QString::fromStdString(fundora::platform::format(L(StringTable::app, "CAUTIONED_LEFT_UNTICKED"), {n}));
 }
 
 void FindingsModel::updateSelection() {
     // A question names what was ticked when it was asked: a change of ticks drops it.
     setConfirmation({});
+    emit cautionedLeftUntickedChanged();
     const std::string text =
         fundora::platform::format(L(StringTable::app, "SELECTED_FILES"),
                                   {std::int64_t{rows_->selectedCount()}, fundora::IO::sizeString(rows_->selectedSize())});
@@ -160,6 +172,7 @@ void FindingsModel::searchEnded() {
     // A run started after this one ended fills the sections now; its own events follow.
     if (engineBusy()) return;
     rows_->setSections(takeSections());
+    selectedAll_ = false;
     refreshReadOnlyReason();
     QVariantList unreadable;
     for (const auto& [path, reason] : engineUnreadable())

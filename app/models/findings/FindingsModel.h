@@ -58,8 +58,10 @@ class FindingsModel : public QObject {
     // one {path, reason, remaining} map per entry; "remaining" is "" here.
     Q_PROPERTY(QVariantList cleaningFailures READ cleaningFailures NOTIFY failuresChanged)
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY failuresChanged)
-    // No finding here carries a caution: always "" (the footer shared with the leftovers reads it).
-    Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText CONSTANT)
+    // After "select all" (until the next unselect-all or search): how many findings with a
+    // caution it left unticked, as text ("2 with a caution left unticked"); "" otherwise.
+    // The footer shared with the leftovers reads it.
+    Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText NOTIFY cautionedLeftUntickedChanged)
     // Why nothing can be deleted on this volume (a read-only mount); "" when it can.
     // Taken at construction and after every search; cleaning is refused while set.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
@@ -90,7 +92,7 @@ public:
     const QString& confirmationText() const { return confirmationText_; }
     QVariantList cleaningFailures() const;
     bool hasCleaningFailures() const { return failures_->count() > 0; }
-    QString cautionedLeftUntickedText() const { return {}; }
+    QString cautionedLeftUntickedText() const;
     const QString& readOnlyReason() const { return readOnlyReason_; }
     const QVariantList& unreadable() const { return unreadable_; }
 
@@ -124,6 +126,7 @@ signals:
     void failuresChanged();
     void readOnlyReasonChanged();
     void unreadableChanged();
+    void cautionedLeftUntickedChanged();
     void confirmationRequested();
     // The sections of a search are in place.
     void searchFinished();
@@ -164,6 +167,7 @@ private:
     bool isCleaning_ = false;
     bool hasSearched_ = false;
     bool stale_ = false;
+    bool selectedAll_ = false;
     QString currentCategory_;
     double progress_ = 0;
     std::optional<fundora::Url> file_;

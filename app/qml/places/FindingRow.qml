@@ -5,8 +5,10 @@ import Relikto
 
 // One row of a place's list: a category's header (fold button, tri-state tick, symbol,
 // name, description, item count, severity, total) or one of its findings (tick, icon,
-// name, path or how many paths a group holds, details, severity, size). A click on the
-// content ticks; the model decides what a tick means.
+// name, path or how many paths a group holds, details, severity, size). A finding's
+// caution and what a category's search skipped are said in the caution colour, on the
+// row and in its accessible description. A click on the content ticks; the model
+// decides what a tick means.
 Rectangle {
     id: row
     objectName: model.isCategory ? "categoryRow" : "findingRow"
@@ -35,7 +37,8 @@ Rectangle {
     Accessible.name: model.name
     // A group says how many paths it holds, as its row shows.
     Accessible.description: [model.isCategory ? model.description : model.path, model.countText, model.sizeText,
-                             showsSeverity ? model.severityText : "", model.detailText]
+                             showsSeverity ? model.severityText : "", model.detailText,
+                             model.caution, model.skippedText]
                             .filter(t => t !== "").join(", ")
     Accessible.checkable: true
     Accessible.checked: checkState === Qt.Checked
@@ -141,6 +144,24 @@ Rectangle {
                     font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
                     elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "rowCaution"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    text: row.model.caution
+                    font.pixelSize: VsType.px(11)
+                    color: VsColors.caution
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "rowSkipped"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    text: row.model.skippedText
+                    font.pixelSize: VsType.px(11)
+                    color: VsColors.caution
+                    wrapMode: Text.Wrap
                 }
             }
             TapHandler {

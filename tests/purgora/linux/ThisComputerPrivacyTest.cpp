@@ -142,6 +142,63 @@ TEST_F(ThisComputerPrivacyTest, ALinkOrAFifoInTheListsPlaceIsNamedAndNeverOpened
     EXPECT_EQ(read(outside), xbel(5));
 }
 
+// A snap keeps a home per revision: each real revision's list is counted and emptied;
+// `current` (a link to a revision), "common", and a list behind a link at the snap, at a
+// revision or at `.local` are never read or written.
+TEST_F(ThisComputerPrivacyTest, SnapRevisionListsOnlyInRealRevisionFolders) {
+    auto list = [&](const std::string& revisionFolder) {
+        return h.at("snap/" + revisionFolder + "/.local/share/recently-used.xbel");
+    };
+    const std::string older = list("firefox/4336"), newer = list("firefox/4451"), local = list("editor/x2");
+    testsupport::writeFile(older, xbel(1));
+    testsupport::writeFile(newer, xbel(2));
+    testsupport::writeFile(local, xbel(3));
+    testsupport::writeFile(list("firefox/common"), xbel(4));  // not a revision
+    fsys::create_directory_symlink("4451", h.at("snap/firefox/current"));
+    // Links to a tree outside the home, at each component.
+    const std::string outside = h.root() + "/outside";
+    testsupport::writeFile(outside + "/7/.local/share/recently-used.xbel", xbel(5));
+    testsupport::writeFile(outside + "/.local/share/recently-used.xbel", xbel(5));
+    fsys::create_directory_symlink(outside, h.at("snap/linked"));
+    fsys::create_directory_symlink(outside, h.at("snap/firefox/4500"));
+    testsupport::makeFolders(h.at("snap/firefox/4600"));
+    fsys::create_directory_symlink(outside + "/.local", h.at("snap/firefox/4600/.local"));
+    testsupport::makeFolders(h.at("snap/editor/x3/.local/share"));
+    ASSERT_EQ(::mkfifo(list("editor/x3").c_str(), 0600), 0);
+    auto guard = h.install();
+    search();
+
+    std::vector<std::string> found;
+    for (const auto& i : items()) found.push_back(i->name() + " " + i->url->url.path + " " + std::to_string(i->count()));
+    EXPECT_EQ(found, (std::vector<std::string>{"editor x2: recently-used.xbel " + local + " 3",
+                                               "firefox 4336: recently-used.xbel " + older + " 1",
+                                               "firefox 4451: recently-used.xbel " + newer + " 2"}));
+    std::vector<std::string> unreadable;
+    for (const auto& u : engine->unreadableTraces()) unreadable.push_back(u.url.path + ": " + u.reason);
+    EXPECT_EQ(unreadable, (std::vector<std::string>{list("editor/x3") + ": not a regular file"}));
+
+    for (const auto& i : items()) i->selected = true;
+    clean();
+    EXPECT_TRUE(engine->lastCleaningFailures().empty());
+    for (const auto& emptied : {older, newer, local}) EXPECT_EQ(read(emptied), RecentlyUsedProtector::emptyDocument());
+    EXPECT_EQ(read(list("firefox/common")), xbel(4));
+    EXPECT_EQ(read(outside + "/7/.local/share/recently-used.xbel"), xbel(5));
+    EXPECT_EQ(read(outside + "/.local/share/recently-used.xbel"), xbel(5));
+}
+
+// ~/snap itself a link to another tree: nothing in it is read or written.
+TEST_F(ThisComputerPrivacyTest, ASnapFolderThatIsALinkIsNotEntered) {
+    const std::string outside = h.root() + "/elsewhere";
+    const std::string list = outside + "/firefox/4336/.local/share/recently-used.xbel";
+    testsupport::writeFile(list, xbel(2));
+    fsys::create_directory_symlink(outside, h.at("snap"));
+    auto guard = h.install();
+    search();
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(engine->unreadableTraces().empty());
+    EXPECT_EQ(read(list), xbel(2));
+}
+
 TEST(ReplaceContents, WritesOnlyTheListedRegularFile) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/list";

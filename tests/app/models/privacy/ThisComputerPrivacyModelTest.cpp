@@ -8,6 +8,7 @@
 
 #include "app/models/privacy/PrivacyModel.h"
 #include "purgora/linux/RecentlyUsedProtector.h"
+#include "support/EmptyXbel.h"
 #include "support/FindingsFixture.h"
 #include "support/LinuxHome.h"
 
@@ -32,7 +33,9 @@ TEST(ThisComputerPrivacyModel, ShowsThisComputersTracesAndEmptiesTheRecentFilesL
     ASSERT_TRUE(searched(model, [&] { model.startCleaning(); }));
     EXPECT_EQ(model.failures()->count(), 0);
     std::ifstream in(list);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), purgora::desktop::RecentlyUsedProtector::emptyDocument());
+    const std::string emptied(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(emptied, purgora::desktop::RecentlyUsedProtector::emptyDocument());
+    EXPECT_TRUE(testsupport::isEmptyXbel(emptied)) << emptied;
     struct stat st {};
     EXPECT_EQ(::lstat(stale.c_str(), &st), 0);  // not ticked
     EXPECT_EQ(rowNamed(model, "Recently Used Files"), -1);
