@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QtTest/QTest>
 #include <QQuickItem>
@@ -212,11 +213,25 @@ protected:
             }
         return nullptr;
     }
+    // Clicks the row where it stands once the place's layout has settled: a row still
+    // moving (the list laid out, scrolled to its current row) would take the click
+    // somewhere else.
     void tick(const char* place, const QString& name) {
-        QQuickItem* r = nullptr;
-        ASSERT_TRUE(WindowDriver::waitFor([&] { return (r = placeRow(place, name)) != nullptr; }, 5000))
-            << name.toStdString();
-        press(driver->find(QStringLiteral("rowContent"), r));
+        QQuickItem* content = nullptr;
+        QPointF last(-1, -1);
+        QElapsedTimer still;
+        ASSERT_TRUE(WindowDriver::waitFor([&] {
+            QQuickItem* r = placeRow(place, name);
+            content = r ? driver->find(QStringLiteral("rowContent"), r) : nullptr;
+            if (!content || !content->isVisible()) return false;
+            const QPointF at = content->mapToScene(QPointF(0, 0));
+            if (!still.isValid() || at != last) {
+                last = at;
+                still.start();
+            }
+            return still.elapsed() >= 250;
+        }, 5000)) << name.toStdString();
+        press(content);
     }
     void deleteTicked(relikto::FindingsModel& model, const char* place) {
         QQuickItem* remove = driver->find(QStringLiteral("deleteFiles"), driver->find(QString::fromLatin1(place)));
