@@ -283,6 +283,7 @@ const Table& english(StringTable table) {
         {"ITEM_COUNT", "%d items"},
         {"ITEM_COUNT_ONE", "1 item"},
         {"GROUP_COUNT", "%d paths"},
+        {"GROUP_COUNT_ONE", "1 path"},
         // What a category's search passed over on purpose ("Firefox: profile x is in use ...").
         {"SKIPPED_NOTE", "Skipped: %@"},
         {"SEVERITY_LOW", "low"},

@@ -83,7 +83,9 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
         case DetailTextRole: return f.details.join(QStringLiteral(" · "));
         case CautionRole: return f.caution;
         case SkippedTextRole: return QString();
-        case CountTextRole: return f.groupCount > 0 ? countText("GROUP_COUNT", f.groupCount) : QString();
+        case CountTextRole:
+            return f.groupCount > 0 ? countText(f.groupCount == 1 ? "GROUP_COUNT_ONE" : "GROUP_COUNT", f.groupCount)
+                                    : QString();
         default: return {};
     }
 }

@@ -84,5 +84,6 @@ TEST(ThisComputerCleanupModel, RowsSayTheirCautionsAndWhatTheSearchSkipped) {
     ASSERT_GE(music, 0);
     EXPECT_EQ(role(music, relikto::FindingListModel::CautionRole),
               "May hold offline content such as downloaded music");
+    EXPECT_EQ(role(music, relikto::FindingListModel::CountTextRole), "1 path");  // a group of one path
     EXPECT_EQ(role(rowNamed(model, "Flatpak Application Caches"), relikto::FindingListModel::SkippedTextRole), "");
 }
