@@ -9,23 +9,13 @@
 #include <random>
 
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/VolumePath.h"
 
 namespace fundora::fs {
 namespace {
 
 std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -57,7 +47,7 @@ std::optional<std::string> replaceContents(const std::string& hostPath, const st
     // Run as root for another user's home, the file stays theirs (an ordinary user
     // cannot give files away, and has no need to).
     if (::geteuid() == 0) (void)::fchown(out.get(), st.st_uid, st.st_gid);
-    const bool written = writeAll(out.get(), bytes) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
+    const bool written = platform::writeAll(out.get(), bytes) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
                          ::fsync(out.get()) == 0;
     if (!written) {
         const std::string why = failure("the new contents could not be written");

@@ -33,6 +33,9 @@ void makeFolders(const std::string& folder) {
     }
 }
 
+
+}  // namespace
+
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -46,8 +49,6 @@ bool writeAll(int fd, const std::string& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
     const std::size_t slash = path.rfind('/');

@@ -17,5 +17,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 
 // The whole content of a file; false with errno set when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& bytes);
+// Writes every byte to the descriptor, carrying on after interruptions and short
+// writes; false (errno set, EIO for a write of nothing) when it could not.
+bool writeAll(int fd, const std::string& bytes);
 
 }  // namespace fundora::platform

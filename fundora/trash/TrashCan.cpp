@@ -15,6 +15,7 @@
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
+#include "fundora/platform/AtomicFile.h"
 #include "fundora/platform/VolumePath.h"
 #include "fundora/trash/LinkFreePath.h"
 #include "fundora/trash/TrashInfo.h"
@@ -140,17 +141,6 @@ std::string candidateName(const std::string& name, int k) {
     return k == 1 ? name : name + " " + std::to_string(k);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The original place a .trashinfo in `info` names; none when it is missing, not a
 // plain file, larger than any record, or names none.
 std::optional<std::string> recordedPlace(int info, const std::string& name) {
@@ -227,7 +217,7 @@ MoveOutcome moveToTrash(const std::string& givenPath, const fs::ItemIdentity& sc
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!record && errno == EEXIST) continue;
             if (!record) return fail("the Trash's record could not be written: " + std::string(std::strerror(errno)));
-            if (!giveToOwner(record.get(), trash) || !writeAll(record.get(), trashInfoText(hostPath, now)) ||
+            if (!giveToOwner(record.get(), trash) || !platform::writeAll(record.get(), trashInfoText(hostPath, now)) ||
                 ::fsync(record.get()) != 0) {
                 const int error = errno;
                 ::unlinkat(trash.info.get(), infoName.c_str(), 0);

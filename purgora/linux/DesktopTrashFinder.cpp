@@ -38,7 +38,7 @@ std::optional<std::int64_t> DesktopTrashFinder::deletionDate(std::string_view tr
     const auto value = fundora::flatpak::KeyFile::parse(trashInfo).value("Trash Info", "DeletionDate");
     if (!value) return std::nullopt;
     const std::string_view v = *value;
-    // YYYY-MM-DDThh:mm:ss, as the Trash's specification writes it.
+    // YYYY-MM-DDThh:mm:ss, as .trashinfo files write it.
     if (v.size() != 19 || v[4] != '-' || v[7] != '-' || v[10] != 'T' || v[13] != ':' || v[16] != ':')
         return std::nullopt;
     for (auto [at, n] : {std::pair{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}})

@@ -20,7 +20,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "SceneInspection.h"
+#include "SceneLayout.h"
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
 #include "app/models/MainModel.h"

@@ -1,4 +1,4 @@
-#include "SceneInspection.h"
+#include "SceneLayout.h"
 
 #include <QFont>
 #include <QQuickItem>
