@@ -52,6 +52,9 @@ public:
     // write back): cleaning writes these bytes as `url`'s whole contents instead of
     // deleting it (fundora::fs::replaceContents), only while `url` is what was listed.
     std::optional<std::string> replacement;
+    // What left a leftover on this computer behind: "Flatpak", "Snap", "AppImage" or
+    // "Launcher" (shown, filtered by and written as "kind"); empty for a Mac volume.
+    std::string kind;
 
     std::string name() const override { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

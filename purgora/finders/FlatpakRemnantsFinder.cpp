@@ -92,6 +92,7 @@ void FlatpakRemnantsFinder::search() {
             std::make_shared<fundora::FileUrl>(urls[i], stats[i].size, stats[i].identity));
         item->identifier = remnants[i].id;
         item->reason = format(L(StringTable::library, "FLATPAK_REMNANT_REASON"), {remnants[i].id});
+        item->kind = "Flatpak";
         item->lastModified = stats[i].newestModification;
         std::vector<std::string> cautions;
         // What could not be read may have this id installed: never offered as certain.
