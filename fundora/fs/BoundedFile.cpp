@@ -40,6 +40,28 @@ bool judged(const struct stat& st, std::uint64_t maxBytes, BoundedFile& out) {
     return true;
 }
 
+// Reads the open descriptor whole, judging it first.
+BoundedFile readOpened(int fd, std::uint64_t maxBytes) {
+    BoundedFile out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failedWith(errno);
+    if (judged(st, maxBytes, out)) return out;
+    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    while (out.bytes.size() <= maxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failedWith(errno);
+        if (n == 0) {
+            out.outcome = BoundedFile::Outcome::read;
+            return out;
+        }
+        out.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return refused(BoundedFile::Outcome::tooLarge,
+                   "is larger than " + std::to_string(maxBytes) + " bytes; nothing was read");
+}
+
 }  // namespace
 
 BoundedFile readBoundedFile(const std::string& path, std::uint64_t maxBytes, LastLink lastLink) {
@@ -54,22 +76,21 @@ BoundedFile readBoundedFile(const std::string& path, std::uint64_t maxBytes, Las
         if (errno == ELOOP && !follow) return refused(BoundedFile::Outcome::link, "is a symbolic link; nothing was read");
         return failedWith(errno);
     }
-    if (::fstat(fd.get(), &st) != 0) return failedWith(errno);
+    return readOpened(fd.get(), maxBytes);
+}
+
+BoundedFile readBoundedFileAt(int dirfd, const std::string& name, std::uint64_t maxBytes, ItemIdentity* identity) {
+    BoundedFile out;
+    struct stat st {};
+    if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failedWith(errno);
     if (judged(st, maxBytes, out)) return out;
-    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (out.bytes.size() <= maxBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failedWith(errno);
-        if (n == 0) {
-            out.outcome = BoundedFile::Outcome::read;
-            return out;
-        }
-        out.bytes.append(buffer, static_cast<std::size_t>(n));
+    UniqueFd fd(::openat(dirfd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) {
+        if (errno == ELOOP) return refused(BoundedFile::Outcome::link, "is a symbolic link; nothing was read");
+        return failedWith(errno);
     }
-    return refused(BoundedFile::Outcome::tooLarge,
-                   "is larger than " + std::to_string(maxBytes) + " bytes; nothing was read");
+    if (identity) *identity = identityOf(fd.get());
+    return readOpened(fd.get(), maxBytes);
 }
 
 }  // namespace fundora::fs

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fundora/fs/ItemIdentity.h"
+
 namespace fundora::fs {
 
 // The limit for the settings folder's files and plans: many times what tens of
@@ -43,5 +45,11 @@ enum class LastLink { refused, followed };
 // Reads `path` whole when it is a regular file of at most `maxBytes`.
 BoundedFile readBoundedFile(const std::string& path, std::uint64_t maxBytes = kMaxStoredFileBytes,
                             LastLink lastLink = LastLink::refused);
+
+// The same for `name` inside the open folder `dirfd` (an O_PATH descriptor will do),
+// never following a link there; `identity`, when given, receives the identity of the
+// file read (fs/ItemIdentity.h), taken from the descriptor that was read.
+BoundedFile readBoundedFileAt(int dirfd, const std::string& name, std::uint64_t maxBytes,
+                              ItemIdentity* identity = nullptr);
 
 }  // namespace fundora::fs

@@ -1,0 +1,9 @@
+// The snap question of a search on this computer, kept apart so that it can be pointed
+// at another source of installed snaps without touching the finders that ask it.
+#include "purgora/finders/OwnerPresence.h"
+
+namespace purgora {
+
+PresenceQuestion defaultSnapPresence() { return snapPresenceBelow("/"); }
+
+}  // namespace purgora
