@@ -11,6 +11,9 @@ const std::vector<std::vector<std::string>>& listedHomeFolders() {
         {".cache", "chromium"}, {".cache", "google-chrome"}, {".cache", "google-chrome-beta"},
         {".cache", "google-chrome-unstable"}, {".mozilla", "firefox"}, {".config", "chromium"},
         {".config", "google-chrome"}, {".local", "share", "Trash", "files"}, {".local", "share", "Trash", "info"},
+        // Launchers, login items and what AppImage integration writes.
+        {".local", "share", "applications"}, {".config", "autostart"}, {".local", "share", "icons", "hicolor"},
+        {".local", "share", "mime", "packages"},
     };
     return folders;
 }

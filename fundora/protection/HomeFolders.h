@@ -1,8 +1,10 @@
 #pragma once
 // The folders below this computer's home that finders list: ~/.var/app (Flatpak
 // applications' data), and the places of the categories that join it (~/snap,
-// ~/.cache, ~/.local/share). One list, so that the protected-items wall holds each of
-// them and every folder between it and the home.
+// ~/.cache, ~/.local/share, the launcher folders ~/.local/share/applications and
+// ~/.config/autostart, the icon and MIME folders AppImage integration writes to).
+// One list, so that the protected-items wall holds each of them and every folder
+// between it and the home.
 //
 // A finder lists such a folder with Path::contents: on this computer the resolver opens
 // it beneath the home without following a link in any component (see

@@ -178,7 +178,8 @@ TEST(ProtectedItems, OnThisComputerTheHomeAndTheFoldersFindersList) {
     testsupport::FlatpakHome h;
     const std::string home = h.home();
     for (const char* folder : {"/.var/app/org.example.App", "/.local/share/flatpak", "/.cache/thumbnails",
-                               "/snap/firefox", "/Documents"})
+                               "/snap/firefox", "/Documents", "/.local/share/applications", "/.config/autostart",
+                               "/.local/share/icons/hicolor/48x48/apps", "/.local/share/mime/packages"})
         testsupport::makeFolders(home + folder);
     auto guard = h.install();
     const ProtectedItems items = ProtectedItems::ofCurrentVolume();
@@ -197,6 +198,11 @@ TEST(ProtectedItems, OnThisComputerTheHomeAndTheFoldersFindersList) {
         {home + "/.cache/thumbnails", false},
         {home + "/snap/firefox", false},
         {home + "/Documents", false},
+        {home + "/.local/share/applications", true},
+        {home + "/.config/autostart", true},
+        {home + "/.local/share/icons/hicolor", true},
+        {home + "/.local/share/mime/packages", true},
+        {home + "/.local/share/icons/hicolor/48x48", false},
     };
     for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(path)), isProtected) << path;
     for (const std::string& path : {home + "/.var", home + "/.var/app", home + "/.cache"}) {
