@@ -1,5 +1,8 @@
 #include "support/DesktopEntries.h"
 
+#include <ctime>
+#include <filesystem>
+
 #include "fundora/appimage/IntegrationHash.h"
 
 namespace testsupport {
@@ -44,6 +47,26 @@ AppImageIntegration integrateAppImage(const FlatpakHome& home, const std::string
         out.files.push_back(share + icon);
     }
     return out;
+}
+
+void writeDemoDesktopLeftovers(const FlatpakHome& h) {
+    const std::string usb = h.root() + "/media/usb/Apps/";
+    std::filesystem::create_directories(usb);
+    std::filesystem::create_directories(h.root() + "/opt/oldtool/bin");
+    integrateAppImage(h, usb + "Krita-5.2.AppImage", "Krita");                          // gone: offered
+    integrateAppImage(h, h.root() + "/media/offline/Apps/Inkscape.AppImage", "Inkscape");  // not mounted: left out
+    writeFile(h.home() + "/Applications/Obsidian.AppImage", "\x7f" "ELF");
+    integrateAppImage(h, h.home() + "/Applications/Obsidian.AppImage", "Obsidian");        // there: kept
+    menuEntry(h, "com.spotify.Client.desktop", launcherText("Spotify", "flatpak run --branch=stable com.spotify.Client %U"));
+    menuEntry(h, "org.videolan.VLC.desktop", launcherText("VLC", "/usr/bin/flatpak run --branch=stable org.videolan.VLC %U"));
+    menuEntry(h, "oldtool.desktop", launcherText("Old Tool", h.root() + "/opt/oldtool/bin/oldtool"));
+    menuEntry(h, "wine-notepad.desktop", launcherText("Notepad", "env WINEPREFIX=/home/tester/.wine wine notepad.exe"));
+    loginItem(h, "com.valvesoftware.Steam.desktop", launcherText("Steam", "flatpak run com.valvesoftware.Steam -silent"));
+    loginItem(h, "org.gnome.Evolution-alarm-notify.desktop",
+              launcherText("Evolution Alarm Notify", h.root() + "/opt/evolution/alarm-notify", "Hidden=true\n"));
+    const std::int64_t monthsAgo = static_cast<std::int64_t>(std::time(nullptr)) - 92 * 24 * 3600;
+    for (const char* folder : {"/.local/share/applications", "/.local/share/icons", "/.local/share/mime", "/.config/autostart"})
+        MacVolume::setModified(h.home() + folder, monthsAgo);
 }
 
 }  // namespace testsupport

@@ -31,4 +31,12 @@ struct AppImageIntegration {
 AppImageIntegration integrateAppImage(const FlatpakHome& home, const std::string& appImage, const std::string& name,
                                       const std::string& hash = "");
 
+// The demonstration home's launchers and AppImage integrations (after
+// writeDemoFlatpakHome, whose applications they start), each beside a counterpart that
+// must stay: an AppImage gone from a drive that is there, one whose drive is not
+// mounted and one still in ~/Applications; a menu entry and a login item of removed
+// Flatpak applications next to one of an installed application; a program gone from
+// /opt; a login item hiding a system one. Dated three months back.
+void writeDemoDesktopLeftovers(const FlatpakHome& home);
+
 }  // namespace testsupport

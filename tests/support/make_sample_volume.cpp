@@ -9,6 +9,7 @@
 
 #include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
+#include "support/DesktopEntries.h"
 #include "support/SampleVolumes.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         testsupport::LinuxHome home(std::filesystem::absolute(argv[2]).string());
         testsupport::writeDemoFlatpakHome(home);
         testsupport::writeDemoLinuxDesktop(home);
+        testsupport::writeDemoDesktopLeftovers(home);
         std::printf("%s\n", home.home().c_str());
         return 0;
     }

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/AppImageRemnantsFinder.h"
 #include "purgora/finders/OwnerPresence.h"
 #include "support/DesktopEntries.h"
 #include "support/EngineDriver.h"
 #include "support/FlatpakHome.h"
+#include "support/SampleVolumes.h"
 
 using namespace purgora;
 using testsupport::FlatpakHome;
@@ -225,4 +227,28 @@ TEST(SnapPresence, AnswersFromTheSnapdFoldersBelowTheSystemRoot) {
     testsupport::writeFile(odd.path() + "/var/lib/snapd/snaps");
     testsupport::writeFile(odd.path() + "/snap/x/1");
     EXPECT_EQ(snapPresenceBelow(odd.path())("gone"), Presence::notInstalled);
+}
+
+// The README's sample home: each kind offered beside a counterpart that stays.
+TEST(DesktopLeftovers, TheSampleHomeOffersEachKindBesideWhatStays) {
+    FlatpakHome h;
+    testsupport::writeDemoFlatpakHome(h);
+    testsupport::writeDemoDesktopLeftovers(h);
+    auto guard = h.install();
+    auto names = [](const IDiskCleanerCategory& finder) {
+        std::vector<std::string> out;
+        for (const auto& item : finder.result()->items) out.push_back(item->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    AppImageRemnantsFinder appImages;
+    appImages.search();
+    EXPECT_EQ(names(appImages), std::vector<std::string>{"Krita"});
+    EXPECT_EQ(appImages.leftOutForMissingFolder(), 1);
+    LauncherRemnantsFinder launchers;
+    launchers.setSnapPresence([root = h.root()] { return snapPresenceBelow(root); });
+    launchers.search();
+    EXPECT_EQ(names(launchers), (std::vector<std::string>{"Old Tool", "Spotify", "Steam"}));
+    for (const auto* finder : std::initializer_list<const IDiskCleanerCategory*>{&appImages, &launchers})
+        for (const auto& item : finder->result()->items) EXPECT_EQ(item->caution, std::nullopt) << item->name();
 }
