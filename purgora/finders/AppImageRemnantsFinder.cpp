@@ -97,9 +97,13 @@ void AppImageRemnantsFinder::search() {
     std::vector<Remnant> offered;
     for (auto& r : remnants) {
         if (keep.keepsOut({r.file.stem}, r.file.url, *result_)) continue;
+        // Two menu entries of one AppImage (renamed between integrations) share its icons:
+        // they go with the first, so that no file is in two rows.
         if (auto it = others.find(*fundora::appimage::integrationHashOfName(r.file.stem + ".desktop"));
-            it != others.end())
-            r.others = it->second;
+            it != others.end()) {
+            r.others = std::move(it->second);
+            others.erase(it);
+        }
         firstOf.push_back(urls.size());
         urls.push_back(r.file.url);
         urls.insert(urls.end(), r.others.begin(), r.others.end());

@@ -150,6 +150,18 @@ TEST_F(AppImageRemnantsTest, OneRowHoldsEveryFileOfTheAppImage) {
     EXPECT_GT(item->size(), item->url->size);
 }
 
+TEST_F(AppImageRemnantsTest, TwoMenuEntriesOfOneAppImageShareNoFile) {
+    fsys::create_directories(drive("usb/Apps"));
+    const auto gone = testsupport::integrateAppImage(h, drive("usb/Apps/Gone.AppImage"), "Gone");
+    const std::string renamed = h.home() + "/.local/share/applications/appimagekit_" + gone.hash + "-Renamed.desktop";
+    fsys::copy_file(gone.menuEntry, renamed);
+    auto guard = h.install();
+    ASSERT_EQ(scan(), (std::vector<std::string>{"Gone", "Gone"}));
+    std::size_t files = 0;
+    for (const auto& item : finder->result()->items) files += item->suburls.size();
+    EXPECT_EQ(files, gone.files.size());
+}
+
 TEST_F(AppImageRemnantsTest, ARecentChangeToAnyOfItsFilesIsCautioned) {
     fsys::create_directories(drive("usb/Apps"));
     const auto gone = testsupport::integrateAppImage(h, drive("usb/Apps/Gone.AppImage"), "Gone");
