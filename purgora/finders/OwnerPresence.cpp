@@ -123,8 +123,13 @@ PresenceQuestion snapPresenceBelow(const std::string& systemRoot) {
     };
 }
 
+bool hostOutOfSight(const std::string& marker) {
+    struct stat st {};
+    return ::lstat(marker.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 PathPresence pathPresence(const std::string& absolutePath) {
-    if (!isCanonicalAbsolute(absolutePath)) return PathPresence::unknown;
+    if (!isCanonicalAbsolute(absolutePath) || hostOutOfSight()) return PathPresence::unknown;
     struct stat st {};
     if (::lstat(absolutePath.c_str(), &st) == 0) return PathPresence::present;
     if (errno == ENOTDIR) return PathPresence::folderMissing;

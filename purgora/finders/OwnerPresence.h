@@ -31,7 +31,8 @@ PresenceQuestion flatpakPresence();
 // purged) or when none of those hold it; unknown when any of them cannot be read or
 // the name is not a snap name.
 PresenceQuestion snapPresenceBelow(const std::string& systemRoot);
-// The snap question a search uses unless told otherwise (see SnapPresence.cpp).
+// The snap question a search uses unless told otherwise (see SnapPresence.cpp): unknown
+// for every name inside a sandbox (hostOutOfSight), else snapPresenceBelow("/").
 PresenceQuestion defaultSnapPresence();
 
 // Whether `id` is a Flatpak application id: at least three dot-separated elements of
@@ -45,7 +46,13 @@ bool isSnapName(const std::string& name);
 // link is something). `folderMissing`: neither the program nor its folder is there (a
 // removable drive or network folder not connected now). A path that is not spelled
 // canonically (relative, or with an empty, "." or ".." component) is unknown.
+// Inside a sandbox (see hostOutOfSight) every answer is unknown: the host's programs are
+// out of sight there, and one missing from the sandbox's /usr proves nothing.
 enum class PathPresence { present, gone, folderMissing, unknown };
 PathPresence pathPresence(const std::string& absolutePath);
+
+// Whether this process runs in a Flatpak sandbox, whose files are not the host's:
+// `marker` (/.flatpak-info) is there, or cannot be looked at.
+bool hostOutOfSight(const std::string& marker = "/.flatpak-info");
 
 }  // namespace purgora

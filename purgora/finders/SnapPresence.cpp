@@ -4,6 +4,10 @@
 
 namespace purgora {
 
-PresenceQuestion defaultSnapPresence() { return snapPresenceBelow("/"); }
+PresenceQuestion defaultSnapPresence() {
+    // In a sandbox the host's snaps are out of sight: nothing can be told about them.
+    if (hostOutOfSight()) return [](const std::string&) { return Presence::unknown; };
+    return snapPresenceBelow("/");
+}
 
 }  // namespace purgora

@@ -229,6 +229,15 @@ TEST(SnapPresence, AnswersFromTheSnapdFoldersBelowTheSystemRoot) {
     EXPECT_EQ(snapPresenceBelow(odd.path())("gone"), Presence::notInstalled);
 }
 
+TEST(SnapPresence, ASandboxMarkerHidesTheHost) {
+    testsupport::TempDir dir;
+    EXPECT_FALSE(hostOutOfSight(dir.path() + "/.flatpak-info"));
+    testsupport::writeFile(dir.path() + "/.flatpak-info", "[Application]\nname=org.example.Relikto\n");
+    EXPECT_TRUE(hostOutOfSight(dir.path() + "/.flatpak-info"));
+    // This test process runs on the host.
+    EXPECT_FALSE(hostOutOfSight());
+}
+
 // The README's sample home: each kind offered beside a counterpart that stays.
 TEST(DesktopLeftovers, TheSampleHomeOffersEachKindBesideWhatStays) {
     FlatpakHome h;
