@@ -193,9 +193,7 @@ namespace {
 
 // The report of an item that is, or holds, a protected folder: nothing is tried.
 std::optional<fs::RemoveReport> refusedAsProtected(const Url& url, const protection::ProtectedItems& wall) {
-    const char* reason = wall.covers(url)              ? protection::kProtectedReason
-                         : wall.insideAnotherHome(url) ? protection::kOtherHomeReason
-                                                       : nullptr;
+    const char* reason = wall.refusal(url);
     if (!reason) return std::nullopt;
     fs::RemoveReport report;
     report.failureCount = 1;
