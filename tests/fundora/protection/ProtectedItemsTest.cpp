@@ -186,9 +186,17 @@ TEST(ProtectedItems, WhatALinkLeadsToInAnotherUsersHome) {
         {"/Library/Caches/com.system.cache", false},
     };
     for (const auto& [path, foreign] : cases) EXPECT_EQ(items.insideAnotherHome(Url(v.host(path))), foreign) << path;
-    const auto report = Path::removeReporting(Url(v.host("/Users/ann/Library/Linked/com.gone.bob")));
+    const Url linked(v.host("/Users/ann/Library/Linked/com.gone.bob"));
+    const auto report = Path::removeReporting(linked);
     EXPECT_FALSE(report.gone);
+    // A run's deletion judges it from its own descriptors, against the wall the run took.
+    const auto scanned = Path::removeScanned(linked, Path::identity(linked), items);
+    EXPECT_FALSE(scanned.gone);
+    ASSERT_EQ(scanned.failures.size(), 1u);
+    EXPECT_NE(scanned.failures[0].find(fundora::protection::kOtherHomeReason), std::string::npos);
     EXPECT_TRUE(there(v.host("/Users/bob/Library/Containers/com.gone.bob/data")));
+    // The folder's answer is remembered, and still right for the next item there.
+    EXPECT_FALSE(Path::removeScanned(linked, Path::identity(linked), items).gone);
     EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/Library/Containers/com.own.app"))).gone);
 }
 
