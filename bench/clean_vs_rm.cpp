@@ -3,7 +3,8 @@
 // timed from outside (wall clock, and user + system CPU of the process and its children).
 //
 //   build/default/bench/bench_clean_vs_rm [remnants=5000] [files=5] [rounds=3] [relikto-cli]
-//   (quick: bench_clean_vs_rm 300 5 3)
+//   (quick: bench_clean_vs_rm 300 5 3; `rm` takes every folder on one command line, so
+//   about 20,000 remnants at most)
 //
 // Each round writes `remnants` containers of `files` small files each (changed long
 // ago, so that --all takes them) into ann's Library/Containers of a volume in a
