@@ -1,5 +1,7 @@
 #include "CleanReport.h"
 
+#include <unordered_map>
+
 #include "Text.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
@@ -10,10 +12,12 @@ namespace relikto::cli {
 DeletionReport measureDeletion(const std::vector<DeletionTarget>& targets,
                                const std::vector<purgora::CleaningFailure>& failures) {
     DeletionReport report;
+    // The last failure reported for each path.
+    std::unordered_map<std::string, const purgora::CleaningFailure*> failureAt;
+    for (const auto& f : failures) failureAt[f.url.path] = &f;
     for (const auto& [url, before] : targets) {
-        const purgora::CleaningFailure* failure = nullptr;
-        for (const auto& f : failures)
-            if (f.url.path == url.path) failure = &f;
+        const auto found = failureAt.find(url.path);
+        const purgora::CleaningFailure* failure = found == failureAt.end() ? nullptr : found->second;
         const bool present = fundora::Path::exists(url);
         // The engine's word wins: an entry it reports as left was not deleted by this
         // run, even when nothing stands at its path any more (it was moved away).

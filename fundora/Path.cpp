@@ -193,9 +193,7 @@ namespace {
 
 // The report of an item that is, or holds, a protected folder: nothing is tried.
 std::optional<fs::RemoveReport> refusedAsProtected(const Url& url, const protection::ProtectedItems& wall) {
-    const char* reason = wall.covers(url)              ? protection::kProtectedReason
-                         : wall.insideAnotherHome(url) ? protection::kOtherHomeReason
-                                                       : nullptr;
+    const char* reason = wall.refusal(url);
     if (!reason) return std::nullopt;
     fs::RemoveReport report;
     report.failureCount = 1;
@@ -213,15 +211,26 @@ fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& sca
     return removeScanned(url, scanned, protection::ProtectedItems::ofCurrentVolume());
 }
 
+namespace {
+
+// The wall asked by the deletion itself, from the descriptors it holds.
+fs::RemovalCheck checkedBy(const protection::ProtectedItems& wall) {
+    return [&wall](const fs::ItemIdentity& item, int folderFd, const fs::ItemIdentity& folder) {
+        return wall.refusal(item, folderFd, folder);
+    };
+}
+
+}  // namespace
+
 fs::RemoveReport Path::removeReporting(const Url& url, const protection::ProtectedItems& wall) {
+    // A path named without a scan is judged by its spelling first too (".." included).
     if (auto refused = refusedAsProtected(url, wall)) return printed(std::move(*refused));
-    return printed(fs::removeTree(url.path));
+    return printed(fs::removeTree(url.path, checkedBy(wall)));
 }
 
 fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& scanned,
                                      const protection::ProtectedItems& wall) {
-    if (auto refused = refusedAsProtected(url, wall)) return printed(std::move(*refused));
-    return printed(fs::removeScanned(url.path, scanned));
+    return printed(fs::removeScanned(url.path, scanned, checkedBy(wall)));
 }
 
 fs::ItemIdentity Path::identity(const Url& url) {

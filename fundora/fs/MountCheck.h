@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "fundora/fs/ItemIdentity.h"
+
 namespace fundora::fs {
 
 // An open file's status with where it is mounted.
@@ -15,6 +17,7 @@ struct Placement {
     struct stat st {};           // the usual status fields (device, inode, mode, times...)
     std::uint64_t mountId = 0;   // 0 when the kernel does not report it
     bool mountRoot = false;      // the file is the root of a mount (a mount point)
+    ItemIdentity identity;       // from the same call (see ItemIdentity.h)
 };
 
 // Of an open descriptor (O_PATH ones included). False with errno on failure.

@@ -71,9 +71,11 @@ bool nothingAt(int dirfd, const char* name) {
 bool sameObject(const ItemIdentity& a, const ItemIdentity& b) { return a.device == b.device && a.inode == b.inode; }
 
 // Deletes the entry `name` of the open folder `dirfd`. With `scanned`, only while the
-// entry is still that object.
+// entry is still that object; with `check`, only when it does not refuse the entry.
+// Everything is judged from descriptors held here: the folder, then the item as it is
+// opened (a folder) or looked at (anything else), never from its path again.
 void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, const char* name,
-                 const ItemIdentity* scanned) {
+                 const ItemIdentity* scanned, const RemovalCheck& check) {
     auto failWith = [&](const std::string& reason) {
         ++report.failureCount;
         report.failures.push_back(hostPath + ": " + reason);
@@ -82,49 +84,76 @@ void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, c
         report.changedSinceScan = true;
         failWith(std::string(kChangedSinceScan) + "; left in place");
     };
-
-    const ItemIdentity found = identityAt(dirfd, name);
-    if (!found.known()) {
-        const int error = errno;
+    auto failed = [&](int error) {
         failWith(std::strerror(error));
         report.gone = nothingAt(dirfd, name);
-        return;
+    };
+    // Where the folder holding the item stands: what the check and the mount check judge.
+    Placement above;
+    if (!placementOf(dirfd, above)) return failed(errno);
+    auto refused = [&](const ItemIdentity& item) {
+        const char* reason = check ? check(item, dirfd, above.identity) : nullptr;
+        if (reason) failWith(reason);
+        return reason != nullptr;
+    };
+
+    // A folder the scan listed is opened straight away (without following a link) and
+    // judged by the descriptor: what the open reached is what is emptied. Anything else
+    // is looked at by name first.
+    UniqueFd folder;
+    Placement itself;
+    ItemIdentity found;
+    if (scanned && scanned->type == S_IFDIR) {
+        folder = openFolderAt(dirfd, name);
+        if (!folder) {
+            const int error = errno;
+            // A link or a file in its place: not what was scanned.
+            if (error == ELOOP || error == ENOTDIR) return leaveChanged();
+            return failed(error);
+        }
+        if (!placementOf(folder.get(), itself)) return failed(errno);
+        found = itself.identity;
+        if (found != *scanned) return leaveChanged();
+    } else {
+        found = identityAt(dirfd, name);
+        if (!found.known()) return failed(errno);
+        if (scanned && found != *scanned) return leaveChanged();
     }
-    if (scanned && found != *scanned) return leaveChanged();
+    if (refused(found)) return;
 
     if (found.type != S_IFDIR) {
         // Files and links go by name; a link is removed as a link.
-        if (::unlinkat(dirfd, name, 0) != 0) failWith(removalFailure(dirfd, name, errno));
+        if (::unlinkat(dirfd, name, 0) == 0) {
+            report.gone = true;
+            return;
+        }
+        failWith(removalFailure(dirfd, name, errno));
         report.gone = nothingAt(dirfd, name);
         return;
     }
 
-    UniqueFd folder = openFolderAt(dirfd, name);
     if (!folder) {
-        const int error = errno;
-        // Swapped for a link or a file since it was looked at.
-        if (error == ELOOP || error == ENOTDIR) {
-            if (scanned) return leaveChanged();
-            if (::unlinkat(dirfd, name, 0) == 0) {
+        folder = openFolderAt(dirfd, name);
+        if (!folder) {
+            const int error = errno;
+            // Swapped for a link or a file since it was looked at.
+            if ((error == ELOOP || error == ENOTDIR) && ::unlinkat(dirfd, name, 0) == 0) {
                 report.gone = nothingAt(dirfd, name);
                 return;
             }
+            return failed(error);
         }
-        failWith(std::strerror(error));
-        report.gone = nothingAt(dirfd, name);
-        return;
+        // The folder about to be emptied must be the one that was checked.
+        if (!placementOf(folder.get(), itself)) return failed(errno);
+        if (!sameObject(itself.identity, found)) {
+            failWith("replaced while it was being opened; left in place");
+            return;
+        }
     }
-    // The folder about to be emptied must be the one that was checked.
-    const ItemIdentity opened = identityOf(folder.get());
-    if (!sameObject(opened, found)) {
-        if (scanned) return leaveChanged();
-        failWith("replaced while it was being opened; left in place");
-        return;
-    }
+    const ItemIdentity opened = itself.identity;
     // An item that is itself a mount point (a bind mount included) belongs to another
     // place: emptying it would delete there. It is reported and left.
-    Placement above, itself;
-    if (!placementOf(dirfd, above) || !placementOf(folder.get(), itself) || isOtherMount(above, itself)) {
+    if (isOtherMount(above, itself)) {
         failWith(kMountPointLeft);
         return;
     }
@@ -143,12 +172,15 @@ void removeEntry(RemoveReport& report, const std::string& hostPath, int dirfd, c
         failWith("replaced during deletion; left in place");
         return;
     }
-    if (::unlinkat(dirfd, name, AT_REMOVEDIR) != 0 && !(errno == ENOTEMPTY && report.failureCount > 0))
-        visitor.failAt(".", dirfd, name, errno);
+    if (::unlinkat(dirfd, name, AT_REMOVEDIR) == 0) {
+        report.gone = true;
+        return;
+    }
+    if (!(errno == ENOTEMPTY && report.failureCount > 0)) visitor.failAt(".", dirfd, name, errno);
     report.gone = nothingAt(dirfd, name);
 }
 
-RemoveReport removeAt(const std::string& path, const ItemIdentity* scanned) {
+RemoveReport removeAt(const std::string& path, const ItemIdentity* scanned, const RemovalCheck& check) {
     RemoveReport report;
     if (auto why = refusalReason(path)) {
         report.failureCount = 1;
@@ -166,7 +198,7 @@ RemoveReport removeAt(const std::string& path, const ItemIdentity* scanned) {
         report.gone = error == ENOENT;
         return report;
     }
-    removeEntry(report, hostPath, parent.folder.get(), parent.name.c_str(), scanned);
+    removeEntry(report, hostPath, parent.folder.get(), parent.name.c_str(), scanned, check);
     return report;
 }
 
@@ -182,10 +214,12 @@ std::optional<std::string> refusalReason(const std::string& path) {
     return std::nullopt;
 }
 
-RemoveReport removeTree(const std::string& hostPath) { return removeAt(hostPath, nullptr); }
+RemoveReport removeTree(const std::string& hostPath, const RemovalCheck& check) {
+    return removeAt(hostPath, nullptr, check);
+}
 
-RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned) {
-    return removeAt(hostPath, &scanned);
+RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned, const RemovalCheck& check) {
+    return removeAt(hostPath, &scanned, check);
 }
 
 }  // namespace fundora::fs

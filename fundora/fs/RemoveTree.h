@@ -10,8 +10,13 @@
 // - deep trees work with a bounded number of open descriptors;
 // - a failure does not stop the deletion: the rest of the tree still goes.
 // removeScanned() deletes an item only while it is still the object a scan listed.
+// A caller's check (a protected-items wall) is asked before anything of the item is
+// deleted, with what the deletion holds anyway: no path is resolved again for it.
+// The cost per item is one resolution of its folder from the volume root, and for a
+// folder tree what `rm -rf` does plus one status call per folder (the mount check).
 // Thread-safe: no shared state.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +41,24 @@ struct RemoveReport {
 // name, an empty path); nothing when it may be tried. Pure: looks at the text only.
 std::optional<std::string> refusalReason(const std::string& hostPath);
 
+// Asked once per item, before anything of it is deleted: why the item must be left
+// (the reason reported), or nullptr when it may go. It is handed what the deletion
+// holds: the identity of the object at the item's name (for a folder, of the folder as
+// opened for emptying), the folder holding the item, open (O_PATH), and that folder's
+// identity. Called on the deleting thread; it must not close the descriptor.
+using RemovalCheck =
+    std::function<const char*(const ItemIdentity& item, int folderFd, const ItemIdentity& folder)>;
+
 // Deletes whatever is at the path.
-RemoveReport removeTree(const std::string& hostPath);
+RemoveReport removeTree(const std::string& hostPath, const RemovalCheck& check = {});
 
 // Deletes the item only when it is still the object described by `scanned`: the same
 // device, inode, kind and birth time. Anything else there — a replacement with the
 // same name, a link, another kind of file — is left in place and reported with
 // changedSinceScan and the reason kChangedSinceScan. An unknown `scanned` identity
 // (nothing was there at the scan) deletes nothing.
-RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned);
+// A scanned folder is opened at once and judged by the opened descriptor.
+RemoveReport removeScanned(const std::string& hostPath, const ItemIdentity& scanned,
+                           const RemovalCheck& check = {});
 
 }  // namespace fundora::fs

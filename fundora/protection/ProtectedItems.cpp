@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fundora/Directory.h"
@@ -58,44 +60,29 @@ std::string entryLike(int dirfd, const std::string& name) {
     return best;
 }
 
-// What stands where a Mac would look for `name` in an open folder.
-enum class Found { folder, nothing, other };  // other: a link, a file, or unreadable
-
-// The real folder a Mac would take for `name` in the open folder, opened (O_PATH): the
-// name as written costs one open; only a miss costs a listing.
-Found realFolder(int dirfd, const std::string& name, fs::UniqueFd& fd) {
-    auto open = [&](const std::string& entry) {
-        fd = fs::UniqueFd(::openat(dirfd, entry.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        return fd ? Found::folder : errno == ENOENT ? Found::nothing : Found::other;
-    };
-    const Found asWritten = open(name);
-    if (asWritten != Found::nothing) return asWritten;
-    const std::string entry = entryLike(dirfd, name);
-    if (entry.empty()) return errno == ENOENT ? Found::nothing : Found::other;
-    return open(entry) == Found::folder ? Found::folder : Found::other;
-}
-
 }  // namespace
 
-bool ProtectedItems::addRealHome(int usersFd, const std::string& name) {
-    // Each folder is opened relative to the one that holds it, so the folders above it
-    // are already in the set: no walk up is needed. Anything but a real folder or
-    // nothing (a link on the way, a folder this user may not search) is left to the
-    // caller's resolver-based walk.
-    fs::UniqueFd home, library, containers, caches, applications;
-    if (realFolder(usersFd, name, home) != Found::folder) return false;
-    const Found lib = realFolder(home.get(), "Library", library);
-    if (lib == Found::other) return false;
-    if (lib == Found::folder && (realFolder(library.get(), "Containers", containers) == Found::other ||
-                                 realFolder(library.get(), "Caches", caches) == Found::other))
-        return false;
-    if (realFolder(home.get(), "Applications", applications) == Found::other) return false;
-    if (const fs::ItemIdentity id = fs::identityOf(home.get()); id.known()) homes_.insert(key(id));
-    for (const fs::UniqueFd* fd : {&home, &library, &containers, &caches, &applications}) {
-        if (!*fd) continue;
-        const fs::ItemIdentity id = fs::identityOf(fd->get());
-        if (id.known()) folders_.insert(key(id));
+bool ProtectedItems::addOtherHome(int usersFd, const std::string& name) {
+    // What lies inside another user's home is refused by insideAnotherHome(), which
+    // walks up from an item to the home: the home's identity is all that is needed of
+    // it. Only what a link in it leads to lies outside it, so only a Library that is a
+    // link (rare) needs the caller's resolver-based walk; a missing Library is looked
+    // up as a Mac would (case-insensitively), which costs a listing of the home.
+    fs::UniqueFd home(::openat(usersFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!home) return false;
+    const fs::ItemIdentity id = fs::identityOf(home.get());
+    if (!id.known()) return false;
+    std::string library = "Library";
+    struct stat st {};
+    if (::fstatat(home.get(), library.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return false;
+        library = entryLike(home.get(), "Library");
+        if (library.empty() && errno != ENOENT) return false;
+        if (!library.empty() && ::fstatat(home.get(), library.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     }
+    if (!library.empty() && S_ISLNK(st.st_mode)) return false;
+    folders_.insert(key(id));
+    homes_.insert(key(id));
     return true;
 }
 
@@ -143,10 +130,22 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
     }
     const Url users(platform::current()->hostPath("/Users"), true);
     protect(users);
-    // A home that is a link is listed too: its target is someone's home.
-    if (fs::UniqueFd usersFd = platform::openInVolume(users.path, O_PATH | O_DIRECTORY))
-        for (const auto& home : Path::contents(users, true, includesLinksToFolders))
-            if (!items.addRealHome(usersFd.get(), home.lastPathComponent())) protectHome(home);
+    // One listing of /Users. A home that is a link is resolved as the Mac would follow
+    // it: its target is someone's home, and is protected with its Library.
+    if (fs::UniqueFd usersFd = platform::openInVolume(users.path, O_RDONLY | O_DIRECTORY | O_NONBLOCK)) {
+        fs::UniqueFd listing(::dup(usersFd.get()));
+        DIR* dir = listing ? ::fdopendir(listing.get()) : nullptr;
+        if (dir) listing.release();
+        std::unique_ptr<DIR, int (*)(DIR*)> owner(dir, [](DIR* d) { return d ? ::closedir(d) : 0; });
+        while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
+                                                entry->d_type != DT_UNKNOWN))
+                continue;
+            if (entry->d_type == DT_LNK || !items.addOtherHome(usersFd.get(), name))
+                protectHome(users.appending(name, true));
+        }
+    }
     protectHome(Directory::url(Directory::user));
     if (fs::UniqueFd own = platform::openInVolume(Directory::path(Directory::user), O_PATH | O_DIRECTORY))
         items.ownHome_ = key(fs::identityOf(own.get()));
@@ -166,16 +165,49 @@ bool ProtectedItems::covers(const Url& url) const { return covers(Path::identity
 
 bool ProtectedItems::insideAnotherHome(const Url& url) const {
     if (homes_.empty()) return false;
-    fs::UniqueFd here = platform::openParentInVolume(url.path).folder;
-    for (int depth = 0; here && depth < kMaxDepth; ++depth) {
-        const fs::ItemIdentity id = fs::identityOf(here.get());
-        if (!id.known()) return false;
-        const auto k = key(id);
+    const fs::UniqueFd folder = platform::openParentInVolume(url.path).folder;
+    return folder && folderInsideAnotherHome(folder.get(), fs::identityOf(folder.get()));
+}
+
+bool ProtectedItems::folderInsideAnotherHome(int folderFd, const fs::ItemIdentity& folder) const {
+    if (homes_.empty()) return false;
+    auto known = [this](const std::pair<std::uint64_t, std::uint64_t>& k) -> std::optional<bool> {
         if (k == ownHome_ || k == root_) return false;
         if (homes_.count(k)) return true;
-        here = fs::UniqueFd(::openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::lock_guard lock(walked_->mutex);
+        const auto it = walked_->insideAnotherHome.find(k);
+        if (it == walked_->insideAnotherHome.end()) return std::nullopt;
+        return it->second;
+    };
+    // Walked up through "..": the folders above as they are, whatever path led here.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> passed;
+    fs::UniqueFd above;
+    int here = folderFd;
+    fs::ItemIdentity id = folder;
+    std::optional<bool> answer;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (!id.known()) return false;
+        if ((answer = known(key(id)))) break;
+        passed.push_back(key(id));
+        above = fs::UniqueFd(::openat(here, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above) return false;
+        here = above.get();
+        id = fs::identityOf(here);
     }
-    return false;
+    if (!answer) return false;  // neither a home nor the root reached: judged again next time
+    std::lock_guard lock(walked_->mutex);
+    for (const auto& k : passed) walked_->insideAnotherHome.emplace(k, *answer);
+    return *answer;
+}
+
+const char* ProtectedItems::refusal(const fs::ItemIdentity& item, int folderFd, const fs::ItemIdentity& folder) const {
+    if (covers(item)) return kProtectedReason;
+    return folderInsideAnotherHome(folderFd, folder) ? kOtherHomeReason : nullptr;
+}
+
+const char* ProtectedItems::refusal(const Url& url) const {
+    if (covers(url)) return kProtectedReason;
+    return insideAnotherHome(url) ? kOtherHomeReason : nullptr;
 }
 
 }  // namespace fundora::protection

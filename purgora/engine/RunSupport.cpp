@@ -57,11 +57,11 @@ std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs
                                       std::uint64_t size, const fundora::trash::TrashCan& trash,
                                       std::vector<fundora::trash::TrashedItem>& moved,
                                       const fundora::protection::ProtectedItems& wall) {
-    // A protected folder is not moved either: the Trash is no place for a home.
-    if (wall.covers(url)) {
-        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " +
-                                      fundora::protection::kProtectedReason);
-        return std::string("not moved to the Trash: ") + fundora::protection::kProtectedReason;
+    // A protected folder is not moved either: the Trash is no place for a home, nor for
+    // what stands inside another user's.
+    if (const char* refused = wall.refusal(url)) {
+        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " + refused);
+        return std::string("not moved to the Trash: ") + refused;
     }
     const fundora::fs::ItemIdentity identity = scanned ? *scanned : fundora::Path::identity(url);
     fundora::trash::MoveOutcome outcome =

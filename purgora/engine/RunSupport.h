@@ -52,7 +52,8 @@ void withoutProtected(CleanerResult& result, const fundora::protection::Protecte
 // Moves the entry to the Trash — with `scanned`, only while it is still the object the
 // scan listed; without, only the object there now — and returns why it is still in
 // place, or nothing when it was moved (then appended to `moved`). Never deletes.
-// A protected folder (by the run's `wall`) is not moved.
+// A protected folder, or what stands inside another user's home (by the run's
+// `wall`), is not moved.
 std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs::ItemIdentity* scanned,
                                       std::uint64_t size, const fundora::trash::TrashCan& trash,
                                       std::vector<fundora::trash::TrashedItem>& moved,

@@ -153,6 +153,48 @@ TEST(RemoveScanned, EveryPartOfTheIdentityMustMatch) {
     EXPECT_TRUE(Path::removeScanned(Url(path), real).gone);
 }
 
+// The caller's check is asked once per item, before anything of it goes, with what the
+// deletion holds: the item as found (a scanned folder as opened) and the folder holding
+// it, open. A refusal leaves the whole item, with the check's reason.
+TEST(RemoveScanned, TheCallersCheckJudgesEachItemBeforeAnythingGoes) {
+    MacVolume v;
+    const ItemIdentity containers = Path::identity(Url(v.folder("/Containers")));
+    struct Case {
+        const char* name;
+        bool scanned;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"refused-folder", true, true},  {"folder", true, false},   {"refused-file", true, true},
+        {"file", true, false},           {"refused-named", false, true}, {"named", false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const std::string path = v.host("/Containers/" + name);
+        const std::string inside = name.find("file") != std::string::npos ? path : path + "/Data/inside";
+        v.file(inside.substr(v.root().size()), "x");
+        const ItemIdentity id = Path::identity(Url(path));
+        int asked = 0;
+        auto check = [&](const ItemIdentity& item, int folderFd, const ItemIdentity& folder) -> const char* {
+            ++asked;
+            EXPECT_EQ(item, id) << name;
+            EXPECT_EQ(folder.inode, containers.inode) << name;
+            EXPECT_EQ(fundora::fs::identityOf(folderFd).inode, containers.inode) << name;
+            return c.refused ? "refused by the check" : nullptr;
+        };
+        const RemoveReport r =
+            c.scanned ? fundora::fs::removeScanned(path, id, check) : fundora::fs::removeTree(path, check);
+        EXPECT_EQ(asked, 1) << name;
+        EXPECT_EQ(r.gone, !c.refused) << name;
+        EXPECT_EQ(exists(inside), c.refused) << name;
+        if (c.refused) {
+            ASSERT_EQ(r.failures.size(), 1u) << name;
+            EXPECT_NE(r.failures[0].find("refused by the check"), std::string::npos) << name;
+            EXPECT_FALSE(r.changedSinceScan) << name;
+        }
+    }
+}
+
 TEST(RemoveScanned, SomethingAlreadyGoneCountsAsGone) {
     MacVolume v;
     const std::string path = v.folder("/Containers/com.x.y");

@@ -59,9 +59,12 @@ TEST(ProtectedItems, TheVolumeItsHomesLibrariesAndApplicationFoldersAndWhatHolds
         {"/Users/ann/Library/Caches/to-home", false},  // a link is itself, not its target
         {"/Users/ann/never-was", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(items.covers(Url(v.host(c.path))), c.isProtected) << c.path;
+    // Another user's Library and Caches are refused as what stands inside that home;
+    // the user's own folders are protected by themselves.
+    for (const auto& c : cases) EXPECT_EQ(items.refusal(Url(v.host(c.path))) != nullptr, c.isProtected) << c.path;
     // Another spelling of a protected folder is the same folder.
     EXPECT_TRUE(items.covers(Url(v.host("/Users/ann/Library/Caches/../../Library"))));
+    EXPECT_TRUE(items.covers(Url(v.host("/Users/ann/Library/Caches"))));
 }
 
 TEST(ProtectedItems, DeletionRefusesThemAndLeavesEverythingInPlace) {
@@ -111,7 +114,8 @@ TEST(ProtectedItems, WhatHoldsAHomeElsewhereUpToTheRoot) {
 }
 
 // A home in /Users that is a link: the folder it leads to is someone's home, and so is
-// protected with its Library, whoever cleans; so is a Library that is a link.
+// protected with all it holds, whoever cleans; so is the folder a Library that is a
+// link leads to (whatever its spelling), which lies outside every home.
 TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
     MacVolume v{"ann"};
     v.folder("/Users/ann/Library/Caches");
@@ -122,26 +126,41 @@ TEST(ProtectedItems, TheTargetOfAHomeThatIsALink) {
     v.folder("/Users/carol/library/caches/com.example.app");
     v.folder("/private/dave-library/Containers/com.example.app");
     v.link("/Users/dave/Library", "/private/dave-library");
+    v.folder("/private/erin-library/Caches");
+    v.folder("/Users/erin/Documents");
+    v.link("/Users/erin/library", "/private/erin-library");
     auto guard = v.install();
     const ProtectedItems items = ProtectedItems::ofCurrentVolume();
-    const std::pair<const char*, bool> cases[] = {
-        {"/private/homes/bob", true},
-        {"/private/homes", true},
-        {"/private/homes/bob/Library", true},
-        {"/private/homes/bob/Library/Caches", true},
-        {"/private/homes/bob/Library/Caches/com.example.app", false},
-        {"/Users/bob", false},  // the link itself is its own object
-        {"/Users/carol/library", true},
-        {"/Users/carol/library/caches", true},
-        {"/Users/carol/library/caches/com.example.app", false},
-        {"/private/dave-library", true},
-        {"/private/dave-library/Containers", true},
-        {"/private/dave-library/Containers/com.example.app", false},
+    const char* const kept = fundora::protection::kProtectedReason;
+    const char* const foreign = fundora::protection::kOtherHomeReason;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/private/homes/bob", kept},
+        {"/private/homes", kept},
+        {"/private/homes/bob/Library", kept},  // a linked home is walked as the user's own
+        {"/private/homes/bob/Library/Caches", kept},
+        {"/private/homes/bob/Library/Caches/com.example.app", foreign},
+        {"/Users/bob", nullptr},  // the link itself is its own object
+        {"/Users/carol/library", foreign},
+        {"/Users/carol/library/caches", foreign},
+        {"/Users/carol/library/caches/com.example.app", foreign},
+        // Outside every home: only the wall's own folders stand in the way.
+        {"/private/dave-library", kept},
+        {"/private/dave-library/Containers", kept},
+        {"/private/dave-library/Containers/com.example.app", nullptr},
+        {"/private/erin-library", kept},
+        {"/private/erin-library/Caches", kept},
+        {"/Users/erin/library", foreign},  // a link inside erin's home
     };
-    for (const auto& [path, isProtected] : cases) EXPECT_EQ(items.covers(Url(v.host(path))), isProtected) << path;
-    const auto report = Path::removeReporting(Url(v.host("/private/homes/bob")));
-    EXPECT_FALSE(report.gone);
+    for (const auto& [path, reason] : cases) {
+        const char* refused = items.refusal(Url(v.host(path)));
+        EXPECT_STREQ(refused ? refused : "", reason ? reason : "") << path;
+    }
+    for (const char* path : {"/private/homes/bob", "/private/dave-library", "/private/erin-library"}) {
+        const auto report = Path::removeReporting(Url(v.host(path)));
+        EXPECT_FALSE(report.gone) << path;
+    }
     EXPECT_TRUE(there(v.host("/private/homes/bob/Documents/letter")));
+    EXPECT_TRUE(there(v.host("/private/erin-library/Caches")));
 }
 
 // One user's Library or Containers that is a link into another user's home (links on a
@@ -167,9 +186,17 @@ TEST(ProtectedItems, WhatALinkLeadsToInAnotherUsersHome) {
         {"/Library/Caches/com.system.cache", false},
     };
     for (const auto& [path, foreign] : cases) EXPECT_EQ(items.insideAnotherHome(Url(v.host(path))), foreign) << path;
-    const auto report = Path::removeReporting(Url(v.host("/Users/ann/Library/Linked/com.gone.bob")));
+    const Url linked(v.host("/Users/ann/Library/Linked/com.gone.bob"));
+    const auto report = Path::removeReporting(linked);
     EXPECT_FALSE(report.gone);
+    // A run's deletion judges it from its own descriptors, against the wall the run took.
+    const auto scanned = Path::removeScanned(linked, Path::identity(linked), items);
+    EXPECT_FALSE(scanned.gone);
+    ASSERT_EQ(scanned.failures.size(), 1u);
+    EXPECT_NE(scanned.failures[0].find(fundora::protection::kOtherHomeReason), std::string::npos);
     EXPECT_TRUE(there(v.host("/Users/bob/Library/Containers/com.gone.bob/data")));
+    // The folder's answer is remembered, and still right for the next item there.
+    EXPECT_FALSE(Path::removeScanned(linked, Path::identity(linked), items).gone);
     EXPECT_TRUE(Path::removeReporting(Url(v.host("/Users/ann/Library/Containers/com.own.app"))).gone);
 }
 

@@ -146,12 +146,17 @@ TEST(ProtectedFindings, NorAreTheyMovedToTheTrash) {
     engine.setDelegate(delegate);
     engine.setTrash(fundora::trash::TrashCan::forCurrentHome());
     const std::vector<Url> named = {Url(volume.v.host("/Users/ann/Library"), true),
-                                    Url(volume.v.host("/Applications"), true)};
+                                    Url(volume.v.host("/Applications"), true),
+                                    Url(volume.v.host("/Users/bob/Documents"), true)};
     engine.startCleaning(named);
     ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedCleanings == 1; }));
-    ASSERT_EQ(engine.lastCleaningFailures().size(), 2u);
-    for (const auto& f : engine.lastCleaningFailures())
-        EXPECT_NE(f.reason.find(fundora::protection::kProtectedReason), std::string::npos) << f.url.path;
+    const auto& failures = engine.lastCleaningFailures();
+    ASSERT_EQ(failures.size(), 3u);
+    for (std::size_t k = 0; k < failures.size(); ++k)
+        EXPECT_NE(failures[k].reason.find(k < 2 ? fundora::protection::kProtectedReason
+                                                : fundora::protection::kOtherHomeReason),
+                  std::string::npos)
+            << failures[k].url.path;
     EXPECT_TRUE(volume.intact());
     EXPECT_TRUE(there(volume.v.host("/Users/ann/Library/Caches/com.example.app/data")));
 }
