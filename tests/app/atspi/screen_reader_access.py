@@ -10,17 +10,6 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-# Qt Quick's accessibility in Qt 6.4 (Debian 12's) reports no disabled state, no editable-text
-# interface and no progress value for its items (the window sets what it can; these need
-# the toolkit), so those checks run from Qt 6.5 on.
-# RELIKTO_QT_VERSION (set by the test's runner from the build) turns those checks on.
-def qt_at_least(major, minor):
-    version = tuple(int(p) for p in os.environ.get("RELIKTO_QT_VERSION", "0.0").split(".")[:2])
-    return version >= (major, minor)
-
-
-VALUES_READ = qt_at_least(6, 5)
-
 # Roles a person acts on: each must have a name.
 CONTROL_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_COMBO_BOX,
                  pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_PAGE_TAB_LIST,
@@ -236,8 +225,6 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
             try:
                 value = bar.queryValue().currentValue
             except NotImplementedError:
-                if not VALUES_READ:
-                    continue  # Qt before 6.5 gives a Quick progress bar no value interface
                 h.fail("the searching progress bar has no value")
             except Exception:
                 continue
@@ -248,7 +235,7 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
     del place
     if not started:
         h.fail("the searching progress bar never showed")
-    if VALUES_READ and (len(seen) < 2 or seen != sorted(seen) or seen[-1] <= seen[0]):
+    if (len(seen) < 2 or seen != sorted(seen) or seen[-1] <= seen[0]):
         h.fail("the progress bar's value did not rise during the search: %r" % seen)
 
 
@@ -265,13 +252,11 @@ def place_titles_and_the_tab_list(app, h):
 
 def run(app, home, h):
     every_shown_control_is_named(app, h, "the results")
-    if qt_at_least(6, 5):
-        a_disabled_delete_is_not_enabled(app, h)
+    a_disabled_delete_is_not_enabled(app, h)
     place_titles_and_the_tab_list(app, h)
     the_when_deleting_picker_offers_its_choices(app, h)
     a_sort_order_is_chosen_through_its_choices(app, h)
-    if qt_at_least(6, 5):
-        a_filter_is_typed_through_the_field(app, h)
+    a_filter_is_typed_through_the_field(app, h)
     always_keep_is_pressed_through_its_action(app, h, home)
     in_cleanup_down_keeps_the_current_row_showing(app, h)
     every_shown_control_is_named(app, h, "Cleanup")
