@@ -8,21 +8,25 @@ namespace relikto::accessibility {
 
 namespace {
 
-// Sends a value change for its item each time the item's value changes.
+// Sends a value change for its item each time the item's value changes (a value set
+// again unchanged is not said again).
 class ValueAnnouncer : public QObject {
     Q_OBJECT
 public:
-    explicit ValueAnnouncer(QQuickItem* item) : QObject(item), item_(item) {}
+    explicit ValueAnnouncer(QQuickItem* item) : QObject(item), item_(item), last_(item->property("value")) {}
 
 public slots:
     void announce() {
-        if (!QAccessible::isActive()) return;
-        QAccessibleValueChangeEvent event(item_, item_->property("value"));
+        const QVariant value = item_->property("value");
+        if (value == last_ || !QAccessible::isActive()) return;
+        last_ = value;
+        QAccessibleValueChangeEvent event(item_, value);
         QAccessible::updateAccessibility(&event);
     }
 
 private:
     QQuickItem* item_;
+    QVariant last_;
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // A progress bar's value for a screen reader: the value interface, read from the
 // item's `value`, `from` and `to` properties (a Qt Quick ProgressBar's own, or those a
 // QML item in the progress-bar role declares). Each change of the value is announced
-// as a value change, as Qt's own progress bars do. A reader cannot set it.
+// as a value change (once per new value), as Qt's own progress bars do. A reader cannot
+// set it.
 //
 // Part of the item's AccessibleItem, which hands it out. GUI thread only. Holds the
 // item weakly: once it is gone the value is 0 of 0..1.

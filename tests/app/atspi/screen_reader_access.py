@@ -8,7 +8,7 @@ import os
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 # Roles a person acts on: each must have a name.
 CONTROL_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_COMBO_BOX,
@@ -206,11 +206,27 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
     bars = [a for a in walk_all(place.parent) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR]
     if not bars:
         h.fail("the Cleanup place has no progress bar")
+    # What a screen reader hears: each value the bar announces (a fast search may show
+    # the bar for less time than one round of reading takes), and what reading finds.
+    heard = []
+
+    def on_value(event):
+        try:
+            if event.source.getRole() == pyatspi.ROLE_PROGRESS_BAR:
+                value = event.any_data  # the value announced, else the value now
+                heard.append(float(value) if isinstance(value, (int, float)) else event.source.queryValue().currentValue)
+        except Exception:
+            pass
+    listener = Atspi.EventListener.new(on_value)
+    listener.register("object:property-change:accessible-value")
+    context = GLib.MainContext.default()
     h.do_action(refresh, "Press")
     seen = []
     started = False
     end = time.time() + 60
     while time.time() < end:
+        while context.pending():
+            context.iteration(False)
         for bar in bars:
             try:
                 bar.clearCache()
@@ -230,13 +246,22 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
                 continue
             if not seen or value != seen[-1]:
                 seen.append(value)
-        if started and not any(b.getState().contains(pyatspi.STATE_SHOWING) for b in bars):
+        # Done once the bar has come and gone (a search quicker than a round of reading
+        # is known by what the bar announced).
+        if (started or heard) and not any(b.getState().contains(pyatspi.STATE_SHOWING) for b in bars):
             break
+    while context.pending():
+        context.iteration(False)
+    listener.deregister("object:property-change:accessible-value")
     del place
-    if not started:
+    if not started and not heard:
         h.fail("the searching progress bar never showed")
-    if (len(seen) < 2 or seen != sorted(seen) or seen[-1] <= seen[0]):
-        h.fail("the progress bar's value did not rise during the search: %r" % seen)
+
+    def rises(values):
+        values = [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+        return len(values) >= 2 and values == sorted(values) and values[-1] > values[0]
+    if not (rises(seen) or rises(heard)):
+        h.fail("the progress bar's value did not rise during the search: read %r, heard %r" % (seen, heard))
 
 
 def place_titles_and_the_tab_list(app, h):
