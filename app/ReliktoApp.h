@@ -5,7 +5,8 @@
 // the folder chooser) and its one window, loaded from the "Relikto" QML module.
 //
 // Make it on the GUI thread after the QGuiApplication and after the process context
-// (volume root, home) is installed; it lives until the process ends. On the window's
+// (volume root, home) is installed; it lives until the process ends, or until the
+// volume goes away (main drops it then and asks the start choice again). On the window's
 // first appearance the review schedule is asked once (there is no store here, so
 // nothing is shown). Closing the window ends the event loop.
 #include <QObject>

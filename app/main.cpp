@@ -17,6 +17,7 @@
 #include "ReliktoApp.h"
 #include "StartChoiceWindow.h"
 #include "app/models/StartChoiceModel.h"
+#include "app/models/VolumeWatch.h"
 #include "VolumeOptions.h"
 #include "fundora/platform/ProcessContext.h"
 
@@ -108,27 +109,46 @@ int main(int argc, char** argv) {
             while (askedRoot.size() > 1 && askedRoot.back() == '/') askedRoot.pop_back();
         }
     }
-    if (!context) {
-        // The choice's window stays until the main window is there; closing it ends the process.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::mountedMacVolumes());
-        if (!choice->load()) return 1;
-        if (!askedRoot.empty()) choice->model().chooseVolume(askedRoot);
-        QEventLoop waiting;
-        QObject::connect(&choice->model(), &relikto::StartChoiceModel::chosen, &waiting, &QEventLoop::quit);
-        QObject::connect(choice->window(), &QWindow::visibleChanged, &waiting, [&waiting](bool shown) {
-            if (!shown) waiting.quit();
-        });
-        waiting.exec();
-        if (!choice->model().context()) return 0;
-        context = choice->model().context();
-    }
-    context->bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
-    fundora::platform::install(*context);
+    // Until the window is closed: the start choice when nothing says where to look, then
+    // the window on what was chosen. A chosen volume that goes away while the window is
+    // open takes the person back to the start choice, which says why.
+    QString cameBack;
+    for (;;) {
+        if (!context) {
+            // The choice's window stays until the main window is there; closing it ends the process.
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+            choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::mountedMacVolumes());
+            if (!choice->load()) return 1;
+            if (!cameBack.isEmpty()) choice->model().cameBackBecause(cameBack);
+            if (!askedRoot.empty()) choice->model().chooseVolume(askedRoot);
+            askedRoot.clear();
+            QEventLoop waiting;
+            QObject::connect(&choice->model(), &relikto::StartChoiceModel::chosen, &waiting, &QEventLoop::quit);
+            QObject::connect(choice->window(), &QWindow::visibleChanged, &waiting, [&waiting](bool shown) {
+                if (!shown) waiting.quit();
+            });
+            waiting.exec();
+            if (!choice->model().context()) return 0;
+            context = choice->model().context();
+        }
+        context->bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
+        fundora::platform::install(*context);
 
-    relikto::ReliktoApp app;
-    if (!app.load()) return 1;
-    choice.reset();
-    QGuiApplication::setQuitOnLastWindowClosed(true);
-    return QGuiApplication::exec();
+        auto app = std::make_unique<relikto::ReliktoApp>();
+        if (!app->load()) return 1;
+        choice.reset();
+        relikto::VolumeWatch watch;
+        cameBack.clear();
+        QObject::connect(&watch, &relikto::VolumeWatch::gone, app.get(), [&cameBack](const QString& reason) {
+            cameBack = reason;
+            QCoreApplication::exit(0);
+        });
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        const int status = QGuiApplication::exec();
+        if (cameBack.isEmpty()) return status;
+        // Back to the choice: nothing of the gone volume stays open.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        app.reset();
+        context.reset();
+    }
 }

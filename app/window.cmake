@@ -34,6 +34,11 @@ qt_add_qml_module(relikto_window
   RESOURCES ${RELIKTO_IMAGES}
   SOURCES
     Appearance.cpp Appearance.h
+    accessibility/AccessibleItem.cpp accessibility/AccessibleItem.h
+    accessibility/ProgressValue.cpp accessibility/ProgressValue.h
+    accessibility/QuickAccessibility.cpp accessibility/QuickAccessibility.h
+    accessibility/TextFieldAccess.cpp accessibility/TextFieldAccess.h
+    accessibility/VisualOrder.cpp accessibility/VisualOrder.h
     ImageProvider.cpp ImageProvider.h
     QmlEngine.cpp QmlEngine.h
     ReliktoApp.cpp ReliktoApp.h

@@ -72,7 +72,8 @@ void ResultListModel::allSelectionsChanged() {
 }
 
 void ResultListModel::allFailuresChanged() {
-    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {FailureRole});
+    // What a screen reader hears says the failure too.
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {FailureRole, SpokenRole});
 }
 
 }  // namespace relikto

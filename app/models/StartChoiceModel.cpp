@@ -111,6 +111,11 @@ QVariantList StartChoiceModel::homes() const {
     return list;
 }
 
+void StartChoiceModel::cameBackBecause(const QString& reason) {
+    setFolderError(QString::fromStdString(fundora::platform::format(
+        fundora::platform::L(fundora::platform::StringTable::app, "START_CAME_BACK"), {reason.toStdString()})));
+}
+
 void StartChoiceModel::setFolderError(QString text) {
     if (folderError_ == text) return;
     folderError_ = std::move(text);

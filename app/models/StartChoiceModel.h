@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE void chooseHome(int index);
     // Opens the volume at `root` (a host path) as chooseVolume does.
     void chooseVolume(const std::string& root);
+    // Says why the window came back to the choice (the volume chosen before went away:
+    // "Back to the start: <reason>."), where a refused choice is said, until the next choice.
+    void cameBackBecause(const QString& reason);
 
 signals:
     void chosen();

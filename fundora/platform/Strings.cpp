@@ -243,6 +243,7 @@ const Table& english(StringTable table) {
         {"START_WHICH_HOME", "%@ holds several users' homes. Whose leftovers should Relikto look for?"},
         {"START_MORE_HOMES", "More users have homes there; only the first are listed. Use relikto --root and --home for another."},
         {"NOT_A_MAC_VOLUME", "%@ holds no Mac volume: %@ (a Mac volume has Users/<name>/Library)"},
+        {"START_CAME_BACK", "Back to the start: %@."},
         // What a screen reader says about the window's controls, and the keyboard's questions.
         {"GRANT_PERMISSION_FOR", "Grant access to %@"},
         {"PERMISSION_CARD", "%@, %@"},

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -312,6 +313,46 @@ TEST_F(PlacesWindowTest, KeyboardMovesTicksAndFolds) {
     QTest::keyClick(app->window(), Qt::Key_Down);
     QTest::keyClick(app->window(), Qt::Key_Space);  // its first finding: unticked again
     EXPECT_EQ(model.rows()->checkState(0), Qt::PartiallyChecked);
+}
+
+// A screen reader meets a list's rows in the order they are drawn: the rows of a
+// category unfolded again (their delegates made after every other row's) come right
+// below their category, not at the end of the list's children.
+TEST_F(PlacesWindowTest, AScreenReaderMeetsUnfoldedRowsWhereTheyAreDrawn) {
+    open();
+    grantAll();
+    relikto::CleanupModel& model = app->cleanupModel();
+    ASSERT_TRUE(searched(model, "cleanupPlace", [&] { app->places().setCurrent(relikto::PlacesModel::Cleanup); }));
+    QQuickItem* list = within("cleanupPlace", "findingsList");
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+    const int rows = model.rows()->count();
+    QTest::keyClick(app->window(), Qt::Key_Home);
+    QTest::keyClick(app->window(), Qt::Key_Left);  // the first category folded
+    ASSERT_LT(model.rows()->count(), rows);
+    QTest::keyClick(app->window(), Qt::Key_Right);  // and unfolded: its rows made anew
+    ASSERT_EQ(model.rows()->count(), rows);
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(iface, nullptr);
+    auto shownRows = [&] {
+        std::vector<QQuickItem*> out;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* kid = iface->child(i);
+            auto* item = kid ? qobject_cast<QQuickItem*>(kid->object()) : nullptr;
+            if (item && item->isVisible() && kid->role() == QAccessible::CheckBox) out.push_back(item);
+        }
+        return out;
+    };
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return static_cast<int>(shownRows().size()) == rows; }, 5000))
+        << shownRows().size() << " of " << rows << " rows in the tree";
+    QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const std::vector<QQuickItem*> inTree = shownRows();
+    for (std::size_t i = 1; i < inTree.size(); ++i)
+        EXPECT_LT(inTree[i - 1]->mapToItem(content, QPointF()).y(), inTree[i]->mapToItem(content, QPointF()).y())
+            << "child " << i << " (" << QAccessible::queryAccessibleInterface(inTree[i])->text(QAccessible::Name).toStdString()
+            << ") is drawn above the child before it";
 }
 
 // The focus is always on a control that shows, the current row always in view, and the

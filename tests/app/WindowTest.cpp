@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -556,11 +557,18 @@ TEST_F(WindowTest, WhatACleanCouldNotDeleteIsShownUntilDismissed) {
     // The row of the rescan says it too.
     ASSERT_TRUE(showsRows({QStringLiteral("org.videolan.vlc")}));
     EXPECT_FALSE(textOf("rowFailure", driver->find(QStringLiteral("resultRow"))).isEmpty());
+    // And what a screen reader hears of the row, until the failure is dismissed.
+    auto described = [&] {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(driver->find(QStringLiteral("resultRow")));
+        return row ? row->text(QAccessible::Description) : QString();
+    };
+    EXPECT_TRUE(described().contains(textOf("rowFailure", driver->find(QStringLiteral("resultRow"))))) << described().toStdString();
     driver->save(QString::fromStdString(settingsDir.path() + "/failures.png"));
 
     driver->click(driver->find(QStringLiteral("dismissFailures"), panel));
     ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("cleaningFailures")) == nullptr; }, 5000));
     EXPECT_EQ(driver->find(QStringLiteral("rowFailure")), nullptr);
+    EXPECT_FALSE(described().contains(QStringLiteral("stuck"))) << described().toStdString();
 }
 
 TEST_F(WindowTest, AFolderNamedLikeAnApplicationIsARemnantUnlessItIsABundle) {

@@ -8,18 +8,7 @@ import os
 import time
 
 import pyatspi
-from gi.repository import Atspi
-
-# Qt Quick's accessibility in Qt 6.4 (Debian 12's) reports no disabled state, no editable-text
-# interface and no progress value for its items (the window sets what it can; these need
-# the toolkit), so those checks run from Qt 6.5 on.
-# RELIKTO_QT_VERSION (set by the test's runner from the build) turns those checks on.
-def qt_at_least(major, minor):
-    version = tuple(int(p) for p in os.environ.get("RELIKTO_QT_VERSION", "0.0").split(".")[:2])
-    return version >= (major, minor)
-
-
-VALUES_READ = qt_at_least(6, 5)
+from gi.repository import Atspi, GLib
 
 # Roles a person acts on: each must have a name.
 CONTROL_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_COMBO_BOX,
@@ -217,11 +206,27 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
     bars = [a for a in walk_all(place.parent) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR]
     if not bars:
         h.fail("the Cleanup place has no progress bar")
+    # What a screen reader hears: each value the bar announces (a fast search may show
+    # the bar for less time than one round of reading takes), and what reading finds.
+    heard = []
+
+    def on_value(event):
+        try:
+            if event.source.getRole() == pyatspi.ROLE_PROGRESS_BAR:
+                value = event.any_data  # the value announced, else the value now
+                heard.append(float(value) if isinstance(value, (int, float)) else event.source.queryValue().currentValue)
+        except Exception:
+            pass
+    listener = Atspi.EventListener.new(on_value)
+    listener.register("object:property-change:accessible-value")
+    context = GLib.MainContext.default()
     h.do_action(refresh, "Press")
     seen = []
     started = False
     end = time.time() + 60
     while time.time() < end:
+        while context.pending():
+            context.iteration(False)
         for bar in bars:
             try:
                 bar.clearCache()
@@ -236,20 +241,27 @@ def the_progress_bar_rises_while_cleanup_searches(app, h):
             try:
                 value = bar.queryValue().currentValue
             except NotImplementedError:
-                if not VALUES_READ:
-                    continue  # Qt before 6.5 gives a Quick progress bar no value interface
                 h.fail("the searching progress bar has no value")
             except Exception:
                 continue
             if not seen or value != seen[-1]:
                 seen.append(value)
-        if started and not any(b.getState().contains(pyatspi.STATE_SHOWING) for b in bars):
+        # Done once the bar has come and gone (a search quicker than a round of reading
+        # is known by what the bar announced).
+        if (started or heard) and not any(b.getState().contains(pyatspi.STATE_SHOWING) for b in bars):
             break
+    while context.pending():
+        context.iteration(False)
+    listener.deregister("object:property-change:accessible-value")
     del place
-    if not started:
+    if not started and not heard:
         h.fail("the searching progress bar never showed")
-    if VALUES_READ and (len(seen) < 2 or seen != sorted(seen) or seen[-1] <= seen[0]):
-        h.fail("the progress bar's value did not rise during the search: %r" % seen)
+
+    def rises(values):
+        values = [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+        return len(values) >= 2 and values == sorted(values) and values[-1] > values[0]
+    if not (rises(seen) or rises(heard)):
+        h.fail("the progress bar's value did not rise during the search: read %r, heard %r" % (seen, heard))
 
 
 def place_titles_and_the_tab_list(app, h):
@@ -265,13 +277,11 @@ def place_titles_and_the_tab_list(app, h):
 
 def run(app, home, h):
     every_shown_control_is_named(app, h, "the results")
-    if qt_at_least(6, 5):
-        a_disabled_delete_is_not_enabled(app, h)
+    a_disabled_delete_is_not_enabled(app, h)
     place_titles_and_the_tab_list(app, h)
     the_when_deleting_picker_offers_its_choices(app, h)
     a_sort_order_is_chosen_through_its_choices(app, h)
-    if qt_at_least(6, 5):
-        a_filter_is_typed_through_the_field(app, h)
+    a_filter_is_typed_through_the_field(app, h)
     always_keep_is_pressed_through_its_action(app, h, home)
     in_cleanup_down_keeps_the_current_row_showing(app, h)
     every_shown_control_is_named(app, h, "Cleanup")

@@ -15,6 +15,9 @@
 #         without a Mac volume says so each time.
 # roottwo: started with --root on the two-user volume and no --home: the start choice
 #         asks whose home at once.
+# unmount: "Leaving" (one user, dee) -> its rows; then it is unmounted lazily (umount -l)
+#         while they are shown -> the window is back at the start choice, saying the
+#         volume is no longer mounted, and offers "Leaving" no more.
 # With RELIKTO_SCREENSHOTS set, each state is grabbed there (import -window root).
 import os
 import subprocess
@@ -123,6 +126,27 @@ def phase_empty(app, work):
                 lambda: sr.find(app, pyatspi.ROLE_CHECK_BOX, "com.example.New"), timeout=20)
 
 
+def phase_unmount(app, work):
+    choose_volume(app, "Leaving")
+    for title, path in (("Library", "/Users/dee/Library"), ("Home Folder", "/Users/dee"),
+                        ("Applications", "/Applications")):
+        sr.wait_for("the %s card" % title, lambda: sr.find(app, pyatspi.ROLE_PANEL, title + ", not granted"))
+        grant(app, title, path)
+    sr.wait_for("the rows", lambda: len(sr.find_all(app, pyatspi.ROLE_CHECK_BOX)) >= 3)
+    mount_point = os.path.join(work, "media/Leaving")
+    subprocess.run(["umount", "-l", mount_point], check=True)
+    sr.wait_for("the start choice again", lambda: sr.find(app, pyatspi.ROLE_HEADING, "What should Relikto clean?"))
+    said = sr.wait_for("the reason on the start choice", lambda: next(
+        (a for a in sr.walk(app) if a.getRole() == pyatspi.ROLE_ALERT or "no longer mounted" in (a.name or "")), None))
+    if "no longer mounted at " + mount_point not in said.name:
+        sr.fail("the start choice says %r" % said.name)
+    if sr.find(app, pyatspi.ROLE_CHECK_BOX):
+        sr.fail("rows of the gone volume are still in the window")
+    if sr.find(app, pyatspi.ROLE_PUSH_BUTTON, "Leaving"):
+        sr.fail("the gone volume is still offered")
+    screenshot("start-choice-volume-gone")
+
+
 def current_folder(app):
     label = sr.find(app, pyatspi.ROLE_LABEL, "Current folder") or next(
         (a for a in sr.walk(app) if a.name == "Current folder"), None)
@@ -164,6 +188,8 @@ def main():
         phase_empty(app, work)
     elif phase == "folder":
         phase_folder(app)
+    elif phase == "unmount":
+        phase_unmount(app, work)
     elif phase == "roottwo":
         phase_two(app, choose=False)
     else:

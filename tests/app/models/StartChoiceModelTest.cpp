@@ -82,6 +82,9 @@ TEST(StartChoiceModel, ARefusedFolderSaysWhyAndTheMessageNeverOutlivesTheNextCho
     twoUsers.folder("/Users/bo/Library");
     testsupport::MacVolume volume("eve");
     StartChoiceModel model({});
+    // Back from a volume that went away: said where refusals are, until the next choice.
+    model.cameBackBecause(QStringLiteral("the volume is no longer mounted at /media/x"));
+    EXPECT_EQ(model.folderError(), QStringLiteral("Back to the start: the volume is no longer mounted at /media/x."));
     model.chooseVolume(QString::fromStdString(plain.path()));
     EXPECT_TRUE(model.folderError().contains(QStringLiteral("no Users folder"))) << model.folderError().toStdString();
     model.chooseVolume(QString::fromStdString(shared.root()));
