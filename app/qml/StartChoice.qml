@@ -28,7 +28,26 @@ ApplicationWindow {
 
     Binding { target: VsColors; property: "dark"; value: appearance.dark }
 
+    // Many mounted disks or a large font push choices below the fold: the one reached
+    // with Tab scrolls into view.
+    onActiveFocusItemChanged: {
+        const item = activeFocusItem
+        const flick = scroller.contentItem
+        let inside = false
+        for (let p = item; p && !inside; p = p.parent)
+            inside = flick && p === flick.contentItem
+        if (!inside)
+            return
+        const top = item.mapToItem(flick.contentItem, 0, 0).y - 12
+        const bottom = top + item.height + 24
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, flick.contentHeight - flick.height)
+    }
+
     ScrollView {
+        id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
 

@@ -101,6 +101,38 @@ TEST_F(StartChoiceTest, OffersThisComputerAndTheMountedMacDisksAndRemembers) {
     EXPECT_FALSE(driver->find(QStringLiteral("choiceThisComputer"))->property("lastUsed").toBool());
 }
 
+// Many mounted disks push the last choices below the window's default height: each one
+// Tab reaches is scrolled into view, so a keyboard user sees what has the focus.
+TEST_F(StartChoiceTest, TheChoiceTabReachesIsScrolledIntoView) {
+    std::vector<std::unique_ptr<testsupport::MacVolume>> disks;
+    std::string info;
+    for (int i = 0; i < 8; ++i) {
+        disks.push_back(std::make_unique<testsupport::MacVolume>("u" + std::to_string(i)));
+        info += std::to_string(40 + i) + " 25 0:" + std::to_string(50 + i) + " / " + disks.back()->root() +
+                " rw,relatime shared:1 - hfsplus /dev/sdc" + std::to_string(i) + " rw\n";
+    }
+    choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::macVolumesIn(info));
+    ASSERT_TRUE(choice->load());
+    driver = std::make_unique<WindowDriver>(choice->window());
+    QQuickWindow* window = choice->window();
+    QQuickItem* folder = driver->find(QStringLiteral("choiceFolder"));
+    ASSERT_NE(folder, nullptr);
+    const auto onScreen = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= 0 && box.bottom() <= window->height();
+    };
+    ASSERT_FALSE(onScreen(folder)) << "the fixture must push the last choice below the fold";
+    window->requestActivate();
+    for (int i = 0; i < 20 && !folder->hasActiveFocus(); ++i) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(folder->hasActiveFocus());
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return onScreen(folder); }));
+    // And back up: the first choice returns into view when Tab wraps around to it.
+    QQuickItem* first = driver->find(QStringLiteral("choiceThisComputer"));
+    for (int i = 0; i < 20 && !first->hasActiveFocus(); ++i) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(first->hasActiveFocus());
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return onScreen(first); }));
+}
+
 TEST_F(StartChoiceTest, AChosenFolderMustHoldAMacVolume) {
     open();
     testsupport::TempDir plain;
