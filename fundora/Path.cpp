@@ -195,6 +195,7 @@ namespace {
 std::optional<fs::RemoveReport> refusedAsProtected(const Url& url, const protection::ProtectedItems& wall) {
     const char* reason = wall.covers(url)              ? protection::kProtectedReason
                          : wall.insideAnotherHome(url) ? protection::kOtherHomeReason
+                         : wall.insideSystemRoot(url)  ? protection::kSystemRootReason
                                                        : nullptr;
     if (!reason) return std::nullopt;
     fs::RemoveReport report;

@@ -5,7 +5,10 @@
 // ~/Applications). A home in /Users that is a link protects the folder it leads to
 // (inside the volume), as the Mac would follow it. On this computer: the root, the
 // home and each folder a finder lists there (see HomeFolders.h) with every folder
-// between it and the home. Whatever a finder returns, an item that is one of these
+// between it and the home, and the system folders read below the system root (/snap,
+// /var/lib/snapd, /var/lib/flatpak, /run/user, the Flatpak system installation); a
+// system root other than "/" is protected whole: nothing at or below it is deleted
+// (insideSystemRoot). Whatever a finder returns, an item that is one of these
 // folders, or a folder above one of them, is never offered and never deleted.
 //
 // Judged by identity (device and inode), never by spelling: a second path to the same
@@ -30,6 +33,10 @@ namespace fundora::protection {
 // The reason given for an item inside another user's home that was not deleted.
 inline constexpr const char* kOtherHomeReason =
     "inside another user's home, reached through a link on the volume; never deleted";
+
+// The reason given for an item at or below a system root other than "/" (this computer).
+inline constexpr const char* kSystemRootReason =
+    "inside the system root, whose system folders are read, never changed; never deleted";
 
 // The reason given for a protected item that was not deleted.
 inline constexpr const char* kProtectedReason =
@@ -61,6 +68,11 @@ public:
     // link below the home is followed at all, and for a path that cannot be opened.
     bool insideAnotherHome(const Url& url) const;
 
+    // On this computer with a system root other than "/": whether the item stands below
+    // it (its folders walked up to "/"). False otherwise, and for a path whose folder
+    // cannot be opened.
+    bool insideSystemRoot(const Url& url) const;
+
 private:
     // Adds a home that is a real folder directly in the open /Users, with its Library,
     // Containers, Caches and Applications, each opened relative to the folder holding
@@ -73,6 +85,7 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> homes_;    // every home in /Users, as it leads
     std::pair<std::uint64_t, std::uint64_t> ownHome_{};          // the home being cleaned
     std::pair<std::uint64_t, std::uint64_t> root_{};             // the volume root
+    std::pair<std::uint64_t, std::uint64_t> systemRoot_{};       // this computer's system root; {0,0}: "/"
 };
 
 }  // namespace fundora::protection

@@ -29,9 +29,10 @@ void withoutProtected(CleanerResult& result, const fundora::protection::Protecte
         return it->second;
     };
     auto refused = [&](const fundora::FileUrl& entry) {
-        const char* reason = protectedItems.covers(entry.identity) ? fundora::protection::kProtectedReason
-                             : foreign(entry.url)                  ? fundora::protection::kOtherHomeReason
-                                                                   : nullptr;
+        const char* reason = protectedItems.covers(entry.identity)      ? fundora::protection::kProtectedReason
+                             : foreign(entry.url)                       ? fundora::protection::kOtherHomeReason
+                             : protectedItems.insideSystemRoot(entry.url) ? fundora::protection::kSystemRootReason
+                                                                        : nullptr;
         if (!reason) return false;
         fundora::platform::diagnostic("Not offered, " + std::string(reason) + ": " + entry.url.path);
         return true;
@@ -58,10 +59,11 @@ std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs
                                       std::vector<fundora::trash::TrashedItem>& moved,
                                       const fundora::protection::ProtectedItems& wall) {
     // A protected folder is not moved either: the Trash is no place for a home.
-    if (wall.covers(url)) {
-        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " +
-                                      fundora::protection::kProtectedReason);
-        return std::string("not moved to the Trash: ") + fundora::protection::kProtectedReason;
+    if (wall.covers(url) || wall.insideSystemRoot(url)) {
+        const char* reason =
+            wall.covers(url) ? fundora::protection::kProtectedReason : fundora::protection::kSystemRootReason;
+        fundora::platform::diagnostic("Could not move " + url.path + " to the Trash: " + reason);
+        return std::string("not moved to the Trash: ") + reason;
     }
     const fundora::fs::ItemIdentity identity = scanned ? *scanned : fundora::Path::identity(url);
     fundora::trash::MoveOutcome outcome =
