@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
         // --root and --home may also stand before "clean".
         if (privacyClean.volume.root == "/") privacyClean.volume.root = privacy.volume.root;
         if (privacyClean.volume.home.empty()) privacyClean.volume.home = privacy.volume.home;
+        if (privacyClean.volume.systemRoot.empty()) privacyClean.volume.systemRoot = privacy.volume.systemRoot;
         return runPrivacyClean(privacyClean);
     }
     if (privacyCmd->parsed()) return runPrivacy(privacy);

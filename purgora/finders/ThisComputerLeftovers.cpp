@@ -23,6 +23,7 @@ ThisComputerLeftovers::ThisComputerLeftovers(std::vector<std::shared_ptr<IDiskCl
 
 void ThisComputerLeftovers::search() {
     notes_.clear();
+    result_->removeAllItems();
     for (const auto& finder : finders_) {
         if (stopRequested()) return;
         const auto found = finder->result();
