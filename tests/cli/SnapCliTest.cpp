@@ -38,7 +38,8 @@ protected:
     // (kind, name) of each row of a scan --json, sorted.
     static std::vector<std::pair<std::string, std::string>> rows(const CliRun& r) {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& row : json::parse(r.out)["remnants"]) out.emplace_back(row["kind"], row["name"]);
+        const json parsed = json::parse(r.out);
+        for (const auto& row : parsed["remnants"]) out.emplace_back(row["kind"], row["name"]);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -51,9 +52,10 @@ TEST_F(SnapCli, ScanShowsEachRowsKindAndFiltersByIt) {
     ASSERT_EQ(all.status, 0) << all.out;
     EXPECT_EQ(rows(all), (std::vector<std::pair<std::string, std::string>>{{"flatpak", "org.example.Gone"},
                                                                           {"snap", "gone"}}));
-    for (const auto& row : json::parse(all.out)["remnants"])
+    const json parsed = json::parse(all.out);
+    for (const auto& row : parsed["remnants"])
         if (row["kind"] == "snap") EXPECT_EQ(row["reason"], "No installed snap is named gone");
-    EXPECT_EQ(json::parse(all.out)["notes"], json::array());
+    EXPECT_EQ(parsed["notes"], json::array());
 
     struct Case {
         std::string kinds;
