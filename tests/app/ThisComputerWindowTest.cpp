@@ -23,6 +23,7 @@
 #include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/platform/UserDefaults.h"
+#include "purgora/engine/IDiskCleanerCategory.h"
 #include "support/ChildProcess.h"
 #include "support/EmptyXbel.h"
 #include "support/LinuxHome.h"
