@@ -24,8 +24,8 @@ struct MacVersion {
 };
 
 // Which kind of place is being cleaned: a Mac volume (a root, a home on it, folder
-// grants, the Mac catalogue) or this computer (a Linux home, no grants, the Flatpak
-// catalogue, leftovers in ~/.var/app). The rest of the system asks the context.
+// grants, the Mac catalogue) or this computer (a Linux home, no grants, the Flatpak and
+// Snap catalogues, leftovers in ~/.var/app and ~/snap). The rest of the system asks the context.
 enum class Source { macVolume, thisComputer };
 
 // Where this computer's Flatpak installations and running instances are to be found.
