@@ -94,7 +94,7 @@ void readSnapFiles(const std::string& path, SnapReading& reading) {
     UniqueFd fd;
     if (openSystemFolder(path, fd, reading.unreadable) != Presence::folder) return;
     const bool listed = eachEntry(fd.get(), [&](const char* name) {
-        if (auto instance = SnapCatalogue::instanceOfSnapFile(name)) reading.installed.insert(std::move(*instance));
+        for (auto& instance : SnapCatalogue::instancesOfSnapFile(name)) reading.installed.insert(std::move(instance));
     });
     if (!listed) reading.unreadable.push_back({path, std::strerror(errno)});
 }
@@ -109,14 +109,16 @@ bool present(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> SnapCatalogue::instanceOfSnapFile(const std::string& fileName) {
+std::vector<std::string> SnapCatalogue::instancesOfSnapFile(const std::string& fileName) {
     const std::size_t suffix = std::strlen(kSuffix);
+    std::vector<std::string> instances;
     if (fileName.size() <= suffix || fileName.compare(fileName.size() - suffix, suffix, kSuffix) != 0)
-        return std::nullopt;
+        return instances;
     const std::string stem = fileName.substr(0, fileName.size() - suffix);
-    const std::size_t underscore = stem.rfind('_');
-    if (underscore == std::string::npos || underscore == 0 || underscore + 1 == stem.size()) return std::nullopt;
-    return stem.substr(0, underscore);
+    for (std::size_t underscore = stem.find('_', 1); underscore != std::string::npos && underscore + 1 < stem.size();
+         underscore = stem.find('_', underscore + 1))
+        instances.push_back(stem.substr(0, underscore));
+    return instances;
 }
 
 SnapReading SnapCatalogue::read() {

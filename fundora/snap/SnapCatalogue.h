@@ -4,7 +4,8 @@
 //
 // A snap instance (a name, or "<name>_<key>" for a parallel install) is installed when
 // any of these holds:
-//   - <root>/var/lib/snapd/snaps holds an entry "<instance>_<revision>.snap";
+//   - <root>/var/lib/snapd/snaps holds an entry "<instance>_*.snap" (so a parallel
+//     install's "vlc_work_12.snap" keeps both "vlc_work" and "vlc": the safe reading);
 //   - <root>/snap/<instance>/ or <root>/var/lib/snapd/snap/<instance>/ (where some
 //     distributions mount them) is a folder holding any entry.
 // A revision's `current` link is not the test: snapd removes it while a snap is
@@ -20,7 +21,6 @@
 // each is named in `unreadable`, never taken for "nothing installed".
 //
 // Thread-safe: reads the process context and the file system only.
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -47,10 +47,10 @@ struct SnapCatalogue {
     static SnapReading read();
     // The snaps below `systemRoot` (a host folder; "/" for this system).
     static SnapReading read(const std::string& systemRoot);
-    // The instance a file of /var/lib/snapd/snaps belongs to: "vlc_3777.snap" -> "vlc",
-    // "vlc_work_3777.snap" -> "vlc_work"; none for a name without "_<revision>.snap" or
-    // with nothing before it.
-    static std::optional<std::string> instanceOfSnapFile(const std::string& fileName);
+    // The instances a file of /var/lib/snapd/snaps keeps, the names it matches as
+    // "<name>_*.snap": "vlc_3777.snap" -> {"vlc"}, "vlc_work_3777.snap" -> {"vlc",
+    // "vlc_work"}; none for a name without "_...snap" or with nothing before the "_".
+    static std::vector<std::string> instancesOfSnapFile(const std::string& fileName);
 };
 
 }  // namespace fundora::snap

@@ -86,14 +86,14 @@ TEST(SnapRemnantsFinderTest, OffersOnlyTheDataOfSnapsNoLongerInstalled) {
              snapData(h, "gone");
          },
          {"gone"}},
-        {"a parallel install owns <name>_<key>, not <name>",
+        {"a parallel install owns <name>_<key>; its .snap file matches <name>_* too",
          [](FlatpakHome& h, auto&) {
              h.snapFile("firefox_work", "7");
              h.snapMounted("chromium_beta");
-             for (const char* d : {"firefox", "firefox_work", "chromium", "chromium_beta", "firefox_old"})
+             for (const char* d : {"firefox", "firefox_work", "chromium", "chromium_beta", "firefox_old", "fire"})
                  snapData(h, d);
          },
-         {"chromium", "firefox", "firefox_old"}},
+         {"chromium", "fire", "firefox_old"}},
         {"an empty mount folder, a file in /snap and a stray file name install nothing",
          [](FlatpakHome& h, auto&) {
              testsupport::makeFolders(h.systemRoot() + "/snap/ghost");
@@ -226,14 +226,15 @@ TEST(SnapRemnantsFinderTest, ALinkedSnapFolderListsNothing) {
     }));
 }
 
-TEST(SnapCatalogueTest, NamesTheInstanceOfASnapFile) {
-    const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"vlc_3777.snap", "vlc"},          {"vlc_work_3777.snap", "vlc_work"}, {"core22_x1.snap", "core22"},
-        {"vlc.snap", std::nullopt},        {"_3.snap", std::nullopt},          {"vlc_.snap", std::nullopt},
-        {"vlc_3777", std::nullopt},        {".snap", std::nullopt},
+TEST(SnapCatalogueTest, NamesTheInstancesASnapFileKeeps) {
+    using Names = std::vector<std::string>;
+    const std::pair<std::string, Names> cases[] = {
+        {"vlc_3777.snap", {"vlc"}}, {"vlc_work_3777.snap", {"vlc", "vlc_work"}}, {"core22_x1.snap", {"core22"}},
+        {"vlc.snap", {}},           {"_3.snap", {}},                             {"vlc_.snap", {}},
+        {"vlc_3777", {}},           {".snap", {}},
     };
-    for (const auto& [file, instance] : cases)
-        EXPECT_EQ(fundora::snap::SnapCatalogue::instanceOfSnapFile(file), instance) << file;
+    for (const auto& [file, instances] : cases)
+        EXPECT_EQ(fundora::snap::SnapCatalogue::instancesOfSnapFile(file), instances) << file;
 }
 
 // This computer's leftovers: each finder's rows with their kind, and their notes.
