@@ -1,12 +1,13 @@
 // relikto: the desktop application. `relikto [--root DIR] [--home DIR]` opens the Mac
 // volume mounted at DIR ("/" by default) for the user whose home on it is --home
 // (without --home: the volume's only home, or the start choice asks which);
-// `relikto --this-computer` the Flatpak leftovers of this computer. Without any of
+// `relikto --this-computer [--system-root DIR]` the leftovers of this computer. Without any of
 // them the window first asks which (the desktop entry starts it so).
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QQuickWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QtQml/qqmlextensionplugin.h>
@@ -40,8 +41,14 @@ void addOptions(QCommandLineParser& parser) {
                                      "only home in /Users, else asked; without --root: this process's home)"),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("this-computer"),
-                      QStringLiteral("Clean this computer: the data removed Flatpak applications left in ~/.var/app "
-                                     "(of --home when given)")});
+                      QStringLiteral("Clean this computer: the data removed Flatpak applications and snaps left in "
+                                     "~/.var/app and ~/snap (of --home when given)")});
+    parser.addOption({QStringLiteral("system-root"),
+                      QStringLiteral("On this computer: the folder where /snap, /var/lib/snapd, /var/lib/flatpak and "
+                                     "/run/user are looked up (default: /), e.g. a copy of a system; "
+                                     "FLATPAK_SYSTEM_DIR still names the Flatpak system installation. Nothing at or "
+                                     "below a system root other than / is deleted"),
+                      QStringLiteral("DIR")});
 }
 
 void nameApplication() {
@@ -86,6 +93,15 @@ int main(int argc, char** argv) {
     }
 
     const QString home = parser.value(QStringLiteral("home"));
+    std::string systemRoot = QFile::encodeName(parser.value(QStringLiteral("system-root"))).toStdString();
+    if (!systemRoot.empty()) {
+        systemRoot = QFile::encodeName(QFileInfo(parser.value(QStringLiteral("system-root"))).absoluteFilePath())
+                         .toStdString();
+        if (!QFileInfo(QFile::decodeName(systemRoot.c_str())).isDir()) {
+            std::fprintf(stderr, "relikto: the system root %s is not a folder\n", systemRoot.c_str());
+            return 2;
+        }
+    }
     std::optional<fundora::platform::ProcessContext> context;
     std::unique_ptr<relikto::StartChoiceWindow> choice;
     std::string askedRoot;
@@ -94,7 +110,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "relikto: --this-computer cleans this computer; it takes no --root\n");
             return 2;
         }
-        context = fundora::platform::ProcessContext::thisComputer(QFile::encodeName(home).toStdString());
+        context = fundora::platform::ProcessContext::thisComputer(QFile::encodeName(home).toStdString(), systemRoot);
     } else if (parser.isSet(QStringLiteral("root")) || parser.isSet(QStringLiteral("home"))) {
         auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                              QFile::encodeName(home).toStdString());
@@ -118,6 +134,7 @@ int main(int argc, char** argv) {
             // The choice's window stays until the main window is there; closing it ends the process.
             QGuiApplication::setQuitOnLastWindowClosed(false);
             choice = std::make_unique<relikto::StartChoiceWindow>(fundora::volumes::mountedMacVolumes());
+            choice->model().setSystemRoot(systemRoot);
             if (!choice->load()) return 1;
             if (!cameBack.isEmpty()) choice->model().cameBackBecause(cameBack);
             if (!askedRoot.empty()) choice->model().chooseVolume(askedRoot);

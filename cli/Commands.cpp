@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +28,7 @@
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/keep/KeepList.h"
 #include "fundora/volumes/VolumeHomes.h"
-#include "purgora/finders/FlatpakRemnantsFinder.h"
+#include "purgora/finders/LeftoverNotes.h"
 
 namespace relikto::cli {
 namespace {
@@ -58,7 +59,12 @@ bool useThisComputer(const VolumeOptions& options) {
         std::cerr << "relikto-cli: the home " << printable(home) << " is not a folder\n";
         return false;
     }
-    fundora::platform::install(fundora::platform::ProcessContext::thisComputer(home));
+    const std::string systemRoot = absolutePath(options.systemRoot.empty() ? "/" : options.systemRoot);
+    if (::stat(systemRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::cerr << "relikto-cli: the system root " << printable(systemRoot) << " is not a folder\n";
+        return false;
+    }
+    fundora::platform::install(fundora::platform::ProcessContext::thisComputer(home, systemRoot));
     fundora::platform::setDiagnosticSink([](std::string_view line) { std::cerr << line << '\n'; });
     return true;
 }
@@ -66,6 +72,10 @@ bool useThisComputer(const VolumeOptions& options) {
 // Sets the process context for the volume; false (with a message) when unusable.
 bool useVolume(const VolumeOptions& options) {
     if (options.thisComputer) return useThisComputer(options);
+    if (!options.systemRoot.empty() && absolutePath(options.systemRoot) != "/") {
+        std::cerr << "relikto-cli: --system-root names this computer's system folders; it needs --this-computer\n";
+        return false;
+    }
     // Absolute, so that the paths a scan prints are accepted back as they stand.
     const std::string root = absolutePath(options.root.empty() ? "/" : options.root);
     struct stat st {};
@@ -109,8 +119,25 @@ bool useVolume(const VolumeOptions& options) {
 }
 
 std::string kindName(const purgora::CleanerItem& item) {
-    if (purgora::FlatpakRemnantsFinder::isAppData(item)) return "flatpak";
+    // This computer's finders name their kind ("Flatpak", "Snap"): written in lower case.
+    if (!item.kind.empty()) {
+        std::string name = item.kind;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    }
     return purgora::RemnantsFinder::kindOf(item) == purgora::RemnantsFinder::Kind::container ? "container" : "cache";
+}
+
+// Only the rows of the kinds asked for (all when none is).
+void keepKinds(std::vector<Item>& items, const std::vector<std::string>& kinds) {
+    if (kinds.empty()) return;
+    std::erase_if(items, [&](const Item& i) {
+        const std::string kind = kindName(*i);
+        return std::find_if(kinds.begin(), kinds.end(), [&](std::string k) {
+                   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                   return k == kind;
+               }) == kinds.end();
+    });
 }
 
 void sortItems(std::vector<Item>& items, const std::string& by) {
@@ -164,6 +191,18 @@ json unreadableInstallationsJson(const Session& session) {
         rows.push_back({{"name", escapeInvalidUtf8(i.name)},
                         {"path", escapeInvalidUtf8(i.path)},
                         {"reason", escapeInvalidUtf8(i.reason)}});
+    return rows;
+}
+
+// Every note of this computer's finders, for --json.
+json notesJson(const Session& session) {
+    json rows = json::array();
+    for (const auto& n : session.notes())
+        rows.push_back({{"kind", escapeInvalidUtf8(n.kind)},
+                        {"text", escapeInvalidUtf8(n.text)},
+                        {"failsClosed", n.failsClosed},
+                        {"path", n.path.empty() ? json(nullptr) : json(escapeInvalidUtf8(n.path))},
+                        {"reason", n.reason.empty() ? json(nullptr) : json(escapeInvalidUtf8(n.reason))}});
     return rows;
 }
 
@@ -241,6 +280,7 @@ int runScan(const ScanOptions& options) {
     if (!useVolume(options.volume)) return 2;
     Session session(progressWanted());
     auto items = session.scan();
+    keepKinds(items, options.kinds);
     sortItems(items, options.sort);
     // Said before anything is chosen: on a read-only mount nothing can go.
     const auto readOnly = fundora::fs::readOnlyReason();
@@ -257,6 +297,7 @@ int runScan(const ScanOptions& options) {
         out.member("totalSize", total(items));
         out.member("kept", keptJson(session.kept()));
         out.member("unreadableInstallations", unreadableInstallationsJson(session));
+        out.member("notes", notesJson(session));
         out.end();
     } else {
         if (readOnly) std::printf("%s.\n", printable(*readOnly).c_str());
@@ -313,6 +354,7 @@ int runClean(const CleanOptions& options) {
     if (options.all && keepListUnreadable()) return 2;
     Session session(progressWanted());
     auto items = session.scan();
+    keepKinds(items, options.kinds);
     if (options.all && keepListUnreadable()) return 2;
 
     std::vector<Item> chosen, skipped;
@@ -337,7 +379,7 @@ int runClean(const CleanOptions& options) {
             return 1;
         }
         // A catalogue read only in part is the same: what was not read may own any row.
-        if (!session.unreadableApplications().empty() || !session.unreadableInstallations().empty()) {
+        if (!session.unreadableApplications().empty() || purgora::anyFailsClosed(session.notes())) {
             std::cerr << "relikto-cli clean: the installed applications could not all be read (see above), so "
                          "none of these rows can be told apart from an installed application's data; --all "
                          "deletes nothing, --include-cautioned included (name the remnants to delete)\n";
@@ -383,7 +425,8 @@ int runClean(const CleanOptions& options) {
             for (const auto& i : chosen) rows.push_back(itemJson(i));
             std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
                               {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())},
-                              {"unreadableInstallations", unreadableInstallationsJson(session)}}
+                              {"unreadableInstallations", unreadableInstallationsJson(session)},
+                              {"notes", notesJson(session)}}
                              .dump(2)
                       << std::endl;
         } else {
@@ -418,7 +461,8 @@ int runClean(const CleanOptions& options) {
                           {"remainingSize", total(remaining)},
                           {"skippedCautioned", skippedRows},
                           {"kept", keptJson(session.kept())},
-                          {"unreadableInstallations", unreadableInstallationsJson(session)}}
+                          {"unreadableInstallations", unreadableInstallationsJson(session)},
+                          {"notes", notesJson(session)}}
                          .dump(2)
                   << std::endl;
     } else {

@@ -13,16 +13,21 @@ struct VolumeOptions {
     // This computer instead of a Mac volume: the Flatpak leftovers in `home`/.var/app
     // (home: a path here; empty = the process home). Excludes a root other than "/".
     bool thisComputer = false;
+    // With thisComputer: where /snap, /var/lib/snapd, /var/lib/flatpak and /run/user are
+    // looked up (empty = "/").
+    std::string systemRoot;
 };
 
 struct ScanOptions {
     VolumeOptions volume;
+    std::vector<std::string> kinds;  // only rows of these kinds (flatpak, snap, ...); all when empty
     std::string sort = "size";
     bool json = false;
 };
 
 struct CleanOptions {
     VolumeOptions volume;
+    std::vector<std::string> kinds;  // only rows of these kinds are offered; all when empty
     bool dryRun = false;
     bool all = false;
     bool includeCautioned = false;  // with all: the remnants with a caution too

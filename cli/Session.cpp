@@ -1,11 +1,11 @@
 #include "Session.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 
 #include "Text.h"
 #include "fundora/fs/ReadOnlyMount.h"
-#include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinderFor.h"
 
 namespace relikto::cli {
@@ -55,6 +55,34 @@ Session::~Session() { engine_.reset(); }
 namespace {
 constexpr auto kNoLimit = std::chrono::hours(24 * 365);
 
+// Each note once: Flatpak installations under their count, as always; any other text
+// once, followed by the places it names.
+bool tellNotes(const std::vector<purgora::LeftoverNote>& notes) {
+    std::size_t installations = 0;
+    for (const auto& n : notes) installations += n.kind == "Flatpak" && n.failsClosed;
+    if (installations > 0) {
+        std::fprintf(stderr,
+                     "relikto-cli: %zu Flatpak installation%s could not be read: %s applications may still be "
+                     "installed, so every row carries a caution\n",
+                     installations, installations == 1 ? "" : "s", installations == 1 ? "its" : "their");
+        for (const auto& n : notes)
+            if (n.kind == "Flatpak" && n.failsClosed)
+                std::fprintf(stderr, "  %s (%s): %s\n", printable(n.path).c_str(), printable(n.name).c_str(),
+                             printable(n.reason).c_str());
+    }
+    std::vector<std::string> told;
+    for (const auto& n : notes) {
+        if (n.kind == "Flatpak" && n.failsClosed) continue;
+        if (std::find(told.begin(), told.end(), n.text) != told.end()) continue;
+        told.push_back(n.text);
+        std::fprintf(stderr, "relikto-cli: %s\n", printable(n.text).c_str());
+        for (const auto& same : notes)
+            if (same.text == n.text && !same.path.empty())
+                std::fprintf(stderr, "  %s: %s\n", printable(same.path).c_str(), printable(same.reason).c_str());
+    }
+    return !notes.empty();
+}
+
 bool isBundle(const purgora::CleanerItem& item) {
     const std::string name = item.url->url.lastPathComponent();
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".app") == 0;
@@ -75,19 +103,9 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
                      unreadable.size(), unreadable.size() == 1 ? "" : "s", unreadable.size() == 1 ? "its" : "their");
         for (const auto& bundle : unreadable) std::fprintf(stderr, "  %s\n", printable(bundle.path).c_str());
     }
-    // An installation that could not be read is named: its applications may be installed.
-    const auto installations = unreadableInstallations();
-    if (!installations.empty() && !toldUnreadableInstallations_) {
-        toldUnreadableInstallations_ = true;
-        std::fprintf(stderr,
-                     "relikto-cli: %zu Flatpak installation%s could not be read: %s applications may still be "
-                     "installed, so every row carries a caution\n",
-                     installations.size(), installations.size() == 1 ? "" : "s",
-                     installations.size() == 1 ? "its" : "their");
-        for (const auto& i : installations)
-            std::fprintf(stderr, "  %s (%s): %s\n", printable(i.path).c_str(), printable(i.name).c_str(),
-                         printable(i.reason).c_str());
-    }
+    // What decides ownership and could not be read is named (its applications may be
+    // installed), and so is why a kind of leftover offers nothing.
+    if (!toldNotes_) toldNotes_ = tellNotes(notes());
     // Only what the library says may be deleted is offered (never an application
     // bundle, whatever folder it stands in); the rest is named, not hidden.
     // On a read-only mount nothing is deletable, yet everything is shown: the refusal is
@@ -106,8 +124,15 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
 }
 
 std::vector<fundora::flatpak::UnreadableInstallation> Session::unreadableInstallations() const {
-    const auto flatpak = std::dynamic_pointer_cast<purgora::FlatpakRemnantsFinder>(finder_);
-    return flatpak ? flatpak->unreadableInstallations() : std::vector<fundora::flatpak::UnreadableInstallation>{};
+    std::vector<fundora::flatpak::UnreadableInstallation> installations;
+    for (const auto& note : notes())
+        if (note.kind == "Flatpak" && note.failsClosed) installations.push_back({note.name, note.path, note.reason});
+    return installations;
+}
+
+std::vector<purgora::LeftoverNote> Session::notes() const {
+    const auto* noting = dynamic_cast<const purgora::LeftoverNotes*>(finder_.get());
+    return noting ? noting->notes() : std::vector<purgora::LeftoverNote>{};
 }
 
 std::vector<fundora::Url> Session::unreadableApplications() const {

@@ -11,6 +11,7 @@
 #include "fundora/flatpak/FlatpakCatalogue.h"
 #include "fundora/platform/MainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/LeftoverNotes.h"
 #include "purgora/finders/RemnantsFinder.h"
 
 namespace relikto::cli {
@@ -30,6 +31,9 @@ public:
     // The Flatpak installations the last scan on this computer could not read (their
     // applications may still be installed; every row then carries a caution).
     std::vector<fundora::flatpak::UnreadableInstallation> unreadableInstallations() const;
+    // What the finders of this computer noted in the last scan (every kind; see
+    // purgora/finders/LeftoverNotes.h); none on a Mac volume.
+    std::vector<purgora::LeftoverNote> notes() const;
     // What the keep list left out of the last scan of the remnants.
     const std::vector<purgora::KeptFinding>& kept() const { return finder_->result()->kept; }
     // Whether the last scan found no applications folder on the volume (every remnant
@@ -53,7 +57,7 @@ private:
     std::shared_ptr<purgora::IDiskCleanerCategory> finder_;
     std::unique_ptr<purgora::DiskCleaner> engine_;
     bool toldUnreadable_ = false;
-    bool toldUnreadableInstallations_ = false;
+    bool toldNotes_ = false;
 };
 
 }  // namespace relikto::cli

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "relikto-cli: finds the containers (~/Library/Containers) and caches (~/Library/Caches) of "
         "applications that are no longer installed, and deletes them; with --this-computer, the data of removed "
-        "Flatpak applications in ~/.var/app.\n\n"
+        "Flatpak applications in ~/.var/app and of removed snaps in ~/snap.\n\n"
         "Exit status: 0 success, 1 something could not be deleted, 2 usage error or refused input."};
     app.require_subcommand(1);
 
@@ -29,10 +29,25 @@ int main(int argc, char** argv) {
     // Scans and cleans of this computer rather than of a Mac volume.
     auto addThisComputer = [](CLI::App* cmd, VolumeOptions& v) {
         cmd->add_flag("--this-computer", v.thisComputer,
-                      "Look at this computer instead of a Mac volume: the data Flatpak applications that are no "
-                      "longer installed left in ~/.var/app (scan, clean), the desktop's caches and Trash "
-                      "(categories), its recent-files lists and thumbnails of deleted files (privacy). --home "
-                      "names another user's home here (as root)");
+                      "Look at this computer instead of a Mac volume: the data Flatpak applications and snaps that "
+                      "are no longer installed left in ~/.var/app and ~/snap (scan, clean), the desktop's caches "
+                      "and Trash (categories), its recent-files lists and thumbnails of deleted files (privacy). "
+                      "--home names another user's home here (as root)");
+        cmd->add_option("--system-root", v.systemRoot,
+                        "With --this-computer: the folder where /snap, /var/lib/snapd, /var/lib/flatpak and /run/user "
+                        "are looked up (default /), e.g. a copy of a system; FLATPAK_SYSTEM_DIR still names the "
+                        "Flatpak system installation. Nothing at or below a system root other than / is deleted")
+            ->type_name("DIR");
+    };
+    // The kinds of leftover on this computer (and a Mac volume's container and cache).
+    auto addKinds = [](CLI::App* cmd, std::vector<std::string>& kinds) {
+        cmd->add_option("--kind", kinds,
+                        "Only rows of this kind: flatpak, snap, appimage or launcher on this computer, container or "
+                        "cache on a Mac volume; repeatable")
+            ->check(CLI::IsMember({"flatpak", "snap", "appimage", "launcher", "container", "cache"},
+                                  CLI::ignore_case))
+            ->type_name("KIND")
+            ->allow_extra_args(false);
     };
 
     CategoriesOptions categories;
@@ -69,6 +84,7 @@ int main(int argc, char** argv) {
     auto* scanCmd = app.add_subcommand("scan", "List the remnants with their sizes");
     addVolume(scanCmd, scan.volume);
     addThisComputer(scanCmd, scan.volume);
+    addKinds(scanCmd, scan.kinds);
     scanCmd->add_option("--sort", scan.sort,
                         "Order of the rows: size (largest first), name, or age (longest unchanged first)")
         ->check(CLI::IsMember({"size", "name", "age"}))
@@ -76,9 +92,11 @@ int main(int argc, char** argv) {
     scanCmd->add_flag("--json", scan.json,
                       "Print one JSON object: root, home, source (mac-volume or this-computer), readOnly (why nothing "
                       "can be deleted there, or null), remnants [{name, path, size, sizeText, kind (container, "
-                      "cache or flatpak), identity "
+                      "cache on a Mac volume; flatpak or snap on this computer), identity "
                       "{device, inode, kind, created}, identifier, reason, lastModified (ISO 8601 UTC or null), "
-                      "caution (text or null)}], totalSize, kept [{identifier, keptBy, path}] (what the keep list left out). Bytes that are not UTF-8 are written as \\xHH "
+                      "caution (text or null)}], totalSize, kept [{identifier, keptBy, path}] (what the keep list left out), "
+                      "unreadableInstallations [{name, path, reason}] (Flatpak), notes [{kind, text, failsClosed, path, "
+                      "reason}] (what a finder of this computer could not read, or why it offers nothing). Bytes that are not UTF-8 are written as \\xHH "
                       "(and \\ as \\\\). The output can be edited and given to clean --plan");
 
     CleanOptions clean;
@@ -90,6 +108,7 @@ int main(int argc, char** argv) {
         "deleted (exit status 2)");
     addVolume(cleanCmd, clean.volume);
     addThisComputer(cleanCmd, clean.volume);
+    addKinds(cleanCmd, clean.kinds);
     cleanCmd->add_flag("--dry-run", clean.dryRun, "Print what would be deleted; delete nothing");
     cleanCmd->add_flag("--all", clean.all,
                        "Delete every remnant found, except those with a caution (possibly still in use); while "
@@ -170,6 +189,7 @@ int main(int argc, char** argv) {
         // --root and --home may also stand before "clean".
         if (privacyClean.volume.root == "/") privacyClean.volume.root = privacy.volume.root;
         if (privacyClean.volume.home.empty()) privacyClean.volume.home = privacy.volume.home;
+        if (privacyClean.volume.systemRoot.empty()) privacyClean.volume.systemRoot = privacy.volume.systemRoot;
         return runPrivacyClean(privacyClean);
     }
     if (privacyCmd->parsed()) return runPrivacy(privacy);

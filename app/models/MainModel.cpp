@@ -17,7 +17,7 @@
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/volumes/VolumeIdentity.h"
 #include "purgora/finders/RemnantsFinderFor.h"
-#include "purgora/finders/FlatpakRemnantsFinder.h"
+#include "purgora/finders/LeftoverNotes.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "fundora/trash/TrashCan.h"
 
@@ -129,17 +129,25 @@ void MainModel::refreshUnreadableApplications() {
         const auto context = fundora::platform::current();
         for (const auto& url : unreadable) paths << QString::fromStdString(context->volumePath(url.path));
     }
-    // This computer's catalogue: a Flatpak installation that could not be read.
-    if (const auto* flatpak = dynamic_cast<const purgora::FlatpakRemnantsFinder*>(remnantsFinder_.get());
-        flatpak && !flatpak->unreadableInstallations().empty()) {
-        const auto& installations = flatpak->unreadableInstallations();
-        note = QString::fromStdString(fundora::platform::format(
-            fundora::platform::L(fundora::platform::StringTable::app, installations.size() == 1
-                                                                          ? "UNREADABLE_FLATPAK_INSTALLATION"
-                                                                          : "UNREADABLE_FLATPAK_INSTALLATIONS"),
-            {static_cast<std::int64_t>(installations.size())}));
-        for (const auto& i : installations)
-            paths << QString::fromStdString(i.path + ": " + i.reason);
+    // This computer's finders: a Flatpak installation or a snapd folder that could not
+    // be read, or why a kind offers nothing (each said once, the places it names listed).
+    if (const auto* noting = dynamic_cast<const purgora::LeftoverNotes*>(remnantsFinder_.get())) {
+        const auto notes = noting->notes();
+        QStringList texts;
+        std::int64_t installations = 0;
+        for (const auto& n : notes) installations += n.kind == "Flatpak" && n.failsClosed;
+        if (installations > 0)
+            texts << QString::fromStdString(fundora::platform::format(
+                fundora::platform::L(fundora::platform::StringTable::app, installations == 1
+                                                                              ? "UNREADABLE_FLATPAK_INSTALLATION"
+                                                                              : "UNREADABLE_FLATPAK_INSTALLATIONS"),
+                {installations}));
+        for (const auto& n : notes) {
+            const QString text = QString::fromStdString(n.text);
+            if (!(n.kind == "Flatpak" && n.failsClosed) && !texts.contains(text)) texts << text;
+            if (!n.path.empty()) paths << QString::fromStdString(n.path + ": " + n.reason);
+        }
+        if (!texts.isEmpty()) note = texts.join(QLatin1Char('\n'));
     }
     const QString joined = paths.join(QLatin1Char('\n'));
     if (note == unreadableApplicationsNote_ && joined == unreadableApplicationsPaths_) return;
@@ -278,6 +286,13 @@ void MainModel::didFinishSearch() {
         allResults_.push_back(std::make_unique<ResultModel>(item));
     }
     markLeftBehind();
+    // The kinds found, in the finders' order; a filter by a kind no longer found ends.
+    QStringList kinds;
+    for (const auto& row : allResults_)
+        if (!row->kind().isEmpty() && !kinds.contains(row->kind())) kinds << row->kind();
+    if (!kinds.contains(kindFilter_)) kindFilter_.clear();
+    if (kinds != kinds_) kinds_ = std::move(kinds);
+    emit kindsChanged();
     // The stored order as the picker shows it: what is no order is size.
     const auto stored = fundora::platform::UserDefaults::standard()->integer(SettingsKeys::sortBy);
     sortBy_ = sortByFromRaw(stored).value_or(SortBy::size);
@@ -301,16 +316,21 @@ void MainModel::filter(const QString& text) {
     setFlag(isFiltering_, !text.isEmpty(), &MainModel::isFilteringChanged);
     std::vector<ResultModel*> rows;
     rows.reserve(allResults_.size());
-    if (text.isEmpty()) {
-        for (const auto& row : allResults_) rows.push_back(row.get());
-    } else {
-        const QString needle = text.toLower();
-        for (const auto& row : allResults_)
-            if (row->lowerName().contains(needle)) rows.push_back(row.get());
-    }
+    const QString needle = text.toLower();
+    for (const auto& row : allResults_)
+        if ((needle.isEmpty() || row->lowerName().contains(needle)) &&
+            (kindFilter_.isEmpty() || row->kind() == kindFilter_))
+            rows.push_back(row.get());
     // The rows keep the chosen order whatever the filter shows.
     sortRows(rows);
     showRows(std::move(rows));
+}
+
+void MainModel::filterKind(const QString& kind) {
+    if (kind == kindFilter_) return;
+    kindFilter_ = kind;
+    emit kindsChanged();
+    filter(filterText_);
 }
 
 void MainModel::sortResults(SortBy by) {

@@ -13,8 +13,9 @@
 //   where such a change counts at once; the observer stops once authenticated.
 // - allResults holds the rows of the last search in delivery order (never an
 //   application bundle, see Path::isApplicationBundle); `results` the
-//   visible rows: filtered by name and in the chosen sort order, which a change of the
-//   filter keeps. Every search applies the last filter text to its new rows and sorts
+//   visible rows: filtered by name and by kind (on this computer: `kinds` lists the
+//   kinds of the last search, `kindFilter` the one shown, "" for all) and in the chosen
+//   sort order, which a change of the filter keeps. Every search applies the last filter text to its new rows and sorts
 //   them by the stored order (size when the stored value is no order). A row in both
 //   is one object.
 // - Selection: a row's check mark and its item's `selected` flag change together;
@@ -61,6 +62,8 @@ class MainModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(QStringList kinds READ kinds NOTIFY kindsChanged)
+    Q_PROPERTY(QString kindFilter READ kindFilter NOTIFY kindsChanged)
     Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY isCleaningChanged)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
     // The visible rows, as a list model (the object is constant, its rows change).
@@ -130,6 +133,8 @@ public:
     const QString& unreadableApplicationsPaths() const { return unreadableApplicationsPaths_; }
     SortBy sortOrder() const { return sortBy_; }
     const QString& filterText() const { return filterText_; }
+    const QStringList& kinds() const { return kinds_; }
+    const QString& kindFilter() const { return kindFilter_; }
     int cautionedLeftUnticked() const { return cautionedLeftUnticked_; }
     QString cautionedLeftUntickedText() const;
 
@@ -149,6 +154,9 @@ public:
 
     Q_INVOKABLE void checkAuthentication();
     Q_INVOKABLE void filter(const QString& text);
+    // Shows only the rows of this kind ("" all), with the name filter applied too; kept
+    // across searches while the kind is still found.
+    Q_INVOKABLE void filterKind(const QString& kind);
     void sortResults(SortBy by);
     // Raw value of a sort order (0 size, 1 name); other values are ignored.
     Q_INVOKABLE void sortResults(int by);
@@ -186,6 +194,7 @@ public:
 signals:
     void isFilteringChanged();
     void isSearchingChanged();
+    void kindsChanged();
     void isCleaningChanged();
     void isAuthenticatedChanged();
     void selectionInfoChanged();
@@ -246,6 +255,8 @@ private:
     QString categoryIcon_;
     SortBy sortBy_ = SortBy::size;
     QString filterText_;
+    QStringList kinds_;
+    QString kindFilter_;
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;

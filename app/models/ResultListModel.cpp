@@ -28,11 +28,13 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case DetailRole: return row->detail();
         case SpokenRole: {
             QStringList parts;
-            for (const QString& part : {row->path(), row->sizeText(), row->detail(), row->caution(), row->failure()})
+            for (const QString& part :
+                 {row->kind(), row->path(), row->sizeText(), row->detail(), row->caution(), row->failure()})
                 if (!part.isEmpty()) parts << part;
             return parts.join(QStringLiteral(". "));
         }
         case FailureRole: return row->failure();
+        case KindRole: return row->kind();
         default: return {};
     }
 }
@@ -43,7 +45,7 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
         {PathRole, "path"},         {SizeRole, "size"},         {SizeTextRole, "sizeText"},
         {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
         {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
-        {DetailRole, "detail"},     {FailureRole, "failure"},   {SpokenRole, "spoken"},
+        {DetailRole, "detail"},     {FailureRole, "failure"},   {SpokenRole, "spoken"},      {KindRole, "kind"},
     };
 }
 

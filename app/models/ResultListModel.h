@@ -8,7 +8,8 @@
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
 // and detail (reason and last change in one line); failure (why the last cleaning
 // run left it, "" when it did not); spoken: what a screen reader says after the row's
-// name (path, size, detail, caution, failure). Main thread only.
+// name (kind, path, size, detail, caution, failure); kind: what left it behind on this
+// computer ("Flatpak", "Snap", ...; "" on a Mac volume). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -38,6 +39,7 @@ public:
         DetailRole,
         FailureRole,
         SpokenRole,
+        KindRole,
     };
     Q_ENUM(Role)
 

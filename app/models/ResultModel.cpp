@@ -56,7 +56,8 @@ ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* pa
       size_(item_->size()),
       reason_(QString::fromStdString(item_->reason)),
       lastModified_(item_->lastModified),
-      caution_(item_->caution ? QString::fromStdString(*item_->caution) : QString()) {}
+      caution_(item_->caution ? QString::fromStdString(*item_->caution) : QString()),
+      kind_(QString::fromStdString(item_->kind)) {}
 
 void ResultModel::setSelected(bool selected) {
     if (isSelected_ == selected) return;

@@ -6,7 +6,7 @@
 // `id`; rows are equal exactly when their ids are.
 //
 // Everything the list shows or sorts by (name, path, icon, lower-case name, sort key,
-// size, the finder's reason, last change and caution) is taken once, when the row is made: reading a row never touches the item,
+// size, the finder's reason, last change, caution and kind) is taken once, when the row is made: reading a row never touches the item,
 // which the engine's worker may be using during a later cleaning run. Main thread only.
 #include <cstdint>
 #include <memory>
@@ -41,6 +41,8 @@ class ResultModel : public QObject {
     Q_PROPERTY(QString detail READ detail)
     // Why the last cleaning run left this item behind ("" when it did not).
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    // What left it behind on this computer ("Flatpak", "Snap", ...); "" on a Mac volume.
+    Q_PROPERTY(QString kind READ kind CONSTANT)
 
 public:
     explicit ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent = nullptr);
@@ -68,6 +70,7 @@ public:
     double lastModifiedAsDouble() const { return static_cast<double>(lastModified_); }
     QString lastChanged() const;
     const QString& caution() const { return caution_; }
+    const QString& kind() const { return kind_; }
     bool isCautioned() const { return !caution_.isEmpty(); }
     QString detail() const;
     const QString& failure() const { return failure_; }
@@ -102,6 +105,7 @@ private:
     const QString reason_;
     const std::int64_t lastModified_;
     const QString caution_;
+    const QString kind_;
     QString failure_;
 };
 

@@ -49,7 +49,9 @@ void StartChoiceModel::finish(fundora::platform::ProcessContext context, const s
     emit chosen();
 }
 
-void StartChoiceModel::chooseThisComputer() { finish(fundora::platform::ProcessContext::thisComputer(), kThisComputer); }
+void StartChoiceModel::chooseThisComputer() {
+    finish(fundora::platform::ProcessContext::thisComputer("", systemRoot_), kThisComputer);
+}
 
 void StartChoiceModel::chooseVolume(const QString& path) { chooseVolume(path.toStdString()); }
 

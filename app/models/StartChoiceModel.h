@@ -58,6 +58,8 @@ public:
     const std::optional<fundora::platform::ProcessContext>& context() const { return context_; }
 
     Q_INVOKABLE void chooseThisComputer();
+    // Where "This computer" looks up its system folders (relikto --system-root; "" = "/").
+    void setSystemRoot(std::string root) { systemRoot_ = std::move(root); }
     Q_INVOKABLE void chooseVolume(const QString& path);
     // Opens the folder chooser at mountsFolder(); a folder holding a Mac volume is chosen.
     Q_INVOKABLE void chooseFolder();
@@ -90,6 +92,7 @@ private:
     std::vector<std::string> homes_;
     bool homesMore_ = false;
     std::optional<fundora::platform::ProcessContext> context_;
+    std::string systemRoot_;
 };
 
 }  // namespace relikto

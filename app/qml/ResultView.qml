@@ -102,6 +102,16 @@ VsHoverView {
                         elide: Text.ElideMiddle
                         Layout.maximumWidth: content.width - 120
                     }
+                    // What left it behind, on this computer ("Flatpak", "Snap"); read
+                        // first in the row's description.
+                    Text {
+                        objectName: "rowKind"
+                        Accessible.ignored: true
+                        visible: row.model.kind !== ""
+                        text: row.model.kind
+                        font.pixelSize: VsType.px(11)
+                        color: VsColors.secondaryText
+                    }
                     Image {
                         objectName: "cautionMark"
                         visible: row.caution !== ""

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Relikto
 
 // The window's toolbar band in the application's "Toolbar" colour. While the results
-// screen is shown it holds the sort picker and the search field. focusSearch() gives
+// screen is shown it holds the sort picker, on this computer the kind picker, and the
+// search field. focusSearch() gives
 // the field the focus (Ctrl+F); Escape there clears it and asks `searchLeft`.
 Rectangle {
     id: band
@@ -73,6 +74,21 @@ Rectangle {
             ToolTip.visible: hovered
             ToolTip.text: strings.text("WHEN_DELETING")
             onActivated: index => settings.whenDeleting = valueAt(index)
+        }
+        // On this computer: every kind of leftover, or the rows of one (Flatpak, Snap, ...).
+        VsPicker {
+            id: kindPicker
+            objectName: "kindPicker"
+            visible: band.showsResultsControls && mainModel.kinds.length > 0
+            model: [{ title: strings.text("ALL_KINDS"), value: "" }].concat(
+                       mainModel.kinds.map(kind => ({ title: kind, value: kind })))
+            textRole: "title"
+            valueRole: "value"
+            currentIndex: count > 0 ? indexOfValue(mainModel.kindFilter) : -1
+            Accessible.name: strings.text("KIND_FILTER")
+            ToolTip.visible: hovered
+            ToolTip.text: strings.text("KIND_FILTER")
+            onActivated: index => mainModel.filterKind(valueAt(index))
         }
         TextField {
             id: searchField

@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("only"), QStringLiteral("Render one screen: results"), QStringLiteral("SCREEN")});
     parser.addOption({QStringLiteral("font-points"), QStringLiteral("The desktop's font size in points"), QStringLiteral("PT")});
     parser.addOption({QStringLiteral("this-computer"), QStringLiteral("The home (--home) on this computer")});
+    parser.addOption({QStringLiteral("system-root"), QStringLiteral("This computer's system folders"), QStringLiteral("DIR")});
     parser.process(application);
     if (parser.isSet(QStringLiteral("font-points"))) {
         QFont font = QGuiApplication::font();
@@ -331,7 +332,8 @@ int main(int argc, char** argv) {
     const QString only = parser.value(QStringLiteral("only"));
     if (parser.isSet(QStringLiteral("this-computer"))) {
         auto context = fundora::platform::ProcessContext::thisComputer(
-            QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
+            QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString(),
+            QFile::encodeName(parser.value(QStringLiteral("system-root"))).toStdString());
         context.bundleIdentifier = relikto::ReliktoApp::kBundleIdentifier;
         fundora::platform::install(context);
         const QString out = parser.value(QStringLiteral("out")).isEmpty() ? QStringLiteral(".") : parser.value(QStringLiteral("out"));

@@ -90,20 +90,24 @@ ProcessContext ProcessContext::fromEnvironment(const std::string& volumeRoot) {
     return c;
 }
 
-ProcessContext ProcessContext::thisComputer(const std::string& home) {
+ProcessContext ProcessContext::thisComputer(const std::string& home, const std::string& systemRoot) {
     ProcessContext c = fromEnvironment("/");
     c.source = Source::thisComputer;
+    c.systemRoot = normalizedVolumePath(systemRoot.empty() ? "/" : systemRoot);
+    c.flatpak.systemDir = c.systemPath("/var/lib/flatpak");
+    const bool ownSystem = c.systemRoot == "/";
     auto variable = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (!value || !*value) return std::nullopt;
         return std::string(value);
     };
     if (auto dir = variable("FLATPAK_SYSTEM_DIR")) c.flatpak.systemDir = *dir;
+    c.sandbox.snapVariable = variable("SNAP").has_value();
     if (auto dir = variable("FLATPAK_CONFIG_DIR")) c.flatpak.configDir = *dir;
     uid_t owner = getuid();
     if (home.empty()) {
         c.flatpak.userDir = variable("FLATPAK_USER_DIR");
-        if (auto dir = variable("XDG_RUNTIME_DIR")) {
+        if (auto dir = variable("XDG_RUNTIME_DIR"); dir && ownSystem) {
             c.flatpak.runtimeDir = *dir;
             return c;
         }
@@ -112,8 +116,16 @@ ProcessContext ProcessContext::thisComputer(const std::string& home) {
         struct stat st {};
         if (::stat(c.processHome.c_str(), &st) == 0) owner = st.st_uid;
     }
-    c.flatpak.runtimeDir = "/run/user/" + std::to_string(owner);
+    c.flatpak.runtimeDir = c.systemPath("/run/user/" + std::to_string(owner));
     return c;
+}
+
+std::string ProcessContext::systemPath(const std::string& path) const {
+    const std::string normal = normalizedVolumePath(path);
+    if (systemRoot.empty() || systemRoot == "/") return normal;
+    std::string root = systemRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return normal == "/" ? root : root + normal;
 }
 
 std::string normalizedVolumePath(const std::string& volumePath) {

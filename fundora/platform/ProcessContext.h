@@ -24,16 +24,23 @@ struct MacVersion {
 };
 
 // Which kind of place is being cleaned: a Mac volume (a root, a home on it, folder
-// grants, the Mac catalogue) or this computer (a Linux home, no grants, the Flatpak
-// catalogue, leftovers in ~/.var/app). The rest of the system asks the context.
+// grants, the Mac catalogue) or this computer (a Linux home, no grants, the Flatpak and
+// Snap catalogues, leftovers in ~/.var/app and ~/snap). The rest of the system asks the context.
 enum class Source { macVolume, thisComputer };
 
 // Where this computer's Flatpak installations and running instances are to be found.
 struct FlatpakPlaces {
-    std::string systemDir = "/var/lib/flatpak";   // "FLATPAK_SYSTEM_DIR"
+    std::string systemDir = "/var/lib/flatpak";   // "FLATPAK_SYSTEM_DIR", else below the system root
     std::optional<std::string> userDir;           // "FLATPAK_USER_DIR"; else <home>/.local/share/flatpak
     std::string configDir = "/etc/flatpak";       // "FLATPAK_CONFIG_DIR": holds installations.d
     std::string runtimeDir;                       // "XDG_RUNTIME_DIR", else /run/user/<uid>; "" = none
+};
+
+// The marks of a sandbox Relikto itself may run in (Flatpak, Snap): inside one the
+// host's system folders are not what it sees.
+struct SandboxMarks {
+    std::string flatpakInfo = "/.flatpak-info";  // present inside a Flatpak sandbox (tests name another file)
+    bool snapVariable = false;                   // "SNAP" is set: running as a snap
 };
 
 // What a folder is: device, inode and mount id (statx; 0 where the kernel does not
@@ -57,6 +64,11 @@ struct ProcessContext {
     std::optional<std::string> bundleIdentifier;    // of the running application, unset by default
     MacVersion macVersion;
     FlatpakPlaces flatpak;
+    // This computer: the folder where /snap, /var/lib/snapd, /var/lib/flatpak and
+    // /run/user are looked up ("/"; a copy of a system elsewhere). Nothing at or below a
+    // system root other than "/" is ever deleted (fundora/protection/ProtectedItems.h).
+    std::string systemRoot = "/";
+    SandboxMarks sandbox;
     // The volume root's identity when the context was made (fundora/volumes/VolumeIdentity.h);
     // none for the root "/".
     std::optional<RootIdentity> rootIdentity;
@@ -69,13 +81,19 @@ struct ProcessContext {
     // This computer: the volume root "/", the source thisComputer, the Flatpak places
     // from the environment. `home` ("" = this process's home) replaces the home; the
     // user installation and the runtime folder then become that home's owner's (the
-    // variables name this process's user, not another).
-    static ProcessContext thisComputer(const std::string& home = "");
+    // variables name this process's user, not another). `systemRoot` ("" or "/" = this
+    // system) is where the system folders are looked up: the Flatpak system
+    // installation (unless FLATPAK_SYSTEM_DIR names it) and /run/user/<uid> (then
+    // XDG_RUNTIME_DIR, which describes this system, is not used) are taken below it.
+    static ProcessContext thisComputer(const std::string& home = "", const std::string& systemRoot = "");
 
     // Maps a volume path to a host path: "/Applications" -> "<root>/Applications". The
     // volume path is normalised first (see normalizedVolumePath): it never climbs above
     // the root, however many ".." it holds.
     std::string hostPath(const std::string& volumePath) const;
+    // A system folder ("/snap", "/var/lib/snapd") below the system root, normalised as
+    // hostPath() does: "/snap" -> "<systemRoot>/snap".
+    std::string systemPath(const std::string& path) const;
     // The reverse, for what a person reads: "<root>/Users/ann" -> "/Users/ann". A path
     // that is not below the root is returned as it is.
     std::string volumePath(const std::string& hostPath) const;

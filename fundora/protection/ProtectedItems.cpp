@@ -126,6 +126,17 @@ ProtectedItems ProtectedItems::ofCurrentVolume() {
         const Url home = Directory::url(Directory::user);
         protect(home);
         for (const auto& listed : listedHomeFolders()) protect(Path::append(listed, home));
+        // The system folders the finders read, wherever the system root puts them.
+        const auto context = platform::current();
+        for (const char* folder : {"/snap", "/var/lib/snapd", "/var/lib/flatpak", "/run/user"})
+            protect(Url(context->systemPath(folder), true));
+        protect(Url(context->flatpak.systemDir, true));
+        if (!context->systemRoot.empty() && context->systemRoot != "/") {
+            protect(Url(context->systemRoot, true));
+            fs::UniqueFd fd(::open(context->systemRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (const fs::ItemIdentity id = fd ? fs::identityOf(fd.get()) : fs::ItemIdentity{}; id.known())
+                items.systemRoot_ = key(id);
+        }
         return items;
     }
     const Url users(platform::current()->hostPath("/Users"), true);
@@ -162,6 +173,26 @@ bool ProtectedItems::covers(const fs::ItemIdentity& identity) const {
 }
 
 bool ProtectedItems::covers(const Url& url) const { return covers(Path::identity(url)); }
+
+bool ProtectedItems::insideSystemRoot(const Url& url) const {
+    if (systemRoot_ == std::pair<std::uint64_t, std::uint64_t>{}) return false;
+    const fs::UniqueFd folder = platform::openParentInVolume(url.path).folder;
+    return folder && folderInsideSystemRoot(folder.get());
+}
+
+bool ProtectedItems::folderInsideSystemRoot(int folderFd) const {
+    if (systemRoot_ == std::pair<std::uint64_t, std::uint64_t>{}) return false;
+    fs::UniqueFd here(::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int depth = 0; here && depth < kMaxDepth; ++depth) {
+        const fs::ItemIdentity id = fs::identityOf(here.get());
+        if (!id.known()) return false;
+        if (key(id) == systemRoot_) return true;
+        fs::UniqueFd up(::openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (up && key(fs::identityOf(up.get())) == key(id)) return false;  // "/" reached
+        here = std::move(up);
+    }
+    return false;
+}
 
 bool ProtectedItems::insideAnotherHome(const Url& url) const {
     if (homes_.empty()) return false;
@@ -202,12 +233,14 @@ bool ProtectedItems::folderInsideAnotherHome(int folderFd, const fs::ItemIdentit
 
 const char* ProtectedItems::refusal(const fs::ItemIdentity& item, int folderFd, const fs::ItemIdentity& folder) const {
     if (covers(item)) return kProtectedReason;
-    return folderInsideAnotherHome(folderFd, folder) ? kOtherHomeReason : nullptr;
+    if (folderInsideAnotherHome(folderFd, folder)) return kOtherHomeReason;
+    return folderInsideSystemRoot(folderFd) ? kSystemRootReason : nullptr;
 }
 
 const char* ProtectedItems::refusal(const Url& url) const {
     if (covers(url)) return kProtectedReason;
-    return insideAnotherHome(url) ? kOtherHomeReason : nullptr;
+    if (insideAnotherHome(url)) return kOtherHomeReason;
+    return insideSystemRoot(url) ? kSystemRootReason : nullptr;
 }
 
 }  // namespace fundora::protection

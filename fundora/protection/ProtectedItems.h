@@ -10,7 +10,10 @@
 // Caches. On this computer: the root, the home and each folder a finder lists there
 // (see HomeFolders.h) with every folder between it and the home. Whatever a finder
 // returns, an item that is one of these folders, or a folder above one of them, or
-// anything inside another user's home, is never offered and never deleted.
+// anything inside another user's home, is never offered and never deleted. The system
+// folders read below the system root (/snap, /var/lib/snapd, /var/lib/flatpak, /run/user,
+// the Flatpak system installation) are protected too, and a system root other than "/"
+// is protected whole: nothing at or below it is deleted (insideSystemRoot).
 //
 // Judged by identity (device and inode), never by spelling: a second path to the same
 // folder, a folder reached through links on the way, or a bind mount of it is
@@ -38,6 +41,10 @@ namespace fundora::protection {
 // The reason given for an item inside another user's home that was not deleted.
 inline constexpr const char* kOtherHomeReason =
     "inside another user's home, reached through a link on the volume; never deleted";
+
+// The reason given for an item at or below a system root other than "/" (this computer).
+inline constexpr const char* kSystemRootReason =
+    "inside the system root, whose system folders are read, never changed; never deleted";
 
 // The reason given for a protected item that was not deleted.
 inline constexpr const char* kProtectedReason =
@@ -69,7 +76,8 @@ public:
     // link below the home is followed at all, and for a path that cannot be opened.
     bool insideAnotherHome(const Url& url) const;
 
-    // Why the item must not be deleted or moved (kProtectedReason, kOtherHomeReason),
+    // Why the item must not be deleted or moved (kProtectedReason, kOtherHomeReason,
+    // kSystemRootReason),
     // or nullptr when it may. For what a deletion holds anyway: the item's identity,
     // the folder holding it, open (any descriptor, O_PATH included), and that folder's
     // identity; nothing is resolved from the volume root. The walk up from a folder is
@@ -77,6 +85,11 @@ public:
     const char* refusal(const fs::ItemIdentity& item, int folderFd, const fs::ItemIdentity& folder) const;
     // The same for what stands at the path now, reached as the volume's links lead.
     const char* refusal(const Url& url) const;
+
+    // On this computer with a system root other than "/": whether the item stands below
+    // it (its folders walked up to "/"). False otherwise, and for a path whose folder
+    // cannot be opened.
+    bool insideSystemRoot(const Url& url) const;
 
 private:
     // Adds another user's home that is a real folder directly in the open /Users, by
@@ -87,6 +100,8 @@ private:
     // Whether the open folder, of the identity given, stands inside another user's home
     // (see insideAnotherHome).
     bool folderInsideAnotherHome(int folderFd, const fs::ItemIdentity& folder) const;
+    // Whether the open folder is the system root or stands below it (see insideSystemRoot).
+    bool folderInsideSystemRoot(int folderFd) const;
     // Adds the folder and every folder above it, up to `root` (the volume root's identity).
     void addWithAncestors(fs::UniqueFd folder, const fs::ItemIdentity& root);
     std::set<std::pair<std::uint64_t, std::uint64_t>> folders_;  // device, inode
@@ -99,6 +114,7 @@ private:
         std::map<std::pair<std::uint64_t, std::uint64_t>, bool> insideAnotherHome;
     };
     std::shared_ptr<Walked> walked_ = std::make_shared<Walked>();
+    std::pair<std::uint64_t, std::uint64_t> systemRoot_{};       // this computer's system root; {0,0}: "/"
 };
 
 }  // namespace fundora::protection

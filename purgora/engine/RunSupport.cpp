@@ -29,9 +29,10 @@ void withoutProtected(CleanerResult& result, const fundora::protection::Protecte
         return it->second;
     };
     auto refused = [&](const fundora::FileUrl& entry) {
-        const char* reason = protectedItems.covers(entry.identity) ? fundora::protection::kProtectedReason
-                             : foreign(entry.url)                  ? fundora::protection::kOtherHomeReason
-                                                                   : nullptr;
+        const char* reason = protectedItems.covers(entry.identity)      ? fundora::protection::kProtectedReason
+                             : foreign(entry.url)                       ? fundora::protection::kOtherHomeReason
+                             : protectedItems.insideSystemRoot(entry.url) ? fundora::protection::kSystemRootReason
+                                                                        : nullptr;
         if (!reason) return false;
         fundora::platform::diagnostic("Not offered, " + std::string(reason) + ": " + entry.url.path);
         return true;

@@ -46,6 +46,14 @@ bool FlatpakRemnantsFinder::isAppData(const CleanerItem& item) {
     return item.url && item.url->url.deletingLastPathComponent().path == appDataFolder().path;
 }
 
+std::vector<LeftoverNote> FlatpakRemnantsFinder::notes() const {
+    std::vector<LeftoverNote> notes;
+    for (const auto& i : unreadableInstallations_)
+        notes.push_back({"Flatpak", L(StringTable::library, "FLATPAK_INSTALLATION_UNREADABLE_NOTE"), true, i.name,
+                         i.path, i.reason});
+    return notes;
+}
+
 std::int64_t FlatpakRemnantsFinder::now() const {
     if (clock_) return clock_();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -12,8 +12,8 @@
 // now (fundora::flatpak::RunningFlatpaks), or when anything in the folder changed
 // within kRecentSeconds of the clock (in the future included). When an installation
 // could not be read (see FlatpakCatalogue::read), every item carries the caution that
-// an application there may still be installed, and unreadableInstallations() names
-// each such installation.
+// an application there may still be installed, and unreadableInstallations() (and
+// notes(), kind "Flatpak") names each such installation.
 //
 // ~/.var/app is listed beneath the home without following a link in any component
 // (see fundora/protection/HomeFolders.h): when it, or ~/.var, is a link, nothing is
@@ -25,10 +25,11 @@
 
 #include "fundora/flatpak/FlatpakCatalogue.h"
 #include "purgora/engine/IDiskCleanerCategory.h"
+#include "purgora/finders/LeftoverNotes.h"
 
 namespace purgora {
 
-class FlatpakRemnantsFinder final : public IDiskCleanerCategory {
+class FlatpakRemnantsFinder final : public IDiskCleanerCategory, public LeftoverNotes {
 public:
     FlatpakRemnantsFinder();
 
@@ -44,6 +45,8 @@ public:
     const std::vector<fundora::flatpak::UnreadableInstallation>& unreadableInstallations() const {
         return unreadableInstallations_;
     }
+    // One failing-closed note per installation that could not be read.
+    std::vector<LeftoverNote> notes() const override;
 
     static constexpr std::int64_t kRecentSeconds = 24 * 60 * 60;
     // Seconds since 1970; the system clock unless replaced (tests inject one).

@@ -23,6 +23,7 @@
 #include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/platform/UserDefaults.h"
+#include "purgora/engine/IDiskCleanerCategory.h"
 #include "support/ChildProcess.h"
 #include "support/EmptyXbel.h"
 #include "support/LinuxHome.h"
@@ -301,6 +302,36 @@ TEST_F(ThisComputerWindowTest, NoGrantsAskedAndTheTickedLeftoversGo) {
     EXPECT_FALSE(std::filesystem::exists(home.appData("com.example.Game")));
     EXPECT_TRUE(std::filesystem::exists(home.appData("org.example.Removed")));
     EXPECT_TRUE(std::filesystem::exists(home.appData("org.example.Installed")));
+}
+
+// Each row shows what left it behind; the kind picker shows one kind, and Select All
+// ticks only what is shown.
+TEST_F(ThisComputerWindowTest, RowsShowTheirKindAndTheKindPickerFilters) {
+    home.snapMounted("vlc");
+    for (const char* snap : {"vlc", "gone"}) testsupport::MacVolume::setModified(home.snapData(snap), 1'600'000'000);
+    open();
+    ASSERT_TRUE(resultsShown());
+    auto& model = app->mainModel();
+    EXPECT_EQ(model.kinds(), (QStringList{QStringLiteral("Flatpak"), QStringLiteral("Snap")}));
+    EXPECT_EQ(rowNamed(QStringLiteral("vlc")), nullptr);
+    QQuickItem* gone = rowNamed(QStringLiteral("gone"));
+    ASSERT_NE(gone, nullptr);
+    QQuickItem* kind = driver->find(QStringLiteral("rowKind"), gone->parentItem());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->property("text").toString(), QStringLiteral("Snap"));
+    QQuickItem* picker = driver->find(QStringLiteral("kindPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+
+    model.filterKind(QStringLiteral("Snap"));
+    ASSERT_EQ(model.results()->count(), 1);
+    EXPECT_EQ(model.results()->at(0)->kind(), QStringLiteral("Snap"));
+    EXPECT_EQ(picker->property("currentText").toString(), QStringLiteral("Snap"));
+    model.setAllSelected(true);
+    for (const auto& item : model.remnantsFinder()->result()->items)
+        EXPECT_EQ(item->selected, item->kind == "Snap") << item->name();
+    model.filterKind(QString());
+    EXPECT_EQ(model.results()->count(), 3);
 }
 
 // Runs in a fresh copy of this program inside a private mount namespace where the

@@ -27,6 +27,9 @@ fundora::platform::ProcessContext FlatpakHome::context() const {
     c.flatpak.userDir = std::nullopt;  // the home's own
     c.flatpak.configDir = configDir();
     c.flatpak.runtimeDir = runtimeDir();
+    c.systemRoot = systemRoot();
+    c.sandbox.flatpakInfo = flatpakInfo();
+    c.sandbox.snapVariable = false;
     return c;
 }
 
@@ -66,6 +69,35 @@ std::string FlatpakHome::instance(const std::string& instanceId, const std::stri
     writeFile(folder + "/info", "[Application]\nname=" + id + "\nruntime=runtime/org.example.Platform/x86_64/1\n\n"
                                 "[Instance]\ninstance-id=" + instanceId + "\n");
     writeFile(folder + "/pid", std::to_string(::getpid()) + "\n");
+    return folder;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::string FlatpakHome::snapMounted(const std::string& instance, bool disabled, bool underSnapd) const {
+    const std::string folder = systemRoot() + (underSnapd ? "/var/lib/snapd/snap/" : "/snap/") + instance;
+    writeFile(folder + "/42/meta/snap.yaml", "name: " + instance + "\nversion: '1.0'\n");
+    if (!disabled) std::filesystem::create_symlink("42", folder + "/current");
+    return folder;
+}
+
+std::string FlatpakHome::snapFile(const std::string& instance, const std::string& revision) const {
+    const std::string file = systemRoot() + "/var/lib/snapd/snaps/" + instance + "_" + revision + ".snap";
+    writeFile(file, "hsqs");
+    return file;
+}
+
+std::string FlatpakHome::snapd() const {
+    makeFolders(systemRoot() + "/var/lib/snapd");
+    return systemRoot() + "/var/lib/snapd";
+}
+
+std::string FlatpakHome::snapData(const std::string& instance, std::uint64_t payloadBytes) const {
+    const std::string folder = home() + "/snap/" + instance;
+    makeFolders(folder + "/common");
+    writeFile(folder + "/42/.config/settings", std::string(payloadBytes, 'x'));
     return folder;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// Builds a Linux home with Flatpak installations in a temporary folder, for tests of
-// "this computer": the home's ~/.var/app, a system, a user and any number of extra
-// installations (named in an installations.d of the fixture's own configuration
-// folder) and a runtime folder with running instances. The object owns the folder.
+// Builds a Linux home with Flatpak installations and snaps in a temporary folder, for
+// tests of "this computer": the home's ~/.var/app and ~/snap, a system, a user and any
+// number of extra installations (named in an installations.d of the fixture's own
+// configuration folder), a runtime folder with running instances, and a system root
+// (systemRoot(), made only by the snap builders: without them snapd is not installed)
+// holding snapd's folders. The object owns the folder.
 //
 // install() makes it the process context (source thisComputer, volume root "/", the
-// home and Flatpak places of the fixture) for as long as the returned guard lives.
+// home, Flatpak places, system root and an absent sandbox marker of the fixture) for as
+// long as the returned guard lives.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +38,9 @@ public:
     std::string userDir() const { return home() + "/.local/share/flatpak"; }
     std::string configDir() const { return root() + "/etc-flatpak"; }
     std::string runtimeDir() const { return root() + "/run"; }
+    std::string systemRoot() const { return root() + "/system-root"; }
+    // The file whose presence says Relikto runs inside a Flatpak sandbox (absent).
+    std::string flatpakInfo() const { return root() + "/flatpak-info"; }
     // ~/.var/app/<id>
     std::string appData(const std::string& id) const { return home() + "/.var/app/" + id; }
 
@@ -49,6 +55,18 @@ public:
     std::string extraInstallation(const std::string& name, const std::string& path) const;
     // An application's data folder in ~/.var/app with a file of `payloadBytes`.
     std::string data(const std::string& id, std::uint64_t payloadBytes = 100) const;
+    // Snaps below systemRoot(). A snap mounted at <root>/snap/<instance>/<revision> (at
+    // <root>/var/lib/snapd/snap/... with `underSnapd`), with a `current` link unless
+    // `disabled` (snapd removes it while a snap is disabled).
+    std::string snapMounted(const std::string& instance, bool disabled = false, bool underSnapd = false) const;
+    // A snap present only as <root>/var/lib/snapd/snaps/<instance>_<revision>.snap.
+    std::string snapFile(const std::string& instance, const std::string& revision = "42") const;
+    // snapd's state folder <root>/var/lib/snapd with nothing installed.
+    std::string snapd() const;
+    // A snap's data folder ~/snap/<instance> (a revision folder and common) with a file
+    // of `payloadBytes`.
+    std::string snapData(const std::string& instance, std::uint64_t payloadBytes = 100) const;
+
     // A running instance of `id` in the runtime folder (its pid is this process).
     std::string instance(const std::string& instanceId, const std::string& id) const;
 

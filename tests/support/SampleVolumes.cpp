@@ -95,6 +95,13 @@ void writeDemoFlatpakHome(const FlatpakHome& h) {
     for (const auto& d : data) MacVolume::setModified(h.data(d.id, d.bytes), monthsAgo);
 }
 
+void writeDemoSnaps(const FlatpakHome& h) {
+    h.snapMounted("chromium");
+    const std::int64_t monthsAgo = static_cast<std::int64_t>(std::time(nullptr)) - 92 * 24 * 3600;
+    MacVolume::setModified(h.snapData("chromium", 700000), monthsAgo);
+    MacVolume::setModified(h.snapData("discord", 1200000), monthsAgo);
+}
+
 void writeDemoLinuxDesktop(const LinuxHome& h) {
     for (int i = 1; i <= 6; ++i) h.thumbnail(i % 2 ? "normal" : "large", i, 4000 + 500 * static_cast<unsigned>(i));
     h.thumbnail("fail/gnome-thumbnail-factory", 40, 300);

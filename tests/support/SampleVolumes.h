@@ -20,6 +20,9 @@ void dateDemoVolume(const MacVolume& volume);
 // of removed ones in ~/.var/app (a large game, an editor, one whose id differs from an
 // installed one only in case), dated three months back.
 void writeDemoFlatpakHome(const FlatpakHome& home);
+// Snaps below the home's system root: "chromium" installed (its ~/snap data kept), the
+// data of "discord", no longer installed, left in ~/snap.
+void writeDemoSnaps(const FlatpakHome& h);
 // The desktop's caches, Trash and traces for this computer's cleanup and privacy
 // categories, each beside a look-alike that must be left alone: a file in a thumbnail
 // folder that is no thumbnail, a browser profile whose browser runs (its lock names

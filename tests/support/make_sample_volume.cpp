@@ -2,7 +2,8 @@
 //   relikto-sample-volume DIR [LOGIN]     (home: /Users/LOGIN, "demo" by default)
 // or this computer's demonstration: a Linux home with Flatpak installations:
 //   relikto-sample-volume --this-computer DIR   (home: DIR/home/tester, system
-//                                               installation DIR/system, DIR/etc-flatpak)
+//                                               installation DIR/system, DIR/etc-flatpak,
+//                                               snaps below the system root DIR/system-root)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(argv[2]);
         testsupport::LinuxHome home(std::filesystem::absolute(argv[2]).string());
         testsupport::writeDemoFlatpakHome(home);
+        testsupport::writeDemoSnaps(home);
         testsupport::writeDemoLinuxDesktop(home);
         testsupport::writeDemoDesktopLeftovers(home);
         std::printf("%s\n", home.home().c_str());

@@ -237,3 +237,39 @@ TEST(ProtectedItems, OnThisComputerTheHomeAndTheFoldersFindersList) {
         EXPECT_TRUE(there(path)) << path;
     }
 }
+
+// The system folders read below the system root, and a system root other than "/" with
+// all it holds, even where it lies in the home; a system root of "/" holds no home's data
+// back.
+TEST(ProtectedItems, OnThisComputerTheSystemRootAndItsSystemFolders) {
+    testsupport::FlatpakHome h;
+    const std::string home = h.home();
+    const std::string copied = home + "/copied-system";
+    for (const char* folder : {"/snap/vlc/42", "/var/lib/snapd/snaps", "/var/lib/flatpak/app", "/etc/other"})
+        testsupport::makeFolders(copied + folder);
+    testsupport::makeFolders(home + "/Documents/old");
+    auto context = h.context();
+    context.systemRoot = copied;
+    {
+        testsupport::ContextGuard guard(context);
+        const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+        for (const std::string& path : {copied, copied + "/snap", copied + "/var/lib/snapd", copied + "/var/lib"})
+            EXPECT_TRUE(items.covers(Url(path))) << path;
+        for (const std::string& path : {copied + "/snap/vlc", copied + "/etc/other"}) {
+            EXPECT_FALSE(items.covers(Url(path))) << path;
+            EXPECT_TRUE(items.insideSystemRoot(Url(path))) << path;
+            const auto report = Path::removeReporting(Url(path));
+            EXPECT_FALSE(report.gone) << path;
+            ASSERT_EQ(report.failures.size(), 1u) << path;
+            EXPECT_NE(report.failures[0].find(fundora::protection::kSystemRootReason), std::string::npos);
+            EXPECT_TRUE(there(path + (path.ends_with("vlc") ? "/42" : ""))) << path;
+        }
+        EXPECT_FALSE(items.insideSystemRoot(Url(home + "/Documents/old")));
+        EXPECT_TRUE(Path::removeReporting(Url(home + "/Documents/old")).gone);
+    }
+    context.systemRoot = "/";
+    testsupport::ContextGuard guard(context);
+    const ProtectedItems items = ProtectedItems::ofCurrentVolume();
+    EXPECT_FALSE(items.insideSystemRoot(Url(copied + "/etc/other")));
+    EXPECT_TRUE(Path::removeReporting(Url(copied + "/etc/other")).gone);
+}

@@ -11,6 +11,7 @@
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "purgora/finders/RemnantsFinderFor.h"
+#include "purgora/finders/ThisComputerLeftovers.h"
 #include "support/EngineDriver.h"
 #include "support/FlatpakHome.h"
 
@@ -152,7 +153,12 @@ TEST_F(FlatpakRemnantsTest, AStoppedSearchReportsNothingMeasuredInPart) {
 TEST_F(FlatpakRemnantsTest, TheContextChoosesTheFinder) {
     {
         auto guard = h.install();
-        EXPECT_TRUE(std::dynamic_pointer_cast<FlatpakRemnantsFinder>(remnantsFinderForContext()));
+        // This computer's leftovers hold the Flatpak finder among their finders.
+        const auto leftovers = std::dynamic_pointer_cast<ThisComputerLeftovers>(remnantsFinderForContext());
+        ASSERT_TRUE(leftovers);
+        EXPECT_TRUE(std::any_of(leftovers->finders().begin(), leftovers->finders().end(), [](const auto& f) {
+            return std::dynamic_pointer_cast<FlatpakRemnantsFinder>(f) != nullptr;
+        }));
     }
     testsupport::MacVolume mac;
     auto guard = mac.install();
