@@ -162,6 +162,14 @@ std::uint64_t total(const std::vector<Item>& items) {
 
 std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
 
+// The further files a row stands for (an AppImage integration's icons and file types):
+// deleted with it, so always shown with it.
+json alsoDeletedJson(const purgora::CleanerItem& item) {
+    json paths = json::array();
+    for (const auto& sub : item.suburls) paths.push_back(escapeInvalidUtf8(sub->url.path));
+    return paths;
+}
+
 json itemJson(const Item& item) {
     return {{"name", escapeInvalidUtf8(item->name())},
             {"path", shownPath(*item)},
@@ -172,7 +180,8 @@ json itemJson(const Item& item) {
             {"identifier", escapeInvalidUtf8(item->identifier)},
             {"reason", escapeInvalidUtf8(item->reason)},
             {"lastModified", item->lastModified > 0 ? json(isoTimeUtc(item->lastModified)) : json(nullptr)},
-            {"caution", item->caution ? json(escapeInvalidUtf8(*item->caution)) : json(nullptr)}};
+            {"caution", item->caution ? json(escapeInvalidUtf8(*item->caution)) : json(nullptr)},
+            {"alsoDeleted", alsoDeletedJson(*item)}};
 }
 
 json keptJson(const std::vector<purgora::KeptFinding>& kept) {
@@ -245,6 +254,7 @@ void printTable(const std::vector<Item>& items) {
         if (!i->identifier.empty() && i->identifier != i->name())
             std::printf("    identifier %s\n", printable(i->identifier).c_str());
         if (i->caution) std::printf("    ! %s\n", printable(*i->caution).c_str());
+        for (const auto& sub : i->suburls) std::printf("    with %s\n", printable(sub->url.path).c_str());
     }
     std::printf("%zu remnant%s, %s in total\n", items.size(), items.size() == 1 ? "" : "s",
                 fundora::IO::sizeString(total(items)).c_str());

@@ -94,6 +94,11 @@ const Table& english(StringTable table) {
         {"LAUNCHER_REASON_SNAP", "Starts the snap %@, which is not installed"},
         {"LAUNCHER_REASON_PROGRAM", "Starts %@, which no longer exists"},
         {"LOGIN_ITEM_REASON", "Login item: %@"},
+        {"APPIMAGE_LEFT_OUT_NOTE",
+         "AppImage integrations left out because the AppImage's folder is not there now (a drive or network folder "
+         "not connected): %@"},
+        {"DESKTOP_FILES_SKIPPED_NOTE",
+         "Desktop entry files skipped because they could not be read safely or parsed cleanly: %@"},
         {"FLATPAK_INSTALLATION_UNREADABLE_NOTE",
          "A Flatpak installation could not be read: its applications may still be installed, so every Flatpak row "
          "carries a caution"},

@@ -148,4 +148,14 @@ void AppImageRemnantsFinder::search() {
     }
 }
 
+std::vector<LeftoverNote> AppImageRemnantsFinder::notes() const {
+    std::vector<LeftoverNote> notes;
+    if (leftOut_ > 0)
+        notes.push_back({"AppImage", format(L(StringTable::library, "APPIMAGE_LEFT_OUT_NOTE"), {std::to_string(leftOut_)})});
+    if (!skipped_.empty())
+        notes.push_back({"AppImage", format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"),
+                                      {std::to_string(skipped_.size())})});
+    return notes;
+}
+
 }  // namespace purgora

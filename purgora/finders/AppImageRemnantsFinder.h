@@ -31,10 +31,11 @@
 
 #include "purgora/engine/IDiskCleanerCategory.h"
 #include "purgora/finders/DesktopFiles.h"
+#include "purgora/finders/LeftoverNotes.h"
 
 namespace purgora {
 
-class AppImageRemnantsFinder final : public IDiskCleanerCategory {
+class AppImageRemnantsFinder final : public IDiskCleanerCategory, public LeftoverNotes {
 public:
     AppImageRemnantsFinder();
 
@@ -45,6 +46,9 @@ public:
     // Read after a search has finished.
     int leftOutForMissingFolder() const { return leftOut_; }
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+    // One note counting the entries left out for a folder that is not there now, and
+    // one counting the files skipped; none that fails closed.
+    std::vector<LeftoverNote> notes() const override;
 
     static constexpr std::int64_t kRecentSeconds = 24 * 60 * 60;
     using Clock = std::function<std::int64_t()>;

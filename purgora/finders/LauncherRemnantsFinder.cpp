@@ -101,4 +101,12 @@ void LauncherRemnantsFinder::search() {
     }
 }
 
+std::vector<LeftoverNote> LauncherRemnantsFinder::notes() const {
+    std::vector<LeftoverNote> notes;
+    if (!skipped_.empty())
+        notes.push_back({"Launcher", format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"),
+                                      {std::to_string(skipped_.size())})});
+    return notes;
+}
+
 }  // namespace purgora

@@ -26,11 +26,12 @@
 
 #include "purgora/engine/IDiskCleanerCategory.h"
 #include "purgora/finders/DesktopFiles.h"
+#include "purgora/finders/LeftoverNotes.h"
 #include "purgora/finders/OwnerPresence.h"
 
 namespace purgora {
 
-class LauncherRemnantsFinder final : public IDiskCleanerCategory {
+class LauncherRemnantsFinder final : public IDiskCleanerCategory, public LeftoverNotes {
 public:
     LauncherRemnantsFinder();
 
@@ -40,6 +41,9 @@ public:
 
     // Read after a search has finished.
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+    // One note counting the files skipped; none that fails closed (an owner that
+    // cannot be told keeps its launcher out of the rows instead).
+    std::vector<LeftoverNote> notes() const override;
 
     // Each makes the question one search asks.
     using PresenceSource = std::function<PresenceQuestion()>;

@@ -32,7 +32,10 @@ PresenceQuestion flatpakPresence();
 // the name is not a snap name.
 PresenceQuestion snapPresenceBelow(const std::string& systemRoot);
 // The snap question a search uses unless told otherwise (see SnapPresence.cpp): unknown
-// for every name inside a sandbox (hostOutOfSight), else snapPresenceBelow("/").
+// for every name inside a sandbox (the process context's marks, or hostOutOfSight),
+// else the answers of one reading of fundora::snap::SnapCatalogue below the context's
+// system root — the reading the Snap finder makes — unknown for all when a snapd folder
+// could not be read.
 PresenceQuestion defaultSnapPresence();
 
 // Whether `id` is a Flatpak application id: at least three dot-separated elements of

@@ -1,7 +1,9 @@
 #include "purgora/finders/RemnantsFinderFor.h"
 
 #include "fundora/platform/ProcessContext.h"
+#include "purgora/finders/AppImageRemnantsFinder.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
+#include "purgora/finders/LauncherRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "purgora/finders/SnapRemnantsFinder.h"
 #include "purgora/finders/ThisComputerLeftovers.h"
@@ -13,6 +15,8 @@ std::vector<std::shared_ptr<IDiskCleanerCategory>> thisComputerFinders() {
     return {
         std::make_shared<FlatpakRemnantsFinder>(),
         std::make_shared<SnapRemnantsFinder>(),
+        std::make_shared<AppImageRemnantsFinder>(),
+        std::make_shared<LauncherRemnantsFinder>(),
     };
 }
 

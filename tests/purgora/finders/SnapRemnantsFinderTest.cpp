@@ -7,7 +7,9 @@
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/snap/SnapCatalogue.h"
 #include "purgora/engine/DiskCleaner.h"
+#include "purgora/finders/AppImageRemnantsFinder.h"
 #include "purgora/finders/FlatpakRemnantsFinder.h"
+#include "purgora/finders/LauncherRemnantsFinder.h"
 #include "purgora/finders/RemnantsFinderFor.h"
 #include "purgora/finders/SnapRemnantsFinder.h"
 #include "purgora/finders/ThisComputerLeftovers.h"
@@ -249,9 +251,11 @@ TEST(ThisComputerLeftoversTest, MergesTheRowsAndNotesOfEveryFinder) {
 
     auto leftovers = std::dynamic_pointer_cast<ThisComputerLeftovers>(remnantsFinderForContext());
     ASSERT_TRUE(leftovers);
-    ASSERT_EQ(leftovers->finders().size(), 2u);
+    ASSERT_EQ(leftovers->finders().size(), 4u);
     EXPECT_TRUE(std::dynamic_pointer_cast<FlatpakRemnantsFinder>(leftovers->finders()[0]));
     EXPECT_TRUE(std::dynamic_pointer_cast<SnapRemnantsFinder>(leftovers->finders()[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AppImageRemnantsFinder>(leftovers->finders()[2]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LauncherRemnantsFinder>(leftovers->finders()[3]));
     EngineRun run;
     for (int round = 0; round < 2; ++round) {  // a second search replaces, never adds
         run.search(leftovers);
