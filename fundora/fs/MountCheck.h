@@ -17,6 +17,11 @@ struct Placement {
     bool mountRoot = false;      // the file is the root of a mount (a mount point)
 };
 
+// What statx must be asked for a placement (basic status and the mount identity).
+constexpr unsigned kPlacementMask = STATX_BASIC_STATS | STATX_MNT_ID;
+// From what statx answered for kPlacementMask (or more): no system call of its own.
+Placement placementFrom(const struct statx& sx);
+
 // Of an open descriptor (O_PATH ones included). False with errno on failure.
 bool placementOf(int fd, Placement& out);
 // Of `name` inside the folder `dirfd`, the name itself when it is a link.
