@@ -4,14 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
-
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
