@@ -41,14 +41,16 @@ long scanCalls(int count) {
     return calls;
 }
 
-TEST(ScanCost, AtMostTwelveSystemCallsPerOneFileRemnant) {
+// `du` pays 12 calls for such a remnant; the scan about 7, and a row that resolved its
+// folder from the volume root again for its deletability would bring it near 12.
+TEST(ScanCost, AtMostTenSystemCallsPerOneFileRemnant) {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
     const long few = scanCalls(100);
     const long many = scanCalls(400);
     ASSERT_GT(few, 0);
     ASSERT_GT(many, few);
     const double perRemnant = static_cast<double>(many - few) / 300;
-    EXPECT_LE(perRemnant, 12.0) << few << " calls for 100 remnants, " << many << " for 400";
+    EXPECT_LE(perRemnant, 10.0) << few << " calls for 100 remnants, " << many << " for 400";
 }
 
 }  // namespace
