@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ChildRun.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/SizingPool.h"
 #include "fundora/fs/UniqueFd.h"
@@ -115,57 +116,11 @@ Items buildRemnants(const std::string& root, long count, long entries) {
     return items;
 }
 
-bool dropCaches() {
-    ::sync();
-    std::ofstream out("/proc/sys/vm/drop_caches");
-    out << "3\n";
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-struct Run {
-    double wall = 0, cpu = 0;
-    long maxKb = 0;
-};
-
-void pinToOneCore() {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
-}
-
-// Runs `child` in a child process (its exit status is the child's return), timed.
-Run inChild(const std::function<int()>& child, bool cold) {
-    if (cold) dropCaches();
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(child());
-    int status = 0;
-    rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    Run run;
-    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    run.cpu = s(usage.ru_utime) + s(usage.ru_stime);
-    run.maxKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (a run failed: status %d)\n", status);
-    return run;
-}
-
-int exec(std::vector<std::string> argv, bool oneCore, const std::string& output = "/dev/null") {
-    if (oneCore) pinToOneCore();
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    return 127;
-}
-
+using bench::dropCaches;
+using bench::exec;
+using bench::inChild;
+using bench::pinToOneCore;
+using bench::Run;
 using bench::median;
 using bench::range;
 

@@ -112,8 +112,9 @@ std::vector<std::shared_ptr<purgora::CleanerItem>> Session::scan() {
     // said once, up front, by the commands.
     const bool readOnly = fundora::fs::readOnlyReason().has_value();
     std::vector<std::shared_ptr<purgora::CleanerItem>> offered;
+    fundora::fs::DeletableCheck deletable;  // each folder asked once, not each row
     for (const auto& item : finder_->result()->items) {
-        if (item->url && (item->isDeletable() || (readOnly && !isBundle(*item)))) {
+        if (item->url && (item->isDeletable(deletable) || (readOnly && !isBundle(*item)))) {
             offered.push_back(item);
         } else if (item->url) {
             std::fprintf(stderr, "relikto-cli: not offered, cannot be deleted: %s\n",

@@ -8,8 +8,15 @@ namespace {
 
 bool fill(int dirfd, const char* name, int flags, Placement& out) {
     struct statx sx {};
-    if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &sx) != 0)
-        return false;
+    if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, kPlacementMask, &sx) != 0) return false;
+    out = placementFrom(sx);
+    return true;
+}
+
+}  // namespace
+
+Placement placementFrom(const struct statx& sx) {
+    Placement out;
     struct stat& st = out.st;
     st = {};
     st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
@@ -28,10 +35,8 @@ bool fill(int dirfd, const char* name, int flags, Placement& out) {
     out.mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     out.identity = identityFrom(sx);
     out.mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-    return true;
+    return out;
 }
-
-}  // namespace
 
 bool placementOf(int fd, Placement& out) { return fill(fd, "", AT_EMPTY_PATH, out); }
 

@@ -20,6 +20,11 @@ struct Placement {
     ItemIdentity identity;       // from the same call (see ItemIdentity.h)
 };
 
+// What statx must be asked for a placement (basic status and the mount identity).
+constexpr unsigned kPlacementMask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
+// From what statx answered for kPlacementMask (or more): no system call of its own.
+Placement placementFrom(const struct statx& sx);
+
 // Of an open descriptor (O_PATH ones included). False with errno on failure.
 bool placementOf(int fd, Placement& out);
 // Of `name` inside the folder `dirfd`, the name itself when it is a link.

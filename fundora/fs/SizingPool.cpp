@@ -4,11 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -34,41 +36,61 @@ constexpr std::size_t kItemsForHelpersAtOnce = 16;
 // work away between two folders, so a wait this long means no walk has any to give.
 constexpr std::chrono::milliseconds kGrownThreadPatience{20};
 
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
 double now() {
     timespec t {};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// How one thread's last stretch of work went: blocked on I/O or on the CPU.
+// How one thread's last stretch of work went: blocked in the kernel, or merely kept
+// from the CPU. The kernel's scheduling figures for the thread
+// (/proc/thread-self/schedstat: time run, time spent runnable waiting for a CPU) tell
+// the two apart: a CPU taken by other processes shows as waiting to run, never as
+// sleep, so it never makes the pool grow. Without those figures the pool does not grow.
 class BlockingWindow {
 public:
-    BlockingWindow() { sample(cpu_, switches_, wall_); }
+    BlockingWindow() { restart(); }
+    // Starts a new window (after the thread slept waiting for work, which is no disk wait).
+    void restart() { last_ = sample(); }
     // True when, since the last look, the thread kept waiting on the disk: it gave the CPU
     // up voluntarily at least once per four folders and spent over a quarter of the time
-    // off it. (A disk that answers fast, as a virtual machine's does from its host, still
-    // leaves the thread on the CPU half of the time; more requests in flight help there.)
+    // asleep, neither running nor waiting to run. (A disk that answers fast, as a virtual
+    // machine's does from its host, still leaves the thread on the CPU half of the time;
+    // more requests in flight help there.)
     bool waitedOnDisk() {
-        double cpu = 0, wall = 0;
-        long switches = 0;
-        sample(cpu, switches, wall);
-        const bool waited = switches - switches_ >= static_cast<long>(kWindowFolders / 4) && cpu - cpu_ < (wall - wall_) * 3 / 4;
-        cpu_ = cpu, switches_ = switches, wall_ = wall;
-        return waited;
+        const Sample now = sample();
+        const Sample before = last_;
+        last_ = now;
+        if (!now.scheduled || !before.scheduled) return false;
+        const double wall = now.wall - before.wall;
+        const double asleep = wall - (now.ran - before.ran) - (now.queued - before.queued);
+        return now.switches - before.switches >= static_cast<long>(kWindowFolders / 4) && asleep > wall / 4;
     }
 
 private:
-    static void sample(double& cpu, long& switches, double& wall) {
+    struct Sample {
+        double wall = 0, ran = 0, queued = 0;  // seconds
+        long switches = 0;                     // voluntary
+        bool scheduled = false;                // ran and queued were read
+    };
+    static Sample sample() {
+        Sample s;
+        s.wall = now();
         rusage usage {};
         ::getrusage(RUSAGE_THREAD, &usage);
-        cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        switches = usage.ru_nvcsw;
-        wall = now();
+        s.switches = usage.ru_nvcsw;
+        UniqueFd file(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
+        char text[96] = {};
+        const ssize_t got = file ? ::read(file.get(), text, sizeof text - 1) : -1;
+        unsigned long long ran = 0, queued = 0;
+        if (got > 0 && std::sscanf(text, "%llu %llu", &ran, &queued) == 2) {
+            s.ran = static_cast<double>(ran) / 1e9;
+            s.queued = static_cast<double>(queued) / 1e9;
+            s.scheduled = true;
+        }
+        return s;
     }
-    double cpu_ = 0, wall_ = 0;
-    long switches_ = 0;
+    Sample last_;
 };
 
 // Opens a scan's items the way the volume allows, each relative to its parent folder's
@@ -76,7 +98,11 @@ private:
 // item from the volume root again. One per thread.
 class ItemOpener {
 public:
-    UniqueFd open(const std::string& hostPath) {
+    // The item, never through a link in its own name: a folder opened to be read
+    // (`readable` set) when it is one that may be, else as a handle (O_PATH) to a file, a
+    // link or a folder that cannot be read.
+    UniqueFd open(const std::string& hostPath, bool& readable) {
+        readable = false;
         std::string_view path(hostPath);
         while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
         const std::size_t slash = path.rfind('/');
@@ -90,6 +116,14 @@ public:
             parent_.assign(parent);
             folder_ = std::move(opened.folder);
             cached_ = true;
+        }
+        // Items are folders as a rule: opened for reading at once, a folder costs one
+        // call rather than a handle and a second open of ".".
+        UniqueFd folder(
+            ::openat(folder_.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (folder) {
+            readable = true;
+            return folder;
         }
         return UniqueFd(::openat(folder_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
@@ -122,6 +156,7 @@ public:
         item_ = item;
         stats = {};
     }
+    void restartWindow() { window_.restart(); }
 
     void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char) override {
         if (++entries_ % kWindowEntries == 0) passedWindow(&ctx);
@@ -252,7 +287,11 @@ private:
     }
 
     void work(PoolVisitor& visitor, bool grown) {
-        while (std::optional<Task> task = take(grown)) {
+        bool slept = false;
+        while (std::optional<Task> task = take(grown, slept)) {
+            // Time spent waiting for work is no wait on the disk.
+            if (slept) visitor.restartWindow();
+            slept = false;
             visitor.begin(task->item);
             if (task->batch.parent) {
                 walkBatch(std::move(task->batch), visitor, options_);
@@ -269,15 +308,21 @@ private:
 
     // The item itself: a folder is walked, anything else counts its own figures.
     void measureItem(std::size_t item, PoolVisitor& visitor) {
-        UniqueFd handle = visitor.opener.open(paths_[item]);
+        bool readable = false;
+        UniqueFd handle = visitor.opener.open(paths_[item], readable);
+        // One status for the identity, the figures of a file and the walk's own root.
         struct statx sx {};
         if (!handle || ::statx(handle.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                               STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &sx) != 0)
+                               kPlacementMask | STATX_BTIME, &sx) != 0)
             return;
         visitor.stats.identity = identityFrom(sx);
         if (!S_ISDIR(sx.stx_mode)) {
             visitor.stats.size = sx.stx_size;
             visitor.stats.newestModification = sx.stx_mtime.tv_sec;
+            return;
+        }
+        if (readable) {
+            walkTree(std::move(handle), placementFrom(sx), visitor, options_);
             return;
         }
         walkTree(UniqueFd(::openat(handle.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK)), visitor,
@@ -286,7 +331,8 @@ private:
 
     // The next piece of work; none once everything is done (or a stop was requested).
     // Whole items are taken without the lock; shared folder lists come first.
-    std::optional<Task> take(bool grown) {
+    // `slept` is set when the thread waited for work.
+    std::optional<Task> take(bool grown, bool& slept) {
         for (;;) {
             if (stop_.stop_requested()) return std::nullopt;
             if (queued_.load(std::memory_order_relaxed) == 0) {
@@ -307,6 +353,7 @@ private:
             if (finishIfAllIdleLocked()) return std::nullopt;
             updateHunger();
             const auto given = [this] { return finished_ || !batches_.empty(); };
+            slept = true;
             if (grown && workers_ > threads_) {
                 // A thread started for a wait on the disk asks for work like the others
                 // (a walk hands some over within a folder or two) and ends when none

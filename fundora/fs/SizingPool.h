@@ -8,13 +8,16 @@
 //   walk has passed a few dozen folders and has folders worth handing over. Never more
 //   threads than there is work for.
 // - Items are opened relative to their parent folder's descriptor, each folder resolved
-//   once per thread rather than from the volume root for every item.
+//   once per thread rather than from the volume root for every item; a folder is opened
+//   to be read at once, and its one status gives its identity and the walk's root.
 // - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
 //   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
 //   cache: it gives the CPU up at least once per four folders or items and spends over a
-//   quarter of its time off it) makes the pool grow by one, up to `maxThreads`, while no
-//   thread is idle and the new one would find work at once, so that more requests are in
-//   flight than there are CPUs. A grown thread that runs out of work asks for more like
+//   quarter of its time asleep in the kernel, neither running nor waiting for a CPU, as
+//   the kernel's per-thread scheduling figures say) makes the pool grow by one; a CPU
+//   taken by other processes, or a wait for work, never does. It grows up to
+//   `maxThreads`, while no thread is idle and the new one would find work at once, so
+//   that more requests are in flight than there are CPUs. A grown thread that runs out of work asks for more like
 //   the others and ends when none comes within a moment: the pool shrinks back.
 // - Items are handed out one by one; only once none are left do idle threads ask the
 //   walks for work. A walk then gives half of its shallowest folder list holding at least

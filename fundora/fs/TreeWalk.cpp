@@ -118,8 +118,10 @@ public:
         });
     }
 
-    bool run(UniqueFd root, std::string* given = nullptr) {
-        if (!placementOf(root.get(), root_)) {
+    bool run(UniqueFd root, std::string* given = nullptr, const Placement* known = nullptr) {
+        if (known) {
+            root_ = *known;
+        } else if (!placementOf(root.get(), root_)) {
             visitor_.failed(*this, ".", errno);
             return true;
         }
@@ -324,6 +326,12 @@ bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options) {
     if (!root) return true;
     Walker walker(visitor, options);
     return walker.run(std::move(root));
+}
+
+bool walkTree(UniqueFd root, const Placement& rootPlacement, WalkVisitor& visitor, const WalkOptions& options) {
+    if (!root) return true;
+    Walker walker(visitor, options);
+    return walker.run(std::move(root), nullptr, &rootPlacement);
 }
 
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options) {

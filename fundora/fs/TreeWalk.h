@@ -18,6 +18,7 @@
 #include <stop_token>
 #include <string>
 
+#include "fundora/fs/MountCheck.h"
 #include "fundora/fs/UniqueFd.h"
 
 namespace fundora::fs {
@@ -94,6 +95,9 @@ struct WalkOptions {
 // Walks everything below the folder open as `root` (root itself is not reported).
 // Returns false when the walk stopped early: the tree moved under it, or a stop was requested.
 bool walkTree(UniqueFd root, WalkVisitor& visitor, const WalkOptions& options = {});
+// The same, for a caller that already holds the root's placement (from a statx of
+// `root` itself, asked for kPlacementMask): the walk does not ask for it again.
+bool walkTree(UniqueFd root, const Placement& rootPlacement, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Walks the subfolders of a batch that another walk gave away, as that walk would have:
 // each is opened below the batch's parent and checked like any subfolder. A batch of

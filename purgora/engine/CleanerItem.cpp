@@ -61,6 +61,12 @@ bool CleanerItem::isDeletable() const {
     return fundora::Path::isDeletable(url->url);
 }
 
+bool CleanerItem::isDeletable(fundora::fs::DeletableCheck& check) const {
+    if (!url || url->url.path.empty() || url->url.path == "/") return false;
+    if (fundora::Path::isApplicationBundle(url->url)) return false;
+    return check.deletable(url->url.path, &url->identity);
+}
+
 void CleanerItem::addSuburl(const Url& u) { suburls.push_back(std::make_shared<FileUrl>(u)); }
 
 std::string CleanerItem::lastChangedText(std::int64_t now) const {

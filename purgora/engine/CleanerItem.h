@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fundora/FileUrl.h"
+#include "fundora/fs/DeletableCheck.h"
 #include "purgora/engine/CleanerDetail.h"
 
 namespace purgora {
@@ -78,6 +79,9 @@ public:
     // Contents/Info.plist, see Path::isApplicationBundle), or when the file system would
     // refuse; true otherwise.
     bool isDeletable() const;
+    // The same answer for one row of many: `check` asks each folder once, and the
+    // identity `url` carries from its measurement stands for the item being there.
+    bool isDeletable(fundora::fs::DeletableCheck& check) const;
     void addSuburl(const Url& url);
     // "last changed 14 months ago" relative to `now` (seconds since 1970); "" when
     // lastModified is unknown.

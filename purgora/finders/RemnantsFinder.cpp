@@ -187,8 +187,14 @@ void RemnantsFinder::search() {
 
 RemnantsFinder::Kind RemnantsFinder::kindOf(const CleanerItem& item) {
     if (!item.url) return Kind::cache;
-    return item.url->url.deletingLastPathComponent().path == Directory::path(Directory::containers) ? Kind::container
-                                                                                                     : Kind::cache;
+    // The containers folder's spelling is looked up once per home, not once per row.
+    thread_local std::string home, containers;
+    const std::string currentHome = Directory::path(Directory::user);
+    if (containers.empty() || home != currentHome) {
+        containers = Directory::path(Directory::containers);
+        home = currentHome;
+    }
+    return item.url->url.deletingLastPathComponent().path == containers ? Kind::container : Kind::cache;
 }
 
 }  // namespace purgora

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/SizingPool.h"
 #include "fundora/fs/TreeWalk.h"
+#include "fundora/platform/UsableCpus.h"
 #include "support/ChildProcess.h"
 #include "support/MacVolume.h"
 
@@ -440,4 +444,39 @@ TEST(FolderSize, ALargeFolderHandsItsEntriesOverReadByRead) {
     std::sort(all.begin(), all.end());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(all, files);
+}
+
+// Other processes taking the CPUs are no wait on the disk: a warm scan of many small
+// items beside busy processes starts no thread beyond the CPUs it may use. The items are
+// in memory (tmpfs), where nothing waits on a disk.
+TEST(FolderSize, BusyCpusElsewhereDoNotGrowTheWarmPool) {
+    char pattern[] = "/dev/shm/relikto-pool-XXXXXX";
+    if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+    const std::string root = pattern;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i) {
+        paths.push_back(root + "/org.removed.tool" + std::to_string(i));
+        testsupport::writeFile(paths.back() + "/f", "x");
+    }
+    fundora::fs::measureInPool(paths, {}, {});  // warm
+    const unsigned usable = fundora::platform::usableCpus();
+    std::vector<pid_t> hogs;
+    for (unsigned i = 0; i < 2 * usable; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            for (volatile unsigned long spin = 0;; spin = spin + 1) {
+            }
+        hogs.push_back(pid);
+    }
+    for (int round = 0; round < 3; ++round) {
+        fundora::fs::PoolReport report;
+        const auto stats = fundora::fs::measureInPool(paths, {}, {}, &report);
+        EXPECT_EQ(stats.front().size, 1u);
+        EXPECT_LE(report.threadsStarted, usable - 1) << "round " << round;
+    }
+    for (pid_t pid : hogs) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::filesystem::remove_all(root);
 }
