@@ -360,7 +360,7 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     testsupport::makeFolders(v.container("com.gone.beta"));
     for (const char* name : {"com.gone.Alpha", "com.gone.beta", "com.gone.delta"})
         model.toggleSelection(*rowNamed(model, name));
-    QSignalSpy failuresChanged(&model, &MainModel::cleaningFailuresChanged);
+    QSignalSpy failuresChanged(&model, &MainModel::failuresChanged);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
 
