@@ -62,12 +62,14 @@ void PlaceModel::markStale() {
 void PlaceModel::dismissCleaningFailures() {
     if (failures_->count() == 0) return;
     failures_->setRows({});
+    if (stopped_ == Stopped::cleaning) setStopped(Stopped::none, {});
     failuresDismissed();
 }
 
 void PlaceModel::setFailureRows(std::vector<FailureListModel::Row> rows) { failures_->setRows(std::move(rows)); }
 
-void PlaceModel::setStoppedText(const QString& text) {
+void PlaceModel::setStopped(Stopped kind, const QString& text) {
+    stopped_ = kind;
     if (text == stoppedText_) return;
     stoppedText_ = text;
     emit stoppedTextChanged();
@@ -82,7 +84,7 @@ void PlaceModel::setProgress(double fraction) {
 
 void PlaceModel::searchBegan() {
     stale_ = false;
-    setStoppedText({});
+    if (stopped_ == Stopped::search) setStopped(Stopped::none, {});
     setProgress(0);
     setFlag(isSearching_, true, &PlaceModel::isSearchingChanged);
 }
@@ -93,7 +95,7 @@ void PlaceModel::searchDone() {
     setFlag(isSearching_, false, &PlaceModel::isSearchingChanged);
     setFlag(hasSearched_, true, &PlaceModel::hasSearchedChanged);
     // A search stopped early has listed only part of what there is.
-    setStoppedText(stopped ? QString::fromStdString(L(StringTable::app, "SEARCH_STOPPED")) : QString());
+    if (stopped) setStopped(Stopped::search, QString::fromStdString(L(StringTable::app, "SEARCH_STOPPED")));
 }
 
 void PlaceModel::setCleaningTotal(int total) {
@@ -103,7 +105,7 @@ void PlaceModel::setCleaningTotal(int total) {
 }
 
 void PlaceModel::cleaningBegan() {
-    setStoppedText({});
+    setStopped(Stopped::none, {});
     setProgress(0);
     setFlag(isCleaning_, true, &PlaceModel::isCleaningChanged);
 }
@@ -131,9 +133,9 @@ void PlaceModel::cleaningDone(std::vector<FailureListModel::Row> failures) {
         emit fileChanged();
     }
     if (!failures.empty() || failures_->count() > 0) failures_->setRows(std::move(failures));
-    setStoppedText(stopped ? QString::fromStdString(
-                                 fundora::platform::format(L(StringTable::app, "CLEANING_STOPPED"), {notReached}))
-                           : QString());
+    if (stopped)
+        setStopped(Stopped::cleaning, QString::fromStdString(fundora::platform::format(
+                                          L(StringTable::app, "CLEANING_STOPPED"), {notReached})));
 }
 
 }  // namespace relikto

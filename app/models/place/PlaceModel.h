@@ -50,7 +50,9 @@ class PlaceModel : public QObject {
     Q_PROPERTY(int cleaningDone READ cleaningDone NOTIFY cleaningCountChanged)
     // Stop was asked for and the run has not ended yet.
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY stoppingChanged)
-    // What the last run, stopped early, did and did not do; "" when it ran to its end.
+    // What the last run, stopped early, did and did not do. A stopped search's note lasts
+    // until the next search; a stopped cleaning run's, as its failures do, until the next
+    // cleaning run or their dismissal (the search that follows the run keeps it). "" else.
     Q_PROPERTY(QString stoppedText READ stoppedText NOTIFY stoppedTextChanged)
     Q_PROPERTY(relikto::FailureListModel* failures READ failures CONSTANT)
     // The failures as the failure card reads them: one {path, reason, remaining} map each.
@@ -128,7 +130,8 @@ protected:
 
 private:
     void setFlag(bool& field, bool value, void (PlaceModel::*changed)());
-    void setStoppedText(const QString& text);
+    enum class Stopped { none, search, cleaning };
+    void setStopped(Stopped kind, const QString& text);
 
     bool isSearching_ = false;
     bool isCleaning_ = false;
@@ -139,6 +142,7 @@ private:
     int cleaningTotal_ = 0;
     int cleaningDone_ = 0;
     QString stoppedText_;
+    Stopped stopped_ = Stopped::none;
     QString readOnlyReason_;
     std::unique_ptr<FailureListModel> failures_;
 };
