@@ -237,8 +237,9 @@ void DiskCleaner::clean() {
         std::erase_if(items, [&](const auto& item) { return drop.count(item.get()) > 0; });
         if (items.empty()) emptied.insert(category.get());
     }
-    // Stopped: what the run did not reach stays, and says so.
-    stopped_ = stop_.stop_requested();
+    // Stopped before its end: what the run did not reach stays, and says so. A stop that
+    // came after the last item stopped nothing.
+    stopped_ = stop_.stop_requested() && reached.size() < itemCount;
     if (stopped_) recordUnstarted(categories_, failures_, kCleaningStopped, reached);
     // A category left without findings leaves the list until the next search; the
     // category itself, not another one that has the same name.

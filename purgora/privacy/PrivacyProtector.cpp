@@ -232,8 +232,9 @@ void PrivacyProtector::clean() {
         });
         if (result->items.empty()) emptied.push_back(result);
     }
-    // Stopped: what the run did not reach stays, and says so.
-    stopped_ = stop_.stop_requested();
+    // Stopped before its end: what the run did not reach stays, and says so. A stop that
+    // came after the last item stopped nothing.
+    stopped_ = stop_.stop_requested() && reached.size() < itemCount;
     if (stopped_) recordUnstarted(categories_, failures_, kCleaningStopped, reached);
     // A category left without findings leaves the list until the next search.
     for (const auto& result : emptied) {

@@ -133,7 +133,8 @@ void PlaceModel::cleaningDone(std::vector<FailureListModel::Row> failures) {
         emit fileChanged();
     }
     if (!failures.empty() || failures_->count() > 0) failures_->setRows(std::move(failures));
-    if (stopped)
+    // Stopped with nothing ticked left unreached: the run did all it was asked.
+    if (stopped && notReached > 0)
         setStopped(Stopped::cleaning, QString::fromStdString(fundora::platform::format(
                                           L(StringTable::app, "CLEANING_STOPPED"), {notReached})));
 }
