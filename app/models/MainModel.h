@@ -171,9 +171,6 @@ signals:
     // The rows of a search are in place (after sorting).
     void searchFinished();
     void cleaningFinished();
-    // This place changed what other places list: a deletion ended, something was kept
-    // or no longer kept, a run was undone.
-    void changedOtherPlaces();
 
 protected:
     bool engineBusy() const override;

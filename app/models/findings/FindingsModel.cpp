@@ -157,6 +157,7 @@ void FindingsModel::cleaningStarted() {
 void FindingsModel::cleaningEnded() {
     cleaningDone(FailureListModel::rowsOf(engineFailures()));
     emit cleaningFinished();
+    emit changedOtherPlaces();
     startSearch();
 }
 

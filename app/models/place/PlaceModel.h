@@ -16,7 +16,8 @@
 // - Failures: the last cleaning run's, in `failures` (one list model for every place)
 //   and as a list of maps for the failure card, until dismissed or the next run.
 // - Stale: markStale() (another place changed the disk) makes a place that has searched
-//   search again at once, after the run under way; until then nothing is deleted.
+//   search again at once, after the run under way; until then nothing is deleted. A
+//   place says it changed the disk with changedOtherPlaces().
 // - readOnlyReason: why nothing can be deleted where the place looks (the volume gone,
 //   a read-only mount); "" when it can. Taken at construction and after every search.
 //
@@ -101,6 +102,9 @@ signals:
     void stoppedTextChanged();
     void failuresChanged();
     void readOnlyReasonChanged();
+    // This place changed what other places list (a deletion ended; the leftovers also:
+    // something kept or no longer kept, a run undone): they are out of date now.
+    void changedOtherPlaces();
 
 protected:
     // --- what the subclass provides ---
