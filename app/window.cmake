@@ -13,7 +13,7 @@ set(RELIKTO_QML
   qml/StartChoice.qml qml/StartChoiceOption.qml
   qml/places/PlacesSidebar.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
   qml/places/FindingRow.qml qml/places/SeverityBadge.qml qml/places/PlaceProgressView.qml
-  qml/places/ConfirmDialog.qml
+  qml/places/ConfirmDialog.qml qml/places/StopButton.qml qml/places/StoppedNote.qml
 )
 # The interface kit: one folder, one component per file.
 set(RELIKTO_KIT

@@ -46,6 +46,7 @@ public:
     void didStartSearch() override { model_.didStartSearch(); }
     void didFinishSearch() override { model_.didFinishSearch(); }
     void willRemoveItem(const fundora::Url& url) override { model_.willRemoveItem(url); }
+    void didUpdateProgress(float fraction) override { model_.setProgress(static_cast<double>(fraction)); }
     void didStartCleaning() override { model_.didStartCleaning(); }
     void didFinishCleaning() override { model_.didFinishCleaning(); }
     void fullDiskAccessObserverDidChange(fundora::FullDiskAccessObserver&, fundora::FullDiskAuthStatus) override {
@@ -57,7 +58,7 @@ private:
 };
 
 MainModel::MainModel(QObject* parent)
-    : QObject(parent),
+    : PlaceModel(parent),
       remnantsFinder_(purgora::remnantsFinderForContext()),
       permissions_(std::make_unique<PermissionsModel>()),
       results_(std::make_unique<ResultListModel>()),
@@ -73,7 +74,6 @@ MainModel::MainModel(QObject* parent)
     connect(permissions_.get(), &PermissionsModel::hasFullDiskAccessChanged, this, [this] {
         if (!isAuthenticated_) checkAuthentication();
     });
-    refreshReadOnlyReason();
     checkAuthentication();
     if (fundora::needsFolderGrants() && isSonomaOrLater() && !permissions_->hasFullDiskAccess()) {
         fullDiskObserver_ = std::make_shared<fundora::FullDiskAccessObserver>();
@@ -90,11 +90,6 @@ MainModel::~MainModel() {
 
 bool MainModel::isSonomaOrLater() const { return fundora::platform::current()->macVersion.major >= 14; }
 
-// Shown on the cleaning screen: where the item is on the Mac volume.
-QString MainModel::file() const {
-    return file_ ? QString::fromStdString(fundora::platform::current()->volumePath(file_->path)) : QString();
-}
-
 void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
     if (field == value) return;
     field = value;
@@ -103,16 +98,9 @@ void MainModel::setFlag(bool& field, bool value, void (MainModel::*changed)()) {
 
 bool MainModel::engineBusy() const { return cleaner_->isRunning(); }
 
-void MainModel::refreshReadOnlyReason() {
-    // A volume gone from its folder is worse than read-only: nothing there is the volume.
-    auto reason = fundora::volumes::volumeGone();
-    if (reason) reason = "Nothing can be deleted: " + *reason;
-    else reason = fundora::fs::readOnlyReason();
-    const QString text = reason ? QString::fromStdString(*reason) : QString();
-    if (text == readOnlyReason_) return;
-    readOnlyReason_ = text;
-    emit readOnlyReasonChanged();
-}
+void MainModel::engineStop() { cleaner_->stop(); }
+
+bool MainModel::engineStopped() const { return cleaner_->lastRunStopped(); }
 
 void MainModel::refreshUnreadableApplications() {
     // Only the Mac catalogue reads bundles; another source's finder has none to report.
@@ -176,19 +164,13 @@ void MainModel::checkAuthentication() {
 
 void MainModel::startSearch() { cleaner_->startSearch(); }
 
-void MainModel::markStale() {
-    if (!isAuthenticated_) return;  // nothing listed yet: the first search is fresh
-    stale_ = true;
-    if (!engineBusy()) cleaner_->startSearch();
-}
-
 void MainModel::startCleaning() {
     // Nothing can go on a read-only mount; the window says so instead of offering Delete.
-    if (!readOnlyReason_.isEmpty()) return;
+    if (!readOnlyReason().isEmpty()) return;
     // Rows another place made out of date are never deleted: they are being searched again.
     if (stale_) return;
     if (!engineBusy() && !cleaner_->categories().empty())
-        cleaningTotal_ = static_cast<int>(cleaner_->categories().front()->result()->selectedCount());
+        setCleaningTotal(static_cast<int>(cleaner_->categories().front()->result()->selectedCount()));
     // What the previous run moved can be undone until this one starts.
     if (!engineBusy()) {
         undo_->runStarted();
@@ -264,12 +246,11 @@ void MainModel::reveal(ResultModel* row) const {
 // --- search ---------------------------------------------------------------------
 
 void MainModel::didStartSearch() {
-    stale_ = false;
     results_->setRows({});
     allResults_.clear();
     selectedAll_ = false;
     updateCautionedLeftUnticked();
-    setFlag(isSearching_, true, &MainModel::isSearchingChanged);
+    searchBegan();
 }
 
 void MainModel::didFinishSearch() {
@@ -300,7 +281,7 @@ void MainModel::didFinishSearch() {
     filter(filterText_);
     updateSelection();
     keep_->searchFinished(remnantsFinder_->result()->kept);
-    setFlag(isSearching_, false, &MainModel::isSearchingChanged);
+    searchDone();
     emit searchFinished();
     // Marked out of date while this search ran: it may have read before the change.
     if (stale_) cleaner_->startSearch();
@@ -423,22 +404,11 @@ QString MainModel::cautionedLeftUntickedText() const {
 
 // --- cleaning ---------------------------------------------------------------------
 
-void MainModel::didStartCleaning() { setFlag(isCleaning_, true, &MainModel::isCleaningChanged); }
+void MainModel::didStartCleaning() { cleaningBegan(); }
 
-void MainModel::willRemoveItem(const fundora::Url& url) {
-    file_ = url;
-    ++cleaningDone_;
-    emit fileChanged();
-}
+void MainModel::willRemoveItem(const fundora::Url& url) { removing(url); }
 
 void MainModel::didFinishCleaning() {
-    setFlag(isCleaning_, false, &MainModel::isCleaningChanged);
-    const bool counted = cleaningTotal_ != 0 || cleaningDone_ != 0;
-    cleaningTotal_ = cleaningDone_ = 0;
-    if (file_ || counted) {
-        file_.reset();
-        emit fileChanged();
-    }
     // This run's failures replace the last run's; they are measured after the rescan.
     std::vector<LeftBehind> left;
     const QString recent =
@@ -450,10 +420,8 @@ void MainModel::didFinishCleaning() {
                 wasRecent = row->caution().contains(recent);
         left.push_back({failure.url, volumeText(failure.reason), std::nullopt, wasRecent});
     }
-    if (!left.empty() || !leftBehind_.empty()) {
-        leftBehind_ = std::move(left);
-        emit cleaningFailuresChanged();
-    }
+    leftBehind_ = std::move(left);
+    cleaningDone(failureRows());
     undo_->runFinished(cleaner_->trash() ? cleaner_->lastTrashed() : std::vector<fundora::trash::TrashedItem>{});
     emit cleaningFinished();
     emit changedOtherPlaces();
@@ -507,32 +475,26 @@ void MainModel::markLeftBehind() {
         }
         if (!left.remaining) left.remaining = found ? found->size() : fundora::Path::itemSize(left.url);
     }
-    emit cleaningFailuresChanged();
+    setFailureRows(failureRows());
 }
 
-QVariantList MainModel::cleaningFailures() const {
-    QVariantList out;
+std::vector<FailureListModel::Row> MainModel::failureRows() const {
+    std::vector<FailureListModel::Row> rows;
     auto context = fundora::platform::current();
-    for (const auto& left : leftBehind_) {
-        QVariantMap entry;
-        entry[QStringLiteral("path")] = QString::fromStdString(context->volumePath(left.url.path));
-        entry[QStringLiteral("reason")] = left.reason;
-        entry[QStringLiteral("remaining")] =
-            left.remaining ? QString::fromStdString(fundora::platform::format(
-                                 fundora::platform::L(fundora::platform::StringTable::app, "CLEANING_FAILURE_LEFT"),
-                                 {fundora::IO::sizeString(*left.remaining)}))
-                           : QString();
-        out.append(entry);
-    }
-    return out;
+    for (const auto& left : leftBehind_)
+        rows.push_back({QString::fromStdString(context->volumePath(left.url.path)), left.reason,
+                        left.remaining ? QString::fromStdString(fundora::platform::format(
+                                             fundora::platform::L(fundora::platform::StringTable::app,
+                                                                  "CLEANING_FAILURE_LEFT"),
+                                             {fundora::IO::sizeString(*left.remaining)}))
+                                       : QString()});
+    return rows;
 }
 
-void MainModel::dismissCleaningFailures() {
-    if (leftBehind_.empty()) return;
+void MainModel::failuresDismissed() {
     leftBehind_.clear();
     for (const auto& row : allResults_) row->setFailure(QString());
     results_->allFailuresChanged();
-    emit cleaningFailuresChanged();
 }
 
 void MainModel::fullDiskAccessChanged() {

@@ -1,6 +1,8 @@
 #pragma once
 // The application's one model: decides when scanning may begin, runs the remnants
-// search and the cleaning on the engine, and keeps the rows of the last search.
+// search and the cleaning on the engine, and keeps the rows of the last search. What
+// every place is (runs, progress, stop, stale, failures, the read-only reason) is
+// PlaceModel's; this is the leftovers place and what it adds.
 //
 // - Construction: a remnants finder, the permissions (grants restored, Full Disk
 //   Access probed once), an engine with the finder as its only category and this
@@ -46,6 +48,7 @@
 #include "app/models/KeepModel.h"
 #include "app/models/SortBy.h"
 #include "app/models/UndoModel.h"
+#include "app/models/place/PlaceModel.h"
 #include "fundora/Url.h"
 
 namespace fundora {
@@ -58,24 +61,16 @@ class IDiskCleanerCategory;
 
 namespace relikto {
 
-class MainModel : public QObject {
+class MainModel : public PlaceModel {
     Q_OBJECT
     Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
     Q_PROPERTY(QStringList kinds READ kinds NOTIFY kindsChanged)
     Q_PROPERTY(QString kindFilter READ kindFilter NOTIFY kindsChanged)
-    Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY isCleaningChanged)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
     // The visible rows, as a list model (the object is constant, its rows change).
     Q_PROPERTY(relikto::ResultListModel* results READ results CONSTANT)
     Q_PROPERTY(QString selectionInfo READ selectionInfo NOTIFY selectionInfoChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
-    // Where the item being deleted right now is on the Mac volume; "" when none.
-    Q_PROPERTY(QString file READ file NOTIFY fileChanged)
-    // While cleaning: how many items the run deletes and how many of them it has begun
-    // (the one named by `file` included); both 0 outside a run started here.
-    Q_PROPERTY(int cleaningTotal READ cleaningTotal NOTIFY fileChanged)
-    Q_PROPERTY(int cleaningDone READ cleaningDone NOTIFY fileChanged)
     // The icon of the engine's first category as an image URL; "" when it has none.
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
@@ -83,15 +78,8 @@ class MainModel : public QObject {
     // text saying so ("" when none).
     Q_PROPERTY(int cautionedLeftUnticked READ cautionedLeftUnticked NOTIFY cautionedLeftUntickedChanged)
     Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText NOTIFY cautionedLeftUntickedChanged)
-    // What the last cleaning run left: [{"path", "reason", "remaining"}], paths on the
-    // Mac volume, remaining a size text ("" until measured). Empty once dismissed.
-    Q_PROPERTY(QVariantList cleaningFailures READ cleaningFailures NOTIFY cleaningFailuresChanged)
-    Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY cleaningFailuresChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
-    // Why nothing can be deleted where the scan looks (the mount is read-only); "" when
-    // deletion is possible. Taken at construction and after every search.
-    Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
     // After a search: how many applications could not be read (their data may be among
     // the rows) and where they are, one volume path a line (shown on request and to a
     // screen reader); empty when all could be read.
@@ -115,20 +103,13 @@ public:
     const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
 
     bool isFiltering() const { return isFiltering_; }
-    bool isSearching() const { return isSearching_; }
-    bool isCleaning() const { return isCleaning_; }
     bool isAuthenticated() const { return isAuthenticated_; }
     ResultListModel* results() const { return results_.get(); }
     const QString& selectionInfo() const { return selectionInfo_; }
     bool hasSelection() const { return hasSelection_; }
-    QString file() const;
-    int cleaningTotal() const { return cleaningTotal_; }
-    int cleaningDone() const { return cleaningDone_; }
-    const std::optional<fundora::Url>& fileUrl() const { return file_; }
     const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
-    const QString& readOnlyReason() const { return readOnlyReason_; }
     const QString& unreadableApplicationsNote() const { return unreadableApplicationsNote_; }
     const QString& unreadableApplicationsPaths() const { return unreadableApplicationsPaths_; }
     SortBy sortOrder() const { return sortBy_; }
@@ -148,9 +129,6 @@ public:
         bool wasRecent = false;
     };
     const std::vector<LeftBehind>& leftBehind() const { return leftBehind_; }
-    QVariantList cleaningFailures() const;
-    bool hasCleaningFailures() const { return !leftBehind_.empty(); }
-    Q_INVOKABLE void dismissCleaningFailures();
 
     Q_INVOKABLE void checkAuthentication();
     Q_INVOKABLE void filter(const QString& text);
@@ -169,9 +147,8 @@ public:
     // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
     // Another place changed the disk: the rows may be out of date. They are searched
     // again at once (after the run under way, if any); until then nothing is deleted.
-    void markStale();
-    bool isStale() const { return stale_; }
-    Q_INVOKABLE void startSearch();
+    bool hasListed() const override { return isAuthenticated_; }
+    Q_INVOKABLE void startSearch() override;
     Q_INVOKABLE void startCleaning();
     // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for
     // every selected item of the category (what startCleaning() deletes); "" while a run
@@ -193,24 +170,22 @@ public:
 
 signals:
     void isFilteringChanged();
-    void isSearchingChanged();
     void kindsChanged();
-    void isCleaningChanged();
     void isAuthenticatedChanged();
     void selectionInfoChanged();
     void hasSelectionChanged();
-    void fileChanged();
     void categoryIconChanged();
-    void readOnlyReasonChanged();
     void unreadableApplicationsChanged();
     void cautionedLeftUntickedChanged();
-    void cleaningFailuresChanged();
     // The rows of a search are in place (after sorting).
     void searchFinished();
     void cleaningFinished();
-    // This place changed what other places list: a deletion ended, something was kept
-    // or no longer kept, a run was undone.
-    void changedOtherPlaces();
+
+protected:
+    bool engineBusy() const override;
+    void engineStop() override;
+    bool engineStopped() const override;
+    void failuresDismissed() override;
 
 private:
     class Delegates;
@@ -226,9 +201,9 @@ private:
     void setFlag(bool& field, bool value, void (MainModel::*changed)());
     void showRows(std::vector<ResultModel*> rows);
     void sortRows(std::vector<ResultModel*>& rows) const;
-    bool engineBusy() const;
-    void refreshReadOnlyReason();
     void refreshUnreadableApplications();
+    // The failure card's rows: what was left behind, measured once the rescan has.
+    std::vector<FailureListModel::Row> failureRows() const;
     void updateCautionedLeftUnticked();
     void markLeftBehind();
     void forgetOwnChanges(const std::vector<std::shared_ptr<purgora::CleanerItem>>& items) const;
@@ -239,19 +214,13 @@ private:
     std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
     std::shared_ptr<purgora::DiskCleaner> cleaner_;
     bool isFiltering_ = false;
-    bool isSearching_ = false;
-    bool isCleaning_ = false;
     std::unique_ptr<PermissionsModel> permissions_;
     bool isAuthenticated_ = false;
     std::unique_ptr<ResultListModel> results_;
     QString selectionInfo_;
     bool hasSelection_ = false;
-    std::optional<fundora::Url> file_;
-    QString readOnlyReason_;
     QString unreadableApplicationsNote_;
     QString unreadableApplicationsPaths_;
-    int cleaningTotal_ = 0;
-    int cleaningDone_ = 0;
     QString categoryIcon_;
     SortBy sortBy_ = SortBy::size;
     QString filterText_;
@@ -260,7 +229,6 @@ private:
     bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
     int cautionedLeftUnticked_ = 0;
     std::vector<LeftBehind> leftBehind_;
-    bool stale_ = false;
     std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
     std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
     std::shared_ptr<Delegates> delegates_;

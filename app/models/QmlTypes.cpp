@@ -23,6 +23,7 @@ void registerModelTypes() {
     qmlRegisterUncreatableType<ResultListModel>(uri, 1, 0, "ResultListModel", reason);
     qmlRegisterUncreatableType<FolderChooserBridge>(uri, 1, 0, "FolderChooserBridge", reason);
     qmlRegisterUncreatableType<AppStrings>(uri, 1, 0, "AppStrings", reason);
+    qmlRegisterUncreatableType<PlaceModel>(uri, 1, 0, "PlaceModel", reason);
     qmlRegisterUncreatableType<FindingsModel>(uri, 1, 0, "FindingsModel", reason);
     qmlRegisterUncreatableType<CleanupModel>(uri, 1, 0, "CleanupModel", reason);
     qmlRegisterUncreatableType<PrivacyModel>(uri, 1, 0, "PrivacyModel", reason);

@@ -12,6 +12,8 @@ Column {
     property int total: 0
     // "CLEANING", or "MOVING_TO_TRASH" for a run that moves to the Trash.
     property string title: strings.text("CLEANING")
+    // The place whose cleaning run this is (its Stop).
+    property var place
     spacing: 16
     padding: 20
     // The width it may take: its parent's.
@@ -50,5 +52,10 @@ Column {
         text: view.file
         font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
+    }
+    StopButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        place: view.place
+        description: strings.text("STOP_CLEANING_DESCRIPTION")
     }
 }

@@ -182,6 +182,7 @@ Rectangle {
             SearchingView {
                 anchors.centerIn: parent
                 icon: mainModel.categoryIcon
+                place: mainModel
             }
         }
     }
@@ -194,6 +195,7 @@ Rectangle {
                 done: mainModel.cleaningDone
                 total: mainModel.cleaningTotal
                 title: mainModel.cleaningTitle
+                place: mainModel
             }
         }
     }

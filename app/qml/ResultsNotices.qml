@@ -11,6 +11,11 @@ ColumnLayout {
     property bool pathsShown: false
     spacing: 6
 
+    StoppedNote {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        place: notices.viewModel
+    }
     Text {
         objectName: "readOnlyNotice"
         visible: notices.viewModel.readOnlyReason !== ""

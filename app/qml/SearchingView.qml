@@ -8,6 +8,8 @@ Column {
     id: view
     objectName: "searchingView"
     property string icon: ""
+    // The place whose search this is (its Stop).
+    property var place
     // The width it may take: its parent's.
     readonly property real room: parent ? parent.width : 384
     spacing: 16
@@ -63,5 +65,10 @@ Column {
             font.pixelSize: VsType.px(12)
             color: VsColors.secondaryText
         }
+    }
+    StopButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        place: view.place
+        description: strings.text("STOP_SEARCH_DESCRIPTION")
     }
 }

@@ -41,6 +41,7 @@
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
+#include "purgora/engine/DiskCleaner.h"
 #include "fundora/Directory.h"
 #include "fundora/access/Permissions.h"
 #include "fundora/platform/ProcessContext.h"
@@ -189,12 +190,31 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     model.setAllSelected(true);
     WindowDriver::waitFor([] { return false; }, 400);
     screens.shoot(driver, QStringLiteral("select-all"));
-    // Every row ticked; the first folder replaced after the scan is left in place, and
-    // the run names it afterwards.
     auto tickEverything = [&] {
         for (const auto& row : model.allResults())
             if (!row->isSelected()) model.toggleSelection(*row);
     };
+    tickEverything();
+    // Every row ticked, stopped after the first entry: the worker asks the window's Stop through the main
+    // thread from its progress clock, so the run ends exactly there.
+    bool stopAsked = false;
+    const auto realClock = model.cleaner()->clock;
+    model.cleaner()->clock = [&model, &stopAsked] {
+        if (!stopAsked) {
+            stopAsked = true;
+            QMetaObject::invokeMethod(&model, [&model] { model.stop(); }, Qt::BlockingQueuedConnection);
+        }
+        return 0.0;
+    };
+    int before = searches;
+    model.startCleaning();
+    if (!WindowDriver::waitFor([&] { return searches > before && !model.isSearching() && !model.isCleaning(); }))
+        return screens.fail("the stopped cleaning run did not finish");
+    model.cleaner()->clock = realClock;
+    screens.shoot(driver, QStringLiteral("cleaning-stopped"));
+    model.dismissCleaningFailures();
+    // Every row ticked; the first folder replaced after the scan is left in place, and
+    // the run names it afterwards.
     tickEverything();
     const QString replaced = QString::fromStdString(model.results()->rows().front()->item()->url->url.path);
     QDir home(replaced);  // <home>/Library/Containers/<name>: the original waits hidden in the home
@@ -202,7 +222,7 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     const QString kept = home.filePath(QStringLiteral(".replaced-") + QFileInfo(replaced).fileName());
     QDir().rename(replaced, kept);
     QDir().mkpath(replaced + QStringLiteral("/Data"));
-    int before = searches;
+    before = searches;
     model.startCleaning();
     if (!WindowDriver::waitFor([&] { return searches > before && !model.isSearching() && !model.isCleaning(); }))
         return screens.fail("the cleaning run did not finish");
@@ -279,6 +299,17 @@ void placeScreens(Screens& screens, const Chooser& chooser) {
     tickSection(cleanup, QStringLiteral("tv"), true);
     if (!searchAfter(cleanup, [&] { cleanup.startCleaning(); })) return screens.fail("the cleanup run did not finish");
     screens.shoot(driver, QStringLiteral("cleanup-failure"));
+
+    // A search stopped as its first category is announced: what it found so far, and a
+    // note saying it is only part.
+    cleanup.dismissFailures();
+    auto stopper = QObject::connect(&cleanup, &relikto::FindingsModel::currentCategoryChanged, [&] {
+        if (!cleanup.currentCategory().isEmpty()) cleanup.stop();
+    });
+    const bool stoppedSearch = searchAfter(cleanup, [&] { cleanup.startSearch(); });
+    QObject::disconnect(stopper);
+    if (!stoppedSearch) return screens.fail("the stopped cleanup search did not finish");
+    screens.shoot(driver, QStringLiteral("cleanup-search-stopped"));
 
     if (!searchAfter(privacy, [&] { app->places().setCurrent(relikto::PlacesModel::Privacy); }))
         return screens.fail("the privacy search did not finish");

@@ -20,7 +20,8 @@ struct Placement {
     ItemIdentity identity;       // from the same call (see ItemIdentity.h)
 };
 
-// What statx must be asked for a placement (basic status and the mount identity).
+// What statx must be asked for a placement (basic status, birth time for the identity,
+// and the mount identity).
 constexpr unsigned kPlacementMask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
 // From what statx answered for kPlacementMask (or more): no system call of its own.
 Placement placementFrom(const struct statx& sx);

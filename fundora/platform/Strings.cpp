@@ -335,6 +335,13 @@ const Table& english(StringTable table) {
         {"CONFIRM_DELETE", "Delete"},
         // "SELECT_ALL" leaves the rows with a caution to the person.
         {"CAUTIONED_LEFT_UNTICKED", "%d with a caution left unticked"},
+        // Stop, on every place's searching and cleaning screen.
+        {"STOP", "Stop"},
+        {"STOP_SEARCH_DESCRIPTION", "Ends the search and shows what was found so far"},
+        {"STOP_CLEANING_DESCRIPTION", "Ends the cleaning after the entry being deleted; the rest is left in place"},
+        {"STOPPING", "Stopping…"},
+        {"SEARCH_STOPPED", "The search was stopped: only what it found until then is listed. Search again to see everything."},
+        {"CLEANING_STOPPED", "The cleaning was stopped: %d not reached, left in place (listed below)."},
         {"TRACE_UNREADABLE", "Could not read %@: %@"},
         {"UNREADABLE_APPLICATION", "%d application could not be read: its data may be listed"},
         {"UNREADABLE_APPLICATIONS", "%d applications could not be read: their data may be listed"},

@@ -92,7 +92,13 @@ bool DiskCleaner::begin() {
     if (flags_->running.exchange(true)) return false;
     // The previous run's last event has been delivered: its thread has nothing left to do.
     if (worker_.joinable()) worker_.join();
+    stop_ = std::stop_source();
+    stopped_ = false;
     return true;
+}
+
+void DiskCleaner::stop() {
+    if (isRunning()) stop_.request_stop();
 }
 
 
@@ -159,6 +165,7 @@ void DiskCleaner::search() {
             d.didUpdateProgress(progress);
         });
     }
+    stopped_ = stop_.stop_requested();
     finish([](DiskCleanerDelegate& d) { d.didFinishSearch(); });
 }
 
@@ -194,12 +201,14 @@ void DiskCleaner::clean() {
     std::size_t k = 0;
 
     std::set<const IDiskCleanerCategory*> emptied;
+    std::set<const CleanerItem*> reached;
     for (const auto& category : categories_) {
         if (stop_.stop_requested()) break;
         auto& items = category->result()->items;
         std::set<const CleanerItem*> drop;
         for (const auto& item : items) {
             if (stop_.stop_requested()) break;
+            reached.insert(item.get());
             if (item->selected) {
                 bool urlGone = true;
                 if (item->url) urlGone = remove(item->url->url, &item->url->identity, item->url->size, wall);
@@ -228,6 +237,10 @@ void DiskCleaner::clean() {
         std::erase_if(items, [&](const auto& item) { return drop.count(item.get()) > 0; });
         if (items.empty()) emptied.insert(category.get());
     }
+    // Stopped before its end: what the run did not reach stays, and says so. A stop that
+    // came after the last item stopped nothing.
+    stopped_ = stop_.stop_requested() && reached.size() < itemCount;
+    if (stopped_) recordUnstarted(categories_, failures_, kCleaningStopped, reached);
     // A category left without findings leaves the list until the next search; the
     // category itself, not another one that has the same name.
     std::erase_if(categories_, [&](const auto& c) { return emptied.count(c.get()) > 0; });
@@ -247,11 +260,14 @@ void DiskCleaner::cleanUrls(std::vector<fundora::Url> urls) {
     }
     const auto wall = fundora::protection::ProtectedItems::ofCurrentVolume();
     const float n = static_cast<float>(urls.size());
-    for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
+    std::size_t k = 1;
+    for (; k <= urls.size() && !stop_.stop_requested(); ++k) {
         remove(urls[k - 1], nullptr, 0, wall);  // the answer does not matter here: results are left alone
         const float progress = static_cast<float>(k) / n;
         notify([progress](DiskCleanerDelegate& d) { d.didUpdateProgress(progress); });
     }
+    stopped_ = k <= urls.size();
+    for (; k <= urls.size(); ++k) failures_.push_back({urls[k - 1], kCleaningStopped});
     finish([](DiskCleanerDelegate& d) {
         d.didUpdateProgress(1.0f);
         d.didFinishCleaning();

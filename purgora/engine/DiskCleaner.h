@@ -16,6 +16,12 @@
 //   the finishing event. The worker thread is owned by the engine and joined when the
 //   engine is destroyed: the engine then asks the running category to stop (through its
 //   stop token, see IDiskCleanerCategory) and a cleaning run to stop at the next item.
+// - stop() asks the active run to end early, the same way: a search ends after (or, when
+//   the category listens to its stop token, inside) the category being searched, with
+//   what was found so far; a cleaning run ends before its next item, and every selected
+//   entry it did not reach is reported in lastCleaningFailures() with kCleaningStopped.
+//   lastRunStopped() says whether the last run was cut short so. Each run starts with a
+//   fresh request, so a stop never reaches the next run.
 // - When no worker thread can be started (process or thread limit), the run ends at
 //   once: a search with empty results, a cleaning run with nothing deleted and every
 //   selected entry reported in lastCleaningFailures(). Nothing throws.
@@ -77,6 +83,11 @@ public:
     // Deletes exactly these entries, whatever they are now; results are not changed.
     void startCleaning(const std::vector<fundora::Url>& urls) override;
     void resetResults() override;
+    // Asks the active run to end early (see the thread rules); nothing when none is.
+    void stop();
+    // Whether the last run ended early because stop() asked it to (read after the
+    // finishing event).
+    bool lastRunStopped() const { return stopped_; }
 
     // What the last cleaning run could not delete (read after didFinishCleaning).
     const std::vector<CleaningFailure>& lastCleaningFailures() const { return failures_; }
@@ -116,7 +127,8 @@ private:
     mutable std::mutex delegateMutex_;
     std::weak_ptr<DiskCleanerDelegate> delegate_;
     std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
-    std::stop_source stop_;
+    std::stop_source stop_;  // a fresh one for every run
+    bool stopped_ = false;   // written by the worker, read after the finishing event
     std::vector<CleaningFailure> failures_;
     std::optional<fundora::trash::TrashCan> trash_;
     std::vector<fundora::trash::TrashedItem> trashed_;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,15 +62,19 @@ std::optional<std::string> trashEntry(const fundora::Url& url, const fundora::fs
 
 // The reason given for every entry of a cleaning run whose worker could not start.
 inline constexpr const char* kCleaningNotStarted = "not deleted: the cleaning could not start";
+// The reason given for a selected entry a stopped cleaning run did not reach.
+inline constexpr const char* kCleaningStopped = "not deleted: the cleaning was stopped before it";
 
 // Records every selected entry of the categories as not deleted, for `reason` (by
-// default: the run could not start).
+// default: the run could not start); items in `reached` (those a run already worked on)
+// are left out.
 template <typename Categories>
 void recordUnstarted(const Categories& categories, std::vector<CleaningFailure>& failures,
-                     const std::string& reason = kCleaningNotStarted) {
+                     const std::string& reason = kCleaningNotStarted,
+                     const std::set<const CleanerItem*>& reached = {}) {
     for (const auto& category : categories)
         for (const auto& item : category->result()->items) {
-            if (!item->selected) continue;
+            if (!item->selected || reached.count(item.get()) > 0) continue;
             if (item->url) failures.push_back({item->url->url, reason});
             for (const auto& sub : item->suburls) failures.push_back({sub->url, reason});
         }

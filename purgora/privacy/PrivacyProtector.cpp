@@ -93,7 +93,13 @@ bool PrivacyProtector::begin() {
     if (flags_->running.exchange(true)) return false;
     // The previous run has posted its last event; wait for its thread to end.
     if (worker_.joinable()) worker_.join();
+    stop_ = std::stop_source();
+    stopped_ = false;
     return true;
+}
+
+void PrivacyProtector::stop() {
+    if (isRunning()) stop_.request_stop();
 }
 
 void PrivacyProtector::startSearch() {
@@ -140,6 +146,7 @@ void PrivacyProtector::search() {
         const float progress = static_cast<float>(k) / static_cast<float>(n);
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateSearchProgress(progress); });
     }
+    stopped_ = stop_.stop_requested();
     std::erase_if(categories_, [](const auto& c) { return c->result()->items.empty(); });
     std::stable_sort(categories_.begin(), categories_.end(), [](const auto& a, const auto& b) {
         return fundora::platform::Unicode::compare(a->result()->name(), b->result()->name()) < 0;
@@ -176,12 +183,14 @@ void PrivacyProtector::clean() {
     std::size_t k = 0;
 
     std::vector<std::shared_ptr<CleanerResult>> emptied;
+    std::set<const CleanerItem*> reached;
     for (const auto& category : categories_) {
         if (stop_.stop_requested()) break;
         auto result = category->result();
         std::vector<const CleanerItem*> drop;
         for (const auto& item : result->items) {
             if (stop_.stop_requested()) break;
+            reached.insert(item.get());
             if (item->selected && item->replacement && item->url) {
                 notify([url = item->url->url](PrivacyProtectorDelegate& d) { d.protectorWillRemoveItem(url); });
                 auto left = fundora::fs::replaceContents(item->url->url.path, *item->replacement, &item->url->identity);
@@ -223,6 +232,10 @@ void PrivacyProtector::clean() {
         });
         if (result->items.empty()) emptied.push_back(result);
     }
+    // Stopped before its end: what the run did not reach stays, and says so. A stop that
+    // came after the last item stopped nothing.
+    stopped_ = stop_.stop_requested() && reached.size() < itemCount;
+    if (stopped_) recordUnstarted(categories_, failures_, kCleaningStopped, reached);
     // A category left without findings leaves the list until the next search.
     for (const auto& result : emptied) {
         auto it = std::find_if(categories_.begin(), categories_.end(),
@@ -239,11 +252,14 @@ void PrivacyProtector::cleanUrls(std::vector<fundora::Url> urls) {
     const float n = static_cast<float>(urls.size());
     // Companions first here too, and a database whose companion stays is kept.
     std::stable_partition(urls.begin(), urls.end(), [](const fundora::Url& url) { return Database::isCompanion(url); });
-    for (std::size_t k = 1; k <= urls.size() && !stop_.stop_requested(); ++k) {
+    std::size_t k = 1;
+    for (; k <= urls.size() && !stop_.stop_requested(); ++k) {
         removeDatabase(urls[k - 1], nullptr);
         const float progress = static_cast<float>(k) / n;
         notify([progress](PrivacyProtectorDelegate& d) { d.protectorDidUpdateCleaningProgress(progress); });
     }
+    stopped_ = k <= urls.size();
+    for (; k <= urls.size(); ++k) failures_.push_back({urls[k - 1], kCleaningStopped});
     finishCleaning();
 }
 

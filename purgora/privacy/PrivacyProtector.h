@@ -13,6 +13,9 @@
 // - Categories and results belong to the worker while a run is active; read them
 //   after the finishing event. The worker thread is owned by the engine and joined
 //   when the engine is destroyed (a run in progress stops at the next category or item).
+// - stop() asks the active run to end early, as DiskCleaner::stop() does: a search keeps
+//   what the categories searched so far found, a cleaning run ends before its next item
+//   and reports every selected entry it did not reach with kCleaningStopped.
 // - Delegate calls arrive on the main queue, in order; a released delegate gets none.
 #include <atomic>
 #include <functional>
@@ -75,6 +78,11 @@ public:
     void startCleaning(const std::vector<fundora::Url>& urls) override;
     // Empties every result, then the category list.
     void reset() override;
+    // Asks the active run to end early; nothing when none is.
+    void stop();
+    // Whether the last run ended early because stop() asked it to (read after the
+    // finishing event).
+    bool lastRunStopped() const { return stopped_; }
 
     // What the last cleaning run could not delete (read after the finishing event).
     const std::vector<PrivacyCleaningFailure>& lastCleaningFailures() const { return failures_; }
@@ -111,7 +119,8 @@ private:
     mutable std::mutex delegateMutex_;
     std::weak_ptr<PrivacyProtectorDelegate> delegate_;
     std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
-    std::stop_source stop_;  // requested when the engine is destroyed
+    std::stop_source stop_;  // a fresh one for every run; requested by stop() and when the engine is destroyed
+    bool stopped_ = false;   // written by the worker, read after the finishing event
     std::vector<PrivacyCleaningFailure> failures_;
     std::vector<UnreadableTrace> unreadable_;
     // The protected folders of the cleaning run in progress, taken once when it starts.

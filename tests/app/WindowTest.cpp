@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -33,6 +35,8 @@
 #include "fundora/platform/Strings.h"
 #include "fundora/review/ReviewManager.h"
 #include "fundora/platform/UserDefaults.h"
+#include "purgora/engine/DiskCleaner.h"
+#include "support/EngineDriver.h"
 #include "support/FileFlags.h"
 #include "support/MacVolume.h"
 #include "support/ModelFixture.h"
@@ -569,6 +573,58 @@ TEST_F(WindowTest, WhatACleanCouldNotDeleteIsShownUntilDismissed) {
     ASSERT_TRUE(WindowDriver::waitFor([&] { return driver->find(QStringLiteral("cleaningFailures")) == nullptr; }, 5000));
     EXPECT_EQ(driver->find(QStringLiteral("rowFailure")), nullptr);
     EXPECT_FALSE(described().contains(QStringLiteral("stuck"))) << described().toStdString();
+}
+
+// The cleaning screen's Stop, pressed while the engine's worker is held after its first
+// entry: the run ends there, and the results say what it left and why.
+TEST_F(WindowTest, StopOnTheCleaningScreenEndsTheRunAndSaysWhatItLeft) {
+    writeVolume();
+    testsupport::backdate(volume.hostHome("Library"), 100 * 24 * 3600);
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    driver->click(driver->find(QStringLiteral("selectAll")));
+    ASSERT_EQ(app->mainModel().cleaningFailures().size(), 0);
+    testsupport::Gate afterFirst, release;
+    std::atomic<int> steps{0};
+    app->mainModel().cleaner()->clock = [&] {
+        if (steps++ == 0) {
+            afterFirst.open();
+            release.wait();
+        }
+        return 0.0;
+    };
+    driver->click(driver->find(QStringLiteral("deleteFiles")));
+    afterFirst.wait();
+    QQuickItem* stop = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] {
+        QQuickItem* view = driver->find(QStringLiteral("cleaningView"));
+        stop = view ? driver->find(QStringLiteral("stopButton"), view) : nullptr;
+        return stop && stop->isVisible();
+    }, 5000));
+    // Named and described for a screen reader, reached with Tab.
+    EXPECT_EQ(stop->property("focusPolicy").toInt() & Qt::TabFocus, Qt::TabFocus);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(stop);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Button);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Stop"));
+    EXPECT_FALSE(spoken->text(QAccessible::Description).isEmpty());
+    driver->click(stop);
+    EXPECT_TRUE(app->mainModel().isStopping());
+    EXPECT_FALSE(stop->isEnabled());
+    release.open();
+    QQuickItem* note = nullptr;
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return (note = driver->find(QStringLiteral("stoppedNote"))) != nullptr; }, 10000));
+    EXPECT_TRUE(note->property("text").toString().contains(QStringLiteral("2 not reached")))
+        << note->property("text").toString().toStdString();
+    EXPECT_EQ(steps.load(), 1);
+    QQuickItem* panel = driver->find(QStringLiteral("cleaningFailures"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(driver->findAll(QStringLiteral("failurePath"), panel).size(), 2);
+    int left = 0;
+    for (const auto& r : kRemnants)
+        if (stdfs::exists(volume.hostHome(std::string("Library/") + r.folder))) ++left;
+    EXPECT_EQ(left, 2);
+    driver->save(QString::fromStdString(settingsDir.path() + "/stopped.png"));
 }
 
 TEST_F(WindowTest, AFolderNamedLikeAnApplicationIsARemnantUnlessItIsABundle) {

@@ -52,6 +52,10 @@ QString CleanupModel::symbolFor(const purgora::IDiskCleanerCategory& category) {
 
 bool CleanupModel::engineBusy() const { return engine_->isRunning(); }
 
+void CleanupModel::engineStop() { engine_->stop(); }
+
+bool CleanupModel::engineStopped() const { return engine_->lastRunStopped(); }
+
 void CleanupModel::engineStartSearch() { engine_->startSearch(); }
 
 void CleanupModel::engineStartCleaning() { engine_->startCleaning(); }

@@ -14,58 +14,21 @@ namespace relikto {
 using fundora::platform::L;
 using fundora::platform::StringTable;
 
-FindingsModel::FindingsModel(QObject* parent)
-    : QObject(parent), rows_(std::make_unique<FindingListModel>()), failures_(std::make_unique<FailureListModel>()) {
-    connect(failures_.get(), &QAbstractItemModel::modelReset, this, &FindingsModel::failuresChanged);
+FindingsModel::FindingsModel(QObject* parent) : PlaceModel(parent), rows_(std::make_unique<FindingListModel>()) {
     updateSelection();
-    refreshReadOnlyReason();
-}
-
-void FindingsModel::refreshReadOnlyReason() {
-    // A volume gone from its folder is worse than read-only: nothing there is the volume.
-    auto reason = fundora::volumes::volumeGone();
-    if (reason) reason = "Nothing can be deleted: " + *reason;
-    else reason = fundora::fs::readOnlyReason();
-    const QString text = reason ? QString::fromStdString(*reason) : QString();
-    if (text == readOnlyReason_) return;
-    readOnlyReason_ = text;
-    emit readOnlyReasonChanged();
-}
-
-QVariantList FindingsModel::cleaningFailures() const {
-    QVariantList out;
-    for (const auto& row : failures_->rows())
-        out.append(QVariantMap{{"path", row.path}, {"reason", row.reason}, {"remaining", QString()}});
-    return out;
 }
 
 FindingsModel::~FindingsModel() = default;
 
-QString FindingsModel::file() const {
-    return file_ ? QString::fromStdString(fundora::platform::current()->volumePath(file_->path)) : QString();
-}
-
 QString FindingsModel::totalText() const { return QString::fromStdString(fundora::IO::sizeString(totalSize_)); }
-
-void FindingsModel::setFlag(bool& field, bool value, void (FindingsModel::*changed)()) {
-    if (field == value) return;
-    field = value;
-    emit(this->*changed)();
-}
 
 void FindingsModel::startSearch() {
     setConfirmation({});
     engineStartSearch();
 }
 
-void FindingsModel::markStale() {
-    if (!hasSearched_ && !isSearching_) return;
-    stale_ = true;
-    if (!engineBusy()) startSearch();
-}
-
 void FindingsModel::searchIfNeeded() {
-    if (!hasSearched_ && !isSearching_ && !engineBusy()) startSearch();
+    if (!hasSearched() && !isSearching() && !engineBusy()) startSearch();
 }
 
 // --- ticks --------------------------------------------------------------------------
@@ -124,7 +87,8 @@ void FindingsModel::setConfirmation(const QString& text) {
 }
 
 void FindingsModel::startCleaning() {
-    if (engineBusy() || stale_ || !hasSelection_ || !readOnlyReason_.isEmpty()) return;
+    if (engineBusy() || stale_ || !hasSelection_ || !readOnlyReason().isEmpty()) return;
+    setCleaningTotal(static_cast<int>(rows_->selectedCount()));
     const QStringList named = confirmationItems();
     if (named.isEmpty()) {
         engineStartCleaning();
@@ -137,23 +101,19 @@ void FindingsModel::startCleaning() {
 void FindingsModel::confirmCleaning() {
     if (confirmationText_.isEmpty()) return;
     setConfirmation({});
-    if (!readOnlyReason_.isEmpty() || engineBusy() || stale_) return;
+    if (!readOnlyReason().isEmpty() || engineBusy() || stale_) return;
+    setCleaningTotal(static_cast<int>(rows_->selectedCount()));
     engineStartCleaning();
 }
 
 void FindingsModel::cancelCleaning() { setConfirmation({}); }
 
-void FindingsModel::dismissFailures() { failures_->setFailures({}); }
-
 // --- the engine's events ---------------------------------------------------------------
 
 void FindingsModel::searchStarted() {
-    stale_ = false;
     setConfirmation({});
     rows_->setSections({});
-    progress_ = 0;
-    emit progressChanged();
-    setFlag(isSearching_, true, &FindingsModel::isSearchingChanged);
+    searchBegan();
     updateSelection();
 }
 
@@ -161,11 +121,6 @@ void FindingsModel::categorySearched(const QString& name) {
     if (name == currentCategory_) return;
     currentCategory_ = name;
     emit currentCategoryChanged();
-}
-
-void FindingsModel::progressed(float fraction) {
-    progress_ = static_cast<double>(fraction);
-    emit progressChanged();
 }
 
 void FindingsModel::searchEnded() {
@@ -187,8 +142,7 @@ void FindingsModel::searchEnded() {
         emit totalChanged();
     }
     categorySearched({});
-    setFlag(isSearching_, false, &FindingsModel::isSearchingChanged);
-    setFlag(hasSearched_, true, &FindingsModel::hasSearchedChanged);
+    searchDone();
     updateSelection();
     emit searchFinished();
     // Marked out of date while this search ran: it may have read before the change.
@@ -196,25 +150,14 @@ void FindingsModel::searchEnded() {
 }
 
 void FindingsModel::cleaningStarted() {
-    failures_->setFailures({});
-    progress_ = 0;
-    emit progressChanged();
-    setFlag(isCleaning_, true, &FindingsModel::isCleaningChanged);
-}
-
-void FindingsModel::removing(const fundora::Url& url) {
-    file_ = url;
-    emit fileChanged();
+    dismissCleaningFailures();
+    cleaningBegan();
 }
 
 void FindingsModel::cleaningEnded() {
-    failures_->setFailures(engineFailures());
-    setFlag(isCleaning_, false, &FindingsModel::isCleaningChanged);
-    if (file_) {
-        file_.reset();
-        emit fileChanged();
-    }
+    cleaningDone(FailureListModel::rowsOf(engineFailures()));
     emit cleaningFinished();
+    emit changedOtherPlaces();
     startSearch();
 }
 

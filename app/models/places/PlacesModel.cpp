@@ -1,5 +1,7 @@
 #include "app/models/places/PlacesModel.h"
 
+#include <array>
+
 #include "app/models/AppStrings.h"
 #include "app/models/MainModel.h"
 #include "app/models/findings/FindingsModel.h"
@@ -27,28 +29,19 @@ int storedPlace() {
 
 PlacesModel::PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent)
     : QAbstractListModel(parent), leftovers_(leftovers), cleanup_(cleanup), privacy_(privacy), current_(storedPlace()) {
-    connect(&leftovers_, &MainModel::searchFinished, this, [this] {
-        leftoversSearched_ = true;
-        totalsChanged(PlacesModel::Leftovers);
-    });
+    connect(&leftovers_, &MainModel::searchFinished, this, [this] { totalsChanged(PlacesModel::Leftovers); });
     connect(&cleanup_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
     connect(&cleanup_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
     connect(&privacy_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
     connect(&privacy_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
     connect(&leftovers_, &MainModel::isAuthenticatedChanged, this, &PlacesModel::showCurrent);
     // A change one place made leaves the others' lists out of date: they search again.
-    connect(&leftovers_, &MainModel::changedOtherPlaces, this, [this] {
-        cleanup_.markStale();
-        privacy_.markStale();
-    });
-    connect(&cleanup_, &FindingsModel::cleaningFinished, this, [this] {
-        leftovers_.markStale();
-        privacy_.markStale();
-    });
-    connect(&privacy_, &FindingsModel::cleaningFinished, this, [this] {
-        leftovers_.markStale();
-        cleanup_.markStale();
-    });
+    const std::array<PlaceModel*, kPlaces> all{&leftovers_, &cleanup_, &privacy_};
+    for (PlaceModel* place : all)
+        connect(place, &PlaceModel::changedOtherPlaces, this, [place, all] {
+            for (PlaceModel* other : all)
+                if (other != place) other->markStale();
+        });
     showCurrent();
 }
 
@@ -81,7 +74,7 @@ FindingsModel* PlacesModel::findings(int place) const {
 
 QString PlacesModel::totalText(int place) const {
     if (place == Leftovers) {
-        if (!leftoversSearched_) return {};
+        if (!leftovers_.hasSearched()) return {};
         std::uint64_t total = 0;
         for (const auto& row : leftovers_.allResults()) total += row->size();
         return QString::fromStdString(fundora::IO::sizeString(total));

@@ -61,7 +61,6 @@ private:
     FindingsModel& cleanup_;
     FindingsModel& privacy_;
     int current_ = Leftovers;
-    bool leftoversSearched_ = false;
 };
 
 }  // namespace relikto

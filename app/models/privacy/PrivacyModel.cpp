@@ -55,6 +55,10 @@ QString PrivacyModel::symbolFor(const purgora::IPrivacyProtectorCategory& catego
 
 bool PrivacyModel::engineBusy() const { return engine_->isRunning(); }
 
+void PrivacyModel::engineStop() { engine_->stop(); }
+
+bool PrivacyModel::engineStopped() const { return engine_->lastRunStopped(); }
+
 void PrivacyModel::engineStartSearch() { engine_->startSearch(); }
 
 void PrivacyModel::engineStartCleaning() { engine_->startCleaning(); }

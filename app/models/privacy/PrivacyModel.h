@@ -35,6 +35,8 @@ public:
 
 protected:
     bool engineBusy() const override;
+    void engineStop() override;
+    bool engineStopped() const override;
     void engineStartSearch() override;
     void engineStartCleaning() override;
     std::vector<FindingSection> takeSections() override;

@@ -71,6 +71,12 @@ ColumnLayout {
         color: VsColors.separator
     }
 
+    StoppedNote {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        place: view.viewModel
+    }
     CleaningFailuresView {
         Layout.fillWidth: true
         viewModel: view.viewModel
@@ -110,6 +116,8 @@ ColumnLayout {
                 detail: view.viewModel.isCleaning ? view.viewModel.file
                         : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
                 progress: view.viewModel.progress
+                place: view.viewModel
+                cleaning: view.viewModel.isCleaning
             }
         }
 

@@ -11,6 +11,9 @@ Column {
     property string title: ""
     property string detail: ""
     property real progress: 0
+    // The place whose run this is (its Stop); `cleaning` picks what Stop is said to do.
+    property var place
+    property bool cleaning: false
     // The width it may take: its parent's.
     readonly property real room: parent ? parent.width : 360
     spacing: 14
@@ -71,5 +74,10 @@ Column {
         text: view.detail
         font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
+    }
+    StopButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        place: view.place
+        description: strings.text(view.cleaning ? "STOP_CLEANING_DESCRIPTION" : "STOP_SEARCH_DESCRIPTION")
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "fundora/platform/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
+#include "support/EngineDriver.h"
 #include "support/FileFlags.h"
 #include "support/ModelFixture.h"
 
@@ -360,7 +362,7 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     testsupport::makeFolders(v.container("com.gone.beta"));
     for (const char* name : {"com.gone.Alpha", "com.gone.beta", "com.gone.delta"})
         model.toggleSelection(*rowNamed(model, name));
-    QSignalSpy failuresChanged(&model, &MainModel::cleaningFailuresChanged);
+    QSignalSpy failuresChanged(&model, &MainModel::failuresChanged);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
 
@@ -476,4 +478,43 @@ TEST(MainModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
     EXPECT_TRUE(model.cleaningFailures()[0].toMap()["reason"].toString().contains(gone));
     EXPECT_TRUE(model.readOnlyReason().contains(gone)) << model.readOnlyReason().toStdString();
     EXPECT_TRUE(model.allResults().empty()) << "what stands in the volume's folder is not searched";
+}
+
+// The leftovers place stops a cleaning run between two items as every place does: what
+// it did not reach is still there, in the failure card, and the place says so.
+TEST(MainModel, AStoppedCleaningLeavesWhatItDidNotReachAndSaysSo) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    MainModel model;
+    QSignalSpy finished(&model, &MainModel::searchFinished);
+    ASSERT_TRUE(searchDone(model, finished, 0));
+    for (const auto& row : model.allResults())
+        if (!row->isSelected()) model.toggleSelection(*row);
+    const std::size_t ticked = model.allResults().size();
+    ASSERT_GE(ticked, 2u);
+    // The progress clock runs on the worker after each item: the first holds it there
+    // until the stop has been asked for.
+    testsupport::Gate afterFirst, stopAsked;
+    std::atomic<int> items{0};
+    model.cleaner()->clock = [&] {
+        if (items++ == 0) {
+            afterFirst.open();
+            stopAsked.wait();
+        }
+        return 0.0;
+    };
+    model.startCleaning();
+    afterFirst.wait();
+    model.stop();
+    EXPECT_TRUE(model.isStopping());
+    stopAsked.open();
+    ASSERT_TRUE(searchDone(model, finished, 1));
+    EXPECT_EQ(items.load(), 1);
+    EXPECT_FALSE(model.isStopping());
+    EXPECT_EQ(model.allResults().size(), ticked - 1);
+    ASSERT_EQ(model.cleaningFailures().size(), static_cast<qsizetype>(ticked - 1));
+    for (const auto& failure : model.cleaningFailures())
+        EXPECT_EQ(failure.toMap()["reason"].toString(), QString::fromLatin1(purgora::kCleaningStopped));
+    EXPECT_FALSE(model.stoppedText().isEmpty());
+    for (const auto& row : model.allResults()) EXPECT_FALSE(row->failure().isEmpty());
 }

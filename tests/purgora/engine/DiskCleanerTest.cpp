@@ -508,3 +508,83 @@ TEST(DiskCleanerVolume, AVolumeLazilyUnmountedLosesNothing) {
     EXPECT_TRUE(exists(source.host("/c/gone1/f")));
     EXPECT_TRUE(exists(source.host("/c/gone2/f")));
 }
+
+// --- stop ----------------------------------------------------------------------------
+
+// A cleaning run asked to stop after its first item deletes that one, reaches no other,
+// reports each one left as stopped before it, and the next run is not stopped by it.
+TEST_F(DiskCleanerTest, StopEndsTheCleaningBeforeTheNextItemAndNamesWhatItLeft) {
+    MacVolume v;
+    for (const char* name : {"a", "b", "c"}) v.file(std::string("/c/") + name + "/f", "x");
+    auto category = listing("Remnants", v.host("/c"));
+    DiskCleaner engine(category);
+    engine.setDelegate(delegate);
+    search(engine);
+    ASSERT_EQ(category->result()->items.size(), 3u);
+    selectAll(engine);
+    // The progress clock runs on the worker after each item: the first one holds the
+    // worker there until the stop has been asked for.
+    Gate afterFirst, stopAsked;
+    std::atomic<int> items{0};
+    engine.clock = [&] {
+        if (items++ == 0) {
+            afterFirst.open();
+            stopAsked.wait();
+        }
+        return 0.0;
+    };
+    const int before = delegate->finishedCleanings;
+    engine.startCleaning();
+    afterFirst.wait();
+    engine.stop();
+    stopAsked.open();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedCleanings > before; }));
+    EXPECT_EQ(items.load(), 1);
+    EXPECT_TRUE(engine.lastRunStopped());
+    int left = 0;
+    for (const char* name : {"a", "b", "c"}) left += exists(v.host(std::string("/c/") + name)) ? 1 : 0;
+    EXPECT_EQ(left, 2);
+    ASSERT_EQ(engine.lastCleaningFailures().size(), 2u);
+    for (const auto& failure : engine.lastCleaningFailures()) {
+        EXPECT_EQ(failure.reason, kCleaningStopped);
+        EXPECT_TRUE(exists(failure.url.path)) << failure.url.path;
+    }
+    ASSERT_EQ(category->result()->items.size(), 2u);  // what is left stays listed
+
+    // The next run starts afresh: it deletes the rest.
+    engine.clock = [] { return 0.0; };
+    clean(engine);
+    EXPECT_FALSE(engine.lastRunStopped());
+    EXPECT_TRUE(engine.lastCleaningFailures().empty());
+    EXPECT_FALSE(exists(v.host("/c/b")));
+    EXPECT_FALSE(exists(v.host("/c/c")));
+}
+
+// A search asked to stop while its first category searches keeps what that category
+// found and searches no other.
+TEST_F(DiskCleanerTest, StopEndsTheSearchWithWhatWasFound) {
+    MacVolume v;
+    v.file("/c/found/f", "x");
+    Gate entered, stopAsked;
+    auto first = std::make_shared<ScriptedCategory>("First", [&](CleanerResult& r) {
+        r.add(Url(v.host("/c/found")));
+        entered.open();
+        stopAsked.wait();
+    });
+    auto later = std::make_shared<ScriptedCategory>("Later");
+    DiskCleaner engine(CategoryList{first, later});
+    engine.setDelegate(delegate);
+    engine.stop();  // nothing runs: nothing to stop, and the search below is not stopped by it
+    engine.startSearch();
+    entered.wait();
+    engine.stop();
+    stopAsked.open();
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
+    EXPECT_TRUE(engine.lastRunStopped());
+    EXPECT_EQ(later->searches, 0);
+    EXPECT_EQ(first->result()->items.size(), 1u);
+
+    search(engine);
+    EXPECT_FALSE(engine.lastRunStopped());
+    EXPECT_EQ(later->searches, 1);
+}

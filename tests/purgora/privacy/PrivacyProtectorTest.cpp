@@ -445,3 +445,60 @@ TEST_F(PrivacyProtectorTest, TheRunEndsWhenItsLastEventIsDelivered) {
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(recorder->cleanings, 0);
 }
+
+// Stopped after its first trace, a cleaning run deletes that one, reaches no other, and
+// names each one left; a search stopped in its first category searches no other. Each
+// next run starts afresh.
+TEST_F(PrivacyProtectorTest, StopEndsARunBetweenItsStepsAndSaysWhatItLeft) {
+    testsupport::Gate afterFirst, stopAsked;
+    std::atomic<int> steps{0};
+    std::atomic<int> laterSearches{0};
+    auto e = engine({{"A", files({"a1", "a2", "a3"})},
+                     {"B", [&](CleanerResult&) { ++laterSearches; }}});
+    search(*e);
+    ASSERT_EQ(laterSearches.load(), 1);
+    for (const auto& item : e->categories()[0]->result()->items) item->selected = true;
+    e->clock = [&] {
+        if (steps++ == 0) {
+            afterFirst.open();
+            stopAsked.wait();
+        }
+        return 0.0;
+    };
+    const int before = recorder->cleanings;
+    e->startCleaning();
+    afterFirst.wait();
+    e->stop();
+    stopAsked.open();
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->cleanings > before; }));
+    EXPECT_TRUE(e->lastRunStopped());
+    EXPECT_EQ(steps.load(), 1);
+    ASSERT_EQ(e->lastCleaningFailures().size(), 2u);
+    for (const auto& failure : e->lastCleaningFailures()) {
+        EXPECT_EQ(failure.reason, kCleaningStopped);
+        EXPECT_TRUE(exists(failure.url.path)) << failure.url.path;
+    }
+
+    // The search: held inside its first category until the stop is asked for.
+    testsupport::Gate entered, searchStopAsked;
+    auto held = engine({{"A", [&](CleanerResult& r) {
+                             r.add(Url(volume.file("/traces/held", "data")));
+                             entered.open();
+                             searchStopAsked.wait();
+                         }},
+                        {"B", [&](CleanerResult&) { ++laterSearches; }}});
+    const int searched = recorder->searches;
+    held->startSearch();
+    entered.wait();
+    held->stop();
+    searchStopAsked.open();
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->searches > searched; }));
+    EXPECT_TRUE(held->lastRunStopped());
+    EXPECT_EQ(laterSearches.load(), 1);  // B was not searched this time
+    ASSERT_EQ(held->categories().size(), 1u);  // what A found is kept
+
+    e->clock = [] { return 0.0; };
+    clean(*e);
+    EXPECT_FALSE(e->lastRunStopped());
+    EXPECT_TRUE(e->lastCleaningFailures().empty());
+}

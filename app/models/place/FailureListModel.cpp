@@ -1,4 +1,4 @@
-#include "app/models/findings/FailureListModel.h"
+#include "app/models/place/FailureListModel.h"
 
 #include "fundora/platform/ProcessContext.h"
 
@@ -15,19 +15,25 @@ QVariant FailureListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case PathRole: return row.path;
         case ReasonRole: return row.reason;
+        case RemainingRole: return row.remaining;
         default: return {};
     }
 }
 
-QHash<int, QByteArray> FailureListModel::roleNames() const { return {{PathRole, "path"}, {ReasonRole, "reason"}}; }
+QHash<int, QByteArray> FailureListModel::roleNames() const { return {{PathRole, "path"}, {ReasonRole, "reason"}, {RemainingRole, "remaining"}}; }
 
-void FailureListModel::setFailures(const std::vector<purgora::CleaningFailure>& failures) {
+std::vector<FailureListModel::Row> FailureListModel::rowsOf(const std::vector<purgora::CleaningFailure>& failures) {
+    std::vector<Row> rows;
+    for (const auto& f : failures)
+        rows.push_back({QString::fromStdString(fundora::platform::current()->volumePath(f.url.path)),
+                        QString::fromStdString(f.reason), QString()});
+    return rows;
+}
+
+void FailureListModel::setRows(std::vector<Row> rows) {
     const int before = count();
     beginResetModel();
-    rows_.clear();
-    for (const auto& f : failures)
-        rows_.push_back({QString::fromStdString(fundora::platform::current()->volumePath(f.url.path)),
-                         QString::fromStdString(f.reason)});
+    rows_ = std::move(rows);
     endResetModel();
     if (count() != before) emit countChanged();
 }
