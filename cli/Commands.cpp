@@ -23,7 +23,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/keep/KeepList.h"
 #include "fundora/volumes/VolumeHomes.h"

@@ -18,8 +18,8 @@
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/NameLookup.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/NameLookup.h"
+#include "fundora/volume/VolumePath.h"
 #include "fundora/platform/Workspace.h"
 #include "fundora/protection/ProtectedItems.h"
 

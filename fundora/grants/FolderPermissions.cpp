@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fundora/Directory.h"
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace fundora {
 

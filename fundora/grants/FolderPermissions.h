@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fundora/Url.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace fundora {
 

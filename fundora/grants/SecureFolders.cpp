@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/UserDefaults.h"
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/settings/UserDefaults.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 namespace fundora {
 namespace {

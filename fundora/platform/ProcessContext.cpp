@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {

@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/text/Strings.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace purgora {
 namespace {

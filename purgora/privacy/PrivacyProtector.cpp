@@ -8,7 +8,7 @@
 #include "fundora/fs/ReplaceContents.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/privacy/Database.h"
 #include "purgora/privacy/PrivacyCategoriesFor.h"
 

@@ -11,7 +11,7 @@
 
 #include "fundora/grants/FolderPermissions.h"
 #include "fundora/grants/SecureFolders.h"
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 #include "support/ChildProcess.h"
 #include "support/Settings.h"
 

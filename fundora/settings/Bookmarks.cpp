@@ -1,4 +1,4 @@
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/volume/VolumePath.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 namespace fundora::platform::Bookmarks {
 namespace {

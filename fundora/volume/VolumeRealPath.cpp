@@ -1,10 +1,10 @@
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::platform {
 namespace {
