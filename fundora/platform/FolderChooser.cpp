@@ -1,7 +1,5 @@
 #include "fundora/platform/FolderChooser.h"
 
-#include <syslog.h>
-
 #include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
@@ -24,7 +22,5 @@ ServiceSlot<IFolderChooser>& slot() {
 
 std::shared_ptr<IFolderChooser> folderChooser() { return slot().get(); }
 void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { slot().install(std::move(chooser)); }
-
-void systemLog(const std::string& message) { ::syslog(LOG_ERR, "%s", message.c_str()); }
 
 }  // namespace fundora::platform
