@@ -13,15 +13,6 @@
 #include "purgora/privacy/PrivacyCategoriesFor.h"
 
 namespace purgora {
-namespace {
-
-double secondsSince1970() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 PrivacyProtector::PrivacyProtector(bool loadNow) : PrivacyProtector(privacyCategoriesForContext, loadNow) {}
 
 PrivacyProtector::PrivacyProtector(CategoryFactory factory, bool loadNow)
@@ -73,28 +64,17 @@ void PrivacyProtector::reset() {
 
 template <typename Fn>
 void PrivacyProtector::notify(Fn fn) {
-    fundora::platform::postToMain([weak = delegate(), fn = std::move(fn)] {
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postToDelegate(delegate(), std::move(fn));
 }
 
 // The run's last event: it ends the run when delivered, then reaches the delegate.
 template <typename Fn>
 void PrivacyProtector::finish(Fn fn) {
-    fundora::platform::postToMain([flags = flags_, weak = delegate(), fn = std::move(fn)] {
-        flags->busy = false;
-        flags->running = false;
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postFinish(flags_, delegate(), std::move(fn));
 }
 
 // Claims the engine for a run; false when one is active.
-bool PrivacyProtector::begin() {
-    if (flags_->running.exchange(true)) return false;
-    // The previous run has posted its last event; wait for its thread to end.
-    if (worker_.joinable()) worker_.join();
-    return true;
-}
+bool PrivacyProtector::begin() { return beginRun(*flags_, worker_); }
 
 void PrivacyProtector::startSearch() {
     if (!begin()) return;
