@@ -135,17 +135,23 @@ std::string normalizedVolumePath(const std::string& volumePath) {
     return out.empty() ? "/" : out;
 }
 
+namespace {
+// The volume root without trailing slashes ("/" stays "/").
+std::string trimmedRoot(std::string root) {
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
+}  // namespace
+
 std::string ProcessContext::hostPath(const std::string& volumePath) const {
     const std::string path = normalizedVolumePath(volumePath);
-    if (volumeRoot.empty() || volumeRoot == "/") return path;
-    std::string root = volumeRoot;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string root = trimmedRoot(volumeRoot);
+    if (root.empty() || root == "/") return path;
     return path == "/" ? root : root + path;
 }
 
 std::string ProcessContext::volumePath(const std::string& host) const {
-    std::string root = volumeRoot;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string root = trimmedRoot(volumeRoot);
     if (root.empty() || root == "/") return host;
     if (host == root) return "/";
     if (host.size() > root.size() && host.compare(0, root.size(), root) == 0 && host[root.size()] == '/')
