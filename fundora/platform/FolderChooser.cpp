@@ -13,14 +13,14 @@ public:
     }
 };
 
-ServiceSlot<IFolderChooser>& slot() {
+ServiceSlot<IFolderChooser>& chooserSlot() {
     static ServiceSlot<IFolderChooser> chooser([] { return std::make_shared<NoChooser>(); });
     return chooser;
 }
 
 }  // namespace
 
-std::shared_ptr<IFolderChooser> folderChooser() { return slot().get(); }
-void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { slot().install(std::move(chooser)); }
+std::shared_ptr<IFolderChooser> folderChooser() { return chooserSlot().get(); }
+void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { chooserSlot().install(std::move(chooser)); }
 
 }  // namespace fundora::platform

@@ -14,7 +14,7 @@
 namespace fundora::platform {
 namespace {
 
-ServiceSlot<const ProcessContext>& slot() {
+ServiceSlot<const ProcessContext>& contextSlot() {
     static ServiceSlot<const ProcessContext> context(
         [] { return std::make_shared<const ProcessContext>(ProcessContext::fromEnvironment()); });
     return context;
@@ -159,8 +159,8 @@ std::string ProcessContext::volumePath(const std::string& host) const {
     return host;
 }
 
-std::shared_ptr<const ProcessContext> current() { return slot().get(); }
+std::shared_ptr<const ProcessContext> current() { return contextSlot().get(); }
 
-void install(ProcessContext context) { slot().install(std::make_shared<const ProcessContext>(std::move(context))); }
+void install(ProcessContext context) { contextSlot().install(std::make_shared<const ProcessContext>(std::move(context))); }
 
 }  // namespace fundora::platform
