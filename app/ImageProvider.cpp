@@ -10,7 +10,7 @@
 
 #include "Symbols.h"
 #include "app/models/ImageSource.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 #include <fcntl.h>
 

@@ -21,7 +21,7 @@
 #include "BenchSupport.h"
 #include "EngineBench.h"
 #include "fundora/keep/KeepList.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "support/SampleVolumes.h"

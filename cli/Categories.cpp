@@ -11,7 +11,7 @@
 #include "fundora/IO.h"
 #include "fundora/Path.h"
 #include "fundora/keep/KeepList.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 namespace relikto::cli {
 namespace {

@@ -24,7 +24,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/keep/KeepList.h"
 #include "fundora/volumes/VolumeHomes.h"
@@ -140,6 +140,9 @@ void keepKinds(std::vector<Item>& items, const std::vector<std::string>& kinds) 
     });
 }
 
+bool knownSort(const std::string& by) { return by == "size" || by == "name" || by == "age"; }
+
+// `by` is one of knownSort's.
 void sortItems(std::vector<Item>& items, const std::string& by) {
     if (by == "name")
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -266,27 +269,16 @@ std::string absolutePath(const std::string& path) {
         char cwd[4096];
         base = std::string(::getcwd(cwd, sizeof cwd) ? cwd : "") + "/" + base;
     }
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= base.size()) {
-        std::size_t slash = base.find('/', start);
-        if (slash == std::string::npos) slash = base.size();
-        std::string piece = base.substr(start, slash - start);
-        if (piece == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            parts.push_back(piece);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const auto& p : parts) out += "/" + p;
-    return out.empty() ? "/" : out;
+    return fundora::platform::normalizedVolumePath(base);
 }
 
 }  // namespace
 
 int runScan(const ScanOptions& options) {
+    if (!knownSort(options.sort)) {
+        std::cerr << "relikto-cli scan: --sort is size, name or age, not " << printable(options.sort) << '\n';
+        return 2;
+    }
     if (!useVolume(options.volume)) return 2;
     Session session(progressWanted());
     auto items = session.scan();
@@ -332,6 +324,110 @@ std::optional<Plan> planFor(const std::string& file) {
     return plan;
 }
 
+namespace {
+
+// What a clean run deletes and what it leaves out, or the exit status that ends the run
+// before anything is deleted (the reason already written).
+struct Selection {
+    std::vector<Item> chosen, skipped;
+    std::optional<int> refused;
+};
+
+Selection refusedWith(int status) {
+    Selection s;
+    s.refused = status;
+    return s;
+}
+
+// --plan: exactly the plan's remnants, each still the object the plan names; none of
+// them kept by the keep list.
+Selection selectPlanned(const Plan& plan, const std::vector<Item>& items, Session& session) {
+    Selection selection;
+    std::vector<std::string> refused;
+    for (const auto& entry : plan.remnants)
+        for (const auto& k : session.kept())
+            if (escapeInvalidUtf8(k.url.path) == entry.path)
+                refused.push_back(entry.path + ": kept by the keep list (" + k.keptBy + ")");
+    if (refused.empty()) selection.chosen = confirmPlan(plan, items, shownPath, refused);
+    if (!refused.empty()) {
+        for (const auto& r : refused) std::cerr << "relikto-cli clean: refused " << printable(r) << '\n';
+        std::cerr << "relikto-cli clean: nothing was deleted\n";
+        return refusedWith(2);
+    }
+    return selection;
+}
+
+// --all: every row but the cautioned ones (unless asked), and nothing while the
+// installed applications cannot all be read.
+Selection selectAll(const std::vector<Item>& items, Session& session, bool includeCautioned) {
+    // Without a catalogue every row may belong to an installed application: "all"
+    // cannot be told apart from "everything", so it deletes nothing.
+    if (session.applicationsFolderMissing()) {
+        std::cerr << "relikto-cli clean: there is no applications folder on this volume, so installed "
+                     "applications cannot be recognised; --all deletes nothing (name the remnants to delete)\n";
+        return refusedWith(1);
+    }
+    // A catalogue read only in part is the same: what was not read may own any row.
+    if (!session.unreadableApplications().empty() || purgora::anyFailsClosed(session.notes())) {
+        std::cerr << "relikto-cli clean: the installed applications could not all be read (see above), so "
+                     "none of these rows can be told apart from an installed application's data; --all "
+                     "deletes nothing, --include-cautioned included (name the remnants to delete)\n";
+        return refusedWith(1);
+    }
+    Selection selection;
+    // A cautioned remnant may still be in use: "all" means all the others unless asked.
+    for (const auto& i : items) (i->caution && !includeCautioned ? selection.skipped : selection.chosen).push_back(i);
+    return selection;
+}
+
+// Names and paths: each must be a row of this scan; one that is not refuses the run.
+Selection selectNamed(const std::vector<std::string>& targets, const std::vector<Item>& items, Session& session) {
+    Selection selection;
+    std::vector<Item>& chosen = selection.chosen;
+    std::vector<std::string> refused;
+    for (const auto& target : targets) {
+        const bool byPath = target.find('/') != std::string::npos;
+        const std::string wanted = byPath ? absolutePath(target) : target;
+        bool matched = false;
+        for (const auto& i : items) {
+            if ((byPath ? i->url->url.path : i->name()) != wanted) continue;
+            matched = true;
+            if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
+        }
+        if (matched) continue;
+        if (const auto* k = keptTarget(session.kept(), wanted, byPath))
+            refused.push_back(target + " is kept by the keep list (" + k->keptBy + ")");
+        else
+            refused.push_back(target + " is not a remnant found by this scan");
+    }
+    if (!refused.empty()) {
+        for (const auto& r : refused) std::cerr << "relikto-cli clean: " << printable(r) << '\n';
+        std::cerr << "relikto-cli clean: nothing was deleted\n";
+        return refusedWith(2);
+    }
+    return selection;
+}
+
+// What --dry-run prints instead of deleting.
+void printDryRun(const std::vector<Item>& chosen, const json& skippedRows, Session& session,
+                 const CleanOptions& options) {
+    if (options.json) {
+        json rows = json::array();
+        for (const auto& i : chosen) rows.push_back(itemJson(i));
+        std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
+                          {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())},
+                          {"unreadableInstallations", unreadableInstallationsJson(session)},
+                          {"notes", notesJson(session)}}
+                         .dump(2)
+                  << std::endl;
+    } else {
+        std::printf(options.trash ? "Would move to the Trash:\n" : "Would delete:\n");
+        printTable(chosen);
+    }
+}
+
+}  // namespace
+
 int runClean(const CleanOptions& options) {
     const int choices = (options.all ? 1 : 0) + (options.targets.empty() ? 0 : 1) + (options.plan.empty() ? 0 : 1);
     if (choices != 1) {
@@ -367,59 +463,12 @@ int runClean(const CleanOptions& options) {
     keepKinds(items, options.kinds);
     if (options.all && keepListUnreadable()) return 2;
 
-    std::vector<Item> chosen, skipped;
-    if (plan) {
-        std::vector<std::string> refused;
-        for (const auto& entry : plan->remnants)
-            for (const auto& k : session.kept())
-                if (escapeInvalidUtf8(k.url.path) == entry.path)
-                    refused.push_back(entry.path + ": kept by the keep list (" + k.keptBy + ")");
-        if (refused.empty()) chosen = confirmPlan(*plan, items, shownPath, refused);
-        if (!refused.empty()) {
-            for (const auto& r : refused) std::cerr << "relikto-cli clean: refused " << printable(r) << '\n';
-            std::cerr << "relikto-cli clean: nothing was deleted\n";
-            return 2;
-        }
-    } else if (options.all) {
-        // Without a catalogue every row may belong to an installed application: "all"
-        // cannot be told apart from "everything", so it deletes nothing.
-        if (session.applicationsFolderMissing()) {
-            std::cerr << "relikto-cli clean: there is no applications folder on this volume, so installed "
-                         "applications cannot be recognised; --all deletes nothing (name the remnants to delete)\n";
-            return 1;
-        }
-        // A catalogue read only in part is the same: what was not read may own any row.
-        if (!session.unreadableApplications().empty() || purgora::anyFailsClosed(session.notes())) {
-            std::cerr << "relikto-cli clean: the installed applications could not all be read (see above), so "
-                         "none of these rows can be told apart from an installed application's data; --all "
-                         "deletes nothing, --include-cautioned included (name the remnants to delete)\n";
-            return 1;
-        }
-        // A cautioned remnant may still be in use: "all" means all the others unless asked.
-        for (const auto& i : items) (i->caution && !options.includeCautioned ? skipped : chosen).push_back(i);
-    } else {
-        std::vector<std::string> refused;
-        for (const auto& target : options.targets) {
-            const bool byPath = target.find('/') != std::string::npos;
-            const std::string wanted = byPath ? absolutePath(target) : target;
-            bool matched = false;
-            for (const auto& i : items) {
-                if ((byPath ? i->url->url.path : i->name()) != wanted) continue;
-                matched = true;
-                if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
-            }
-            if (matched) continue;
-            if (const auto* k = keptTarget(session.kept(), wanted, byPath))
-                refused.push_back(target + " is kept by the keep list (" + k->keptBy + ")");
-            else
-                refused.push_back(target + " is not a remnant found by this scan");
-        }
-        if (!refused.empty()) {
-            for (const auto& r : refused) std::cerr << "relikto-cli clean: " << printable(r) << '\n';
-            std::cerr << "relikto-cli clean: nothing was deleted\n";
-            return 2;
-        }
-    }
+    Selection selection = plan ? selectPlanned(*plan, items, session)
+                          : options.all ? selectAll(items, session, options.includeCautioned)
+                                        : selectNamed(options.targets, items, session);
+    if (selection.refused) return *selection.refused;
+    const std::vector<Item>& chosen = selection.chosen;
+    const std::vector<Item>& skipped = selection.skipped;
 
     json skippedRows = json::array();
     for (const auto& i : skipped) skippedRows.push_back(itemJson(i));
@@ -430,19 +479,7 @@ int runClean(const CleanOptions& options) {
     }
     if (!options.json) printKept(session.kept());
     if (options.dryRun) {
-        if (options.json) {
-            json rows = json::array();
-            for (const auto& i : chosen) rows.push_back(itemJson(i));
-            std::cout << json{{"dryRun", true}, {"wouldDelete", rows}, {"totalSize", total(chosen)},
-                              {"skippedCautioned", skippedRows}, {"kept", keptJson(session.kept())},
-                              {"unreadableInstallations", unreadableInstallationsJson(session)},
-                              {"notes", notesJson(session)}}
-                             .dump(2)
-                      << std::endl;
-        } else {
-            std::printf(options.trash ? "Would move to the Trash:\n" : "Would delete:\n");
-            printTable(chosen);
-        }
+        printDryRun(chosen, skippedRows, session, options);
         return 0;
     }
 

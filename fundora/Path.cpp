@@ -18,8 +18,9 @@
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/NameLookup.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/platform/OpenFlags.h"
+#include "fundora/volume/NameLookup.h"
+#include "fundora/volume/VolumePath.h"
 #include "fundora/platform/Workspace.h"
 #include "fundora/protection/ProtectedItems.h"
 
@@ -150,7 +151,7 @@ std::vector<Url> Path::contents(const Url& folder, bool directories, unsigned op
             isLink = known && S_ISLNK(st.st_mode);
         }
         if (isLink && directories && (options & includesLinksToFolders))
-            isFolder = static_cast<bool>(platform::openInVolume(folder.appending(name).path, O_PATH | O_DIRECTORY));
+            isFolder = static_cast<bool>(platform::openInVolume(folder.appending(name).path, platform::kOpenToName | O_DIRECTORY));
         if (isFolder == directories) out.push_back(folder.appending(name, isFolder));
     }
     return out;
@@ -235,7 +236,7 @@ fs::RemoveReport Path::removeScanned(const Url& url, const fs::ItemIdentity& sca
 
 fs::ItemIdentity Path::identity(const Url& url) {
     if (url.path.empty()) return {};
-    return fs::identityOf(platform::openInVolume(url.path, O_PATH | O_NOFOLLOW).get());
+    return fs::identityOf(platform::openInVolume(url.path, platform::kOpenToName | O_NOFOLLOW).get());
 }
 
 bool Path::remove(const Url& url) { return removeReporting(url).gone; }
@@ -246,7 +247,8 @@ bool Path::isDeletable(const Url& url) {
     struct stat st {};
     if (!parent.folder || ::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (::faccessat(parent.folder.get(), "", W_OK | X_OK, AT_EMPTY_PATH) != 0) return false;
+    // The folder itself, by "." below it: entering it needs X as well.
+    if (::faccessat(parent.folder.get(), ".", W_OK | X_OK, 0) != 0) return false;
     // In a sticky folder (like /tmp) only the owner of the item or of the folder may delete it.
     struct stat pst {};
     if (::fstat(parent.folder.get(), &pst) == 0 && (pst.st_mode & S_ISVTX)) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fundora/keep/KeepList.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 namespace {
 

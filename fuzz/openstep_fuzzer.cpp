@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fundora/platform/OpenStepPlistReader.h"
-#include "fundora/platform/PlistText.h"
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/OpenStepPlistReader.h"
+#include "fundora/plist/PlistText.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto value = fundora::platform::PropertyList::parse(reinterpret_cast<const char*>(data), size);

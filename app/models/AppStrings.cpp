@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace relikto {
 

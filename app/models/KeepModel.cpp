@@ -2,7 +2,7 @@
 
 #include "app/models/AppStrings.h"
 #include "fundora/keep/KeepList.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace relikto {
 

@@ -9,7 +9,7 @@
 #include "app/models/ImageSource.h"
 #include "fundora/grants/SecureFolders.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace relikto {
 

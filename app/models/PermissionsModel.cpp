@@ -8,7 +8,7 @@
 #include "fundora/access/SystemSettings.h"
 #include "fundora/platform/FullDiskAccessBackend.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace relikto {
 

@@ -11,7 +11,7 @@
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 namespace relikto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace relikto {
 

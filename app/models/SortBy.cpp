@@ -1,7 +1,6 @@
 #include "app/models/SortBy.h"
 
 #include "app/models/AppStrings.h"
-#include "app/models/WhenDeleting.h"
 
 namespace relikto {
 
@@ -14,9 +13,5 @@ std::optional<SortBy> sortByFromRaw(long long raw) {
 }
 
 QString title(SortBy sort) { return appText(sort == SortBy::size ? "SIZE" : "NAME"); }
-
-QString title(WhenDeleting when) {
-    return appText(when == WhenDeleting::moveToTrash ? "MOVE_TO_TRASH" : "DELETE_AT_ONCE");
-}
 
 }  // namespace relikto

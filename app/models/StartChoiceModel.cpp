@@ -9,8 +9,8 @@
 #include "app/models/AppStrings.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/text/Strings.h"
+#include "fundora/settings/UserDefaults.h"
 #include "fundora/volumes/VolumeHomes.h"
 
 namespace relikto {

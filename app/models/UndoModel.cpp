@@ -3,7 +3,7 @@
 #include "fundora/IO.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashRecord.h"
 

@@ -33,7 +33,7 @@
 #include "app/ReliktoApp.h"
 #include "app/StartChoiceWindow.h"
 #include "app/models/StartChoiceModel.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "app/VolumeOptions.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"

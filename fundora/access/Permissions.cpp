@@ -7,7 +7,7 @@
 
 #include "fundora/platform/FullDiskAccessBackend.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 #include "fundora/platform/Workspace.h"
 
 namespace fundora {

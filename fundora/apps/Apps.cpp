@@ -7,10 +7,10 @@
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/fs/TreeWalk.h"
-#include "fundora/platform/PropertyList.h"
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/VolumePath.h"
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/plist/PropertyList.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/volume/VolumePath.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 namespace fundora {
 namespace {

@@ -5,7 +5,7 @@
 #include "fundora/Path.h"
 #include "fundora/platform/ImageFile.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace fundora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fundora/fs/BoundedFile.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::desktopentry {
 

@@ -2,7 +2,7 @@
 // Reading a desktop entry file below this computer's home, as hostile input.
 //
 // The file is opened beneath the home without following a link in any component, the
-// last one included (see platform/VolumePath.h), and read only when it is a regular
+// last one included (see volume/VolumePath.h), and read only when it is a regular
 // file of at most kMaxDesktopFileBytes (fs::readBoundedFileAt: a FIFO or a device is
 // refused without waiting on it). What is read is parsed by DesktopEntry::parse. The
 // identity of the object read is kept, so that a finder can tell whether what it

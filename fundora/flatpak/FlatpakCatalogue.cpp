@@ -14,7 +14,7 @@
 #include "fundora/flatpak/KeyFile.h"
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::flatpak {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::fs {
 namespace {

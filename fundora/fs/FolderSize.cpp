@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "fundora/fs/SizingPool.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::fs {
 namespace {

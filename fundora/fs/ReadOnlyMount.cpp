@@ -4,7 +4,7 @@
 
 #include "fundora/Directory.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace fundora::fs {
 

@@ -10,7 +10,7 @@
 #include "fundora/fs/MountCheck.h"
 #include "fundora/fs/RemovalFailure.h"
 #include "fundora/fs/TreeWalk.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::fs {
 namespace {

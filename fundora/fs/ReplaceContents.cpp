@@ -9,8 +9,8 @@
 #include <random>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/AtomicFile.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/settings/AtomicFile.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::fs {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "fundora/fs/TreeWalk.h"
 #include "fundora/platform/UsableCpus.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::fs {
 namespace {

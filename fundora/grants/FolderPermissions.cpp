@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "fundora/Directory.h"
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
+#include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace fundora {
 
@@ -30,8 +31,9 @@ void FolderPermissions::restore() {
             platform::systemLog("Relikto: the bookmark of " + path + " could not be resolved");
             continue;
         }
-        if (resolved->stale || !Bookmarks::startAccessing(resolved->url)) continue;
-        if (!contains(resolved->url)) storedUrls_.push_back(resolved->url);
+        auto access = Bookmarks::startAccessing(*resolved);
+        if (!access) continue;
+        hold(std::move(*access));
     }
 }
 
@@ -45,18 +47,21 @@ std::optional<Url> FolderPermissions::add(const Url& url) {
     if (!userDefaults_) return std::nullopt;
     auto data = Bookmarks::create(url);
     if (!data) return std::nullopt;
-    auto folder = Bookmarks::folderOf(*data);
-    if (!folder || !Bookmarks::startAccessing(*folder)) return std::nullopt;
-    const bool wasIndexed = std::find(keys_.begin(), keys_.end(), folder->path) != keys_.end();
-    if (!userDefaults_->set(folder->path, platform::PlistValue(std::move(*data)))) return std::nullopt;
-    keys_.push_back(folder->path);
+    // Resolved and accessed the way it will be at the next start.
+    auto resolved = Bookmarks::resolve(*data);
+    auto access = resolved ? Bookmarks::startAccessing(*resolved) : std::nullopt;
+    if (!access) return std::nullopt;
+    const Url folder = access->folder();
+    const bool wasIndexed = std::find(keys_.begin(), keys_.end(), folder.path) != keys_.end();
+    if (!userDefaults_->set(folder.path, platform::PlistValue(std::move(*data)))) return std::nullopt;
+    keys_.push_back(folder.path);
     if (!saveKeys()) {
         // Not in the index means not granted: take back what was written.
         keys_.pop_back();
-        if (!wasIndexed) userDefaults_->remove(folder->path);
+        if (!wasIndexed) userDefaults_->remove(folder.path);
         return std::nullopt;
     }
-    if (!contains(*folder)) storedUrls_.push_back(*folder);
+    hold(std::move(*access));
     return folder;
 }
 
@@ -65,12 +70,20 @@ void FolderPermissions::remove(const std::string& path) {
     userDefaults_->remove(path);
     auto it = std::find_if(storedUrls_.begin(), storedUrls_.end(), [&](const Url& u) { return u.path == path; });
     if (it != storedUrls_.end()) storedUrls_.erase(it);
+    std::erase_if(accesses_, [&](const Bookmarks::Access& a) { return a.folder().path == path; });
     std::erase(keys_, path);
     saveKeys();
 }
 
+void FolderPermissions::hold(Bookmarks::Access access) {
+    if (contains(access.folder())) return;  // held already: this second access ends here
+    storedUrls_.push_back(access.folder());
+    accesses_.push_back(std::move(access));
+}
+
 void FolderPermissions::remove(const Url& url) {
     std::erase(storedUrls_, url);
+    std::erase_if(accesses_, [&](const Bookmarks::Access& a) { return a.folder() == url; });
     remove(url.path);
 }
 

@@ -8,7 +8,8 @@
 // the index and keeps its bookmark until the caller removes it. add() answers the
 // folder actually granted and stored (a link's target), none when nothing was. An open
 // panel still showing when the store is destroyed finds it gone and grants nothing.
-// Meant for the main thread; takes no locks.
+// Each stored folder's access is held (see settings/Bookmarks.h) until it is removed
+// or the store is destroyed. Meant for the main thread; takes no locks.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@
 #include <vector>
 
 #include "fundora/Url.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/Bookmarks.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace fundora {
 
@@ -61,10 +63,14 @@ public:
 private:
     void restore();
     bool saveKeys();
+    // Keeps the access to a folder and lists the folder, once.
+    void hold(platform::Bookmarks::Access access);
 
     std::shared_ptr<platform::UserDefaults> userDefaults_;
     std::vector<std::string> keys_;
     std::vector<Url> storedUrls_;  // a set: no URL twice
+    // The access to each folder in storedUrls_; dropping one ends that folder's access.
+    std::vector<platform::Bookmarks::Access> accesses_;
     // What a pending open panel holds: it reaches the store only while this lives.
     std::shared_ptr<FolderPermissions*> self_ = std::make_shared<FolderPermissions*>(this);
 };

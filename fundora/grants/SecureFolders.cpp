@@ -3,25 +3,40 @@
 #include <algorithm>
 #include <mutex>
 
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 #include "fundora/platform/FolderChooser.h"
-#include "fundora/platform/UserDefaults.h"
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/settings/UserDefaults.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 namespace fundora {
 namespace {
 
 namespace Bookmarks = platform::Bookmarks;
 
+// The accesses this process holds, one per folder; erasing one ends its access.
 std::mutex accessedMutex;
-std::vector<Url>& accessed() {
-    static std::vector<Url> urls;
-    return urls;
+std::vector<Bookmarks::Access>& accessed() {
+    static std::vector<Bookmarks::Access> accesses;
+    return accesses;
 }
 
-void insertAccessed(const Url& url) {
+bool holds(const Url& url) {
+    return std::any_of(accessed().begin(), accessed().end(),
+                       [&](const Bookmarks::Access& a) { return a.folder() == url; });
+}
+
+// A folder already held keeps its first access; the second one ends here.
+Url insertAccessed(Bookmarks::Access access) {
+    Url folder = access.folder();
     std::lock_guard lock(accessedMutex);
-    if (std::find(accessed().begin(), accessed().end(), url) == accessed().end()) accessed().push_back(url);
+    if (!holds(folder)) accessed().push_back(std::move(access));
+    return folder;
+}
+
+// A bookmark just made, resolved and accessed the way a stored one is at the next start.
+std::optional<Bookmarks::Access> accessNew(const Bookmarks::Data& data) {
+    auto resolved = Bookmarks::resolve(data);
+    return resolved ? Bookmarks::startAccessing(*resolved) : std::nullopt;
 }
 
 }  // namespace
@@ -29,19 +44,18 @@ void insertAccessed(const Url& url) {
 std::optional<Url> SecureFolders::store(const Url& url, const std::string& key) {
     auto data = Bookmarks::create(url);
     if (!data) return std::nullopt;
-    auto folder = Bookmarks::folderOf(*data);
-    if (!folder || !Bookmarks::startAccessing(*folder)) return std::nullopt;
+    auto access = accessNew(*data);
+    if (!access) return std::nullopt;
     if (!platform::UserDefaults::standard()->set(key, platform::PlistValue(std::move(*data)))) return std::nullopt;
-    insertAccessed(*folder);
-    return folder;
+    return insertAccessed(std::move(*access));
 }
 
 void SecureFolders::restore(const std::string& key) {
     auto data = platform::UserDefaults::standard()->data(key);
     if (!data) return;
     auto resolved = Bookmarks::resolve(*data);
-    if (!resolved || resolved->stale) return;
-    if (Bookmarks::startAccessing(resolved->url)) insertAccessed(resolved->url);
+    if (!resolved) return;
+    if (auto access = Bookmarks::startAccessing(*resolved)) insertAccessed(std::move(*access));
 }
 
 void SecureFolders::restore(const std::vector<std::string>& keys) {
@@ -69,9 +83,8 @@ bool SecureFolders::areAccessed(const std::vector<Url>& urls) {
 }
 
 void SecureFolders::stopAccessing(const Url& url) {
-    Bookmarks::stopAccessing(url);
     std::lock_guard lock(accessedMutex);
-    std::erase(accessed(), url);
+    std::erase_if(accessed(), [&](const Bookmarks::Access& a) { return a.folder() == url; });
 }
 
 void SecureFolders::removeBookmarks(const std::vector<std::string>& keys) {
@@ -82,7 +95,9 @@ void SecureFolders::removeBookmarks(const std::vector<std::string>& keys) {
 
 std::vector<Url> SecureFolders::accessedUrls() {
     std::lock_guard lock(accessedMutex);
-    return accessed();
+    std::vector<Url> urls;
+    for (const auto& a : accessed()) urls.push_back(a.folder());
+    return urls;
 }
 
 void SecureFolders::requestAccess(const void* window, const Url& directory, const std::string& key,

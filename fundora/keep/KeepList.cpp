@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fundora/fs/BoundedFile.h"
-#include "fundora/platform/AtomicFile.h"
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/AtomicFile.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace fundora::keep {
 namespace {

@@ -1,5 +1,7 @@
 #include "fundora/platform/Diagnostics.h"
 
+#include <syslog.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -26,5 +28,7 @@ void setDiagnosticSink(std::function<void(std::string_view)> s) {
     std::lock_guard lock(sinkMutex);
     sink() = std::move(s);
 }
+
+void systemLog(const std::string& message) { ::syslog(LOG_ERR, "%s", message.c_str()); }
 
 }  // namespace fundora::platform

@@ -4,6 +4,7 @@
 // whose standard output carries data (relikto-cli --json) sends them elsewhere.
 // Thread-safe.
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace fundora::platform {
@@ -11,5 +12,9 @@ namespace fundora::platform {
 void diagnostic(std::string_view line);
 // Replaces where diagnostics go; an empty function restores standard output.
 void setDiagnosticSink(std::function<void(std::string_view)> sink);
+
+// Writes one line to the system log (syslog here; the unified log on macOS), for what
+// the person should not see but an administrator may look for.
+void systemLog(const std::string& message);
 
 }  // namespace fundora::platform

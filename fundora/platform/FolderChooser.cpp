@@ -1,7 +1,5 @@
 #include "fundora/platform/FolderChooser.h"
 
-#include <syslog.h>
-
 #include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
@@ -15,16 +13,14 @@ public:
     }
 };
 
-ServiceSlot<IFolderChooser>& slot() {
+ServiceSlot<IFolderChooser>& chooserSlot() {
     static ServiceSlot<IFolderChooser> chooser([] { return std::make_shared<NoChooser>(); });
     return chooser;
 }
 
 }  // namespace
 
-std::shared_ptr<IFolderChooser> folderChooser() { return slot().get(); }
-void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { slot().install(std::move(chooser)); }
-
-void systemLog(const std::string& message) { ::syslog(LOG_ERR, "%s", message.c_str()); }
+std::shared_ptr<IFolderChooser> folderChooser() { return chooserSlot().get(); }
+void installFolderChooser(std::shared_ptr<IFolderChooser> chooser) { chooserSlot().install(std::move(chooser)); }
 
 }  // namespace fundora::platform

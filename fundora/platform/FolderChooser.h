@@ -29,7 +29,4 @@ public:
 std::shared_ptr<IFolderChooser> folderChooser();
 void installFolderChooser(std::shared_ptr<IFolderChooser> chooser);
 
-// Writes one line to the system log (syslog here).
-void systemLog(const std::string& message);
-
 }  // namespace fundora::platform

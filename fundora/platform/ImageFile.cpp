@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::platform {
 

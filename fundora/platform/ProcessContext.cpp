@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "fundora/platform/ServiceSlot.h"
 
 namespace fundora::platform {
 namespace {
 
-ServiceSlot<const ProcessContext>& slot() {
+ServiceSlot<const ProcessContext>& contextSlot() {
     static ServiceSlot<const ProcessContext> context(
         [] { return std::make_shared<const ProcessContext>(ProcessContext::fromEnvironment()); });
     return context;
@@ -147,17 +147,23 @@ std::string normalizedVolumePath(const std::string& volumePath) {
     return out.empty() ? "/" : out;
 }
 
+namespace {
+// The volume root without trailing slashes ("/" stays "/").
+std::string trimmedRoot(std::string root) {
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
+}  // namespace
+
 std::string ProcessContext::hostPath(const std::string& volumePath) const {
     const std::string path = normalizedVolumePath(volumePath);
-    if (volumeRoot.empty() || volumeRoot == "/") return path;
-    std::string root = volumeRoot;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string root = trimmedRoot(volumeRoot);
+    if (root.empty() || root == "/") return path;
     return path == "/" ? root : root + path;
 }
 
 std::string ProcessContext::volumePath(const std::string& host) const {
-    std::string root = volumeRoot;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string root = trimmedRoot(volumeRoot);
     if (root.empty() || root == "/") return host;
     if (host == root) return "/";
     if (host.size() > root.size() && host.compare(0, root.size(), root) == 0 && host[root.size()] == '/')
@@ -165,8 +171,8 @@ std::string ProcessContext::volumePath(const std::string& host) const {
     return host;
 }
 
-std::shared_ptr<const ProcessContext> current() { return slot().get(); }
+std::shared_ptr<const ProcessContext> current() { return contextSlot().get(); }
 
-void install(ProcessContext context) { slot().install(std::make_shared<const ProcessContext>(std::move(context))); }
+void install(ProcessContext context) { contextSlot().install(std::make_shared<const ProcessContext>(std::move(context))); }
 
 }  // namespace fundora::platform

@@ -47,14 +47,14 @@ public:
     }
 };
 
-ServiceSlot<ITimerSource>& slot() {
+ServiceSlot<ITimerSource>& timerSlot() {
     static ServiceSlot<ITimerSource> source([] { return std::make_shared<ThreadTimerSource>(); });
     return source;
 }
 
 }  // namespace
 
-std::shared_ptr<ITimerSource> timerSource() { return slot().get(); }
-void installTimerSource(std::shared_ptr<ITimerSource> source) { slot().install(std::move(source)); }
+std::shared_ptr<ITimerSource> timerSource() { return timerSlot().get(); }
+void installTimerSource(std::shared_ptr<ITimerSource> source) { timerSlot().install(std::move(source)); }
 
 }  // namespace fundora::platform

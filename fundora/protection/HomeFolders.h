@@ -8,7 +8,7 @@
 //
 // A finder lists such a folder with Path::contents: on this computer the resolver opens
 // it beneath the home without following a link in any component (see
-// platform/VolumePath.h), so a folder that is, or lies behind, a link lists nothing and
+// volume/VolumePath.h), so a folder that is, or lies behind, a link lists nothing and
 // a diagnostic says so. Pure data; callable from any thread.
 #include <string>
 #include <vector>

@@ -14,8 +14,8 @@
 #include "fundora/Path.h"
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/volume/VolumePath.h"
 #include "fundora/protection/HomeFolders.h"
 
 namespace fundora::protection {

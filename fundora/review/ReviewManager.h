@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace fundora {
 

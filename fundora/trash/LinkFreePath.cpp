@@ -9,7 +9,7 @@
 
 #include "fundora/Directory.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::trash {
 

@@ -15,8 +15,8 @@
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/UniqueFd.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/AtomicFile.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/settings/AtomicFile.h"
+#include "fundora/volume/VolumePath.h"
 #include "fundora/trash/LinkFreePath.h"
 #include "fundora/trash/TrashInfo.h"
 

@@ -34,7 +34,7 @@
 // is refused with the reason and nothing moves.
 //
 // Paths are host paths of the volume of the process context (see
-// platform/VolumePath.h). Thread-safe: no shared state.
+// volume/VolumePath.h). Thread-safe: no shared state.
 #include <cstdint>
 #include <optional>
 #include <string>

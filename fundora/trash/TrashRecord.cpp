@@ -10,8 +10,8 @@
 
 #include "fundora/Directory.h"
 #include "fundora/fs/BoundedFile.h"
-#include "fundora/platform/AtomicFile.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/AtomicFile.h"
+#include "fundora/settings/UserDefaults.h"
 #include "fundora/trash/TrashInfo.h"
 
 namespace fundora::trash {

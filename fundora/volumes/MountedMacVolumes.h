@@ -2,7 +2,7 @@
 // The Mac volumes mounted on this computer, for the window's start choice: every mount
 // (from /proc/self/mountinfo) whose folder holds a user's home (VolumeHomes.h: a
 // "Users/<name>/Library" folder; an "Applications" folder is not required) — hfsplus, APFS through FUSE, or any file system
-// holding a copy. Links on a volume are resolved inside it (platform/VolumePath.h).
+// holding a copy. Links on a volume are resolved inside it (volume/VolumePath.h).
 // Kernel file systems (proc, sysfs, cgroup…) and automount points are not looked into.
 // Read-only; thread-safe.
 #include <string>

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::volumes {
 namespace {

@@ -4,7 +4,7 @@
 // that hold a Library folder, apart from "Shared", "Guest" and hidden folders.
 //
 // The volume is foreign and may be hostile. "Users" is opened inside the volume
-// (platform/VolumePath.h); its entries are looked at without following links, so a
+// (volume/VolumePath.h); its entries are looked at without following links, so a
 // home that is a link, a FIFO or a device is not a home, and nothing is opened for
 // reading but the Users folder itself. At most kMaxEntries entries are read and at most
 // kMaxHomes homes are listed (`more` says that there were more). Names are bytes as

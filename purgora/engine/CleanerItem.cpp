@@ -4,7 +4,7 @@
 
 #include "fundora/IO.h"
 #include "fundora/Path.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace purgora {
 

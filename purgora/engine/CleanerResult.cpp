@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fundora/Path.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 namespace purgora {
 

@@ -14,11 +14,6 @@
 namespace purgora {
 namespace {
 
-double secondsSince1970() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
 std::uint64_t sumSizes(const CategoryList& categories, bool selectedOnly) {
     std::uint64_t total = 0;
     for (const auto& category : categories)
@@ -73,25 +68,17 @@ void DiskCleaner::resetResults() {
 
 template <typename Fn>
 void DiskCleaner::notify(Fn fn) {
-    fundora::platform::postToMain([weak = delegate(), fn = std::move(fn)] {
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postToDelegate(delegate(), std::move(fn));
 }
 
 template <typename Fn>
 void DiskCleaner::finish(Fn fn) {
-    fundora::platform::postToMain([flags = flags_, weak = delegate(), fn = std::move(fn)] {
-        flags->busy = false;
-        flags->running = false;
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postFinish(flags_, delegate(), std::move(fn));
 }
 
 // Claims the engine for a run; false when one is active.
 bool DiskCleaner::begin() {
-    if (flags_->running.exchange(true)) return false;
-    // The previous run's last event has been delivered: its thread has nothing left to do.
-    if (worker_.joinable()) worker_.join();
+    if (!beginRun(*flags_, worker_)) return false;
     stop_ = std::stop_source();
     stopped_ = false;
     return true;

@@ -1,5 +1,6 @@
 #include "purgora/engine/RunSupport.h"
 
+#include <chrono>
 #include <ctime>
 #include <system_error>
 #include <unordered_map>
@@ -8,6 +9,17 @@
 #include "fundora/platform/Diagnostics.h"
 
 namespace purgora {
+
+bool beginRun(RunFlags& flags, std::thread& worker) {
+    if (flags.running.exchange(true)) return false;
+    if (worker.joinable()) worker.join();
+    return true;
+}
+
+double secondsSince1970() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 
 bool startWorker(std::thread& worker, std::function<void()> body, const std::string& engine) {
     try {

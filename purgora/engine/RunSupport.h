@@ -1,11 +1,14 @@
 #pragma once
-// What the cleaner engine and the privacy engine share about a run: its flags, starting
-// its worker thread, deleting one entry and recording why it failed.
+// What the cleaner engine and the privacy engine share about a run: its flags, claiming
+// the engine, starting its worker thread, telling the delegate, the progress clock,
+// deleting one entry and recording why it failed.
 //
 // Thread rules: RunFlags is shared between an engine and the blocks its run posts;
-// the other operations run on the caller's thread and touch only what they are given.
+// postToDelegate and postFinish reach the delegate on the main thread only; the other
+// operations run on the caller's thread and touch only what they are given.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "fundora/Url.h"
 #include "fundora/fs/ItemIdentity.h"
+#include "fundora/platform/MainQueue.h"
 #include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashCan.h"
 #include "purgora/engine/CleanerResult.h"
@@ -36,6 +40,32 @@ struct RunFlags {
 // Starts `body` on `worker`; false, with a diagnostic naming `engine`, when the system
 // refuses a thread (process or thread limit).
 bool startWorker(std::thread& worker, std::function<void()> body, const std::string& engine);
+
+// Claims the engine for a run: false when one is active. Otherwise the previous run has
+// delivered its last event, so its worker has nothing left to do and is joined here.
+bool beginRun(RunFlags& flags, std::thread& worker);
+
+// Posts `fn` to the main thread; it reaches the delegate if that still exists then.
+template <typename Delegate, typename Fn>
+void postToDelegate(std::weak_ptr<Delegate> delegate, Fn fn) {
+    fundora::platform::postToMain([weak = std::move(delegate), fn = std::move(fn)] {
+        if (auto d = weak.lock()) fn(*d);
+    });
+}
+
+// Posts the run's last event: delivered, it ends the run (so the delegate may start the
+// next one from it), then reaches the delegate.
+template <typename Delegate, typename Fn>
+void postFinish(std::shared_ptr<RunFlags> flags, std::weak_ptr<Delegate> delegate, Fn fn) {
+    fundora::platform::postToMain([flags = std::move(flags), weak = std::move(delegate), fn = std::move(fn)] {
+        flags->busy = false;
+        flags->running = false;
+        if (auto d = weak.lock()) fn(*d);
+    });
+}
+
+// The wall clock in seconds since 1970: the engines' progress throttle by default.
+double secondsSince1970();
 
 // Deletes the entry — with `scanned`, only while it is still the object the scan
 // listed — and returns why something is left, or nothing when the entry is gone.

@@ -7,7 +7,7 @@
 #include "fundora/appimage/IntegrationHash.h"
 #include "fundora/desktopentry/ExecLine.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/finders/OwnerPresence.h"
 #include "purgora/keep/KeepFilter.h"
 #include "purgora/linux/HomeListing.h"

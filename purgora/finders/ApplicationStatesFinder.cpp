@@ -5,7 +5,7 @@
 #include "fundora/apps/Apps.h"
 #include "fundora/apps/FileIconManager.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/finders/FolderListing.h"
 
 namespace purgora {

@@ -1,6 +1,6 @@
 #include "purgora/finders/DiskCleanerBlacklist.h"
 
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 namespace purgora {
 

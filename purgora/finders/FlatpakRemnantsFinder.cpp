@@ -9,8 +9,8 @@
 #include "fundora/Path.h"
 #include "fundora/flatpak/FlatpakCatalogue.h"
 #include "fundora/flatpak/RunningFlatpaks.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/text/Strings.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {

@@ -6,8 +6,8 @@
 
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace purgora::listing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/finders/LauncherOwner.h"
 #include "purgora/keep/KeepFilter.h"
 #include "purgora/linux/HomeListing.h"

@@ -4,7 +4,7 @@
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/finders/FolderListing.h"
 
 namespace purgora {

@@ -2,7 +2,7 @@
 
 #include "fundora/Path.h"
 #include "fundora/apps/Apps.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/finders/FolderListing.h"
 
 namespace purgora {

@@ -5,7 +5,7 @@
 #include "fundora/Path.h"
 #include "fundora/apps/FileIconManager.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace purgora {
 

@@ -1,6 +1,6 @@
 #include "purgora/finders/PropertyListReader.h"
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace purgora {
 

@@ -12,10 +12,10 @@
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/apps/Apps.h"
-#include "fundora/platform/PropertyList.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/plist/PropertyList.h"
+#include "fundora/text/Strings.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/volume/VolumePath.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {

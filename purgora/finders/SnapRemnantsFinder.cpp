@@ -8,7 +8,7 @@
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "fundora/snap/SnapCatalogue.h"
 #include "purgora/keep/KeepFilter.h"
 

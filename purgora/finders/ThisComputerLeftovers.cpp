@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace purgora {
 

@@ -1,7 +1,7 @@
 #include "purgora/keep/KeepFilter.h"
 
 #include "fundora/platform/Diagnostics.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace purgora {
 

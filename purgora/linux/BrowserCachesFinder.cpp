@@ -1,6 +1,6 @@
 #include "purgora/linux/BrowserCachesFinder.h"
 
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/linux/BrowserLock.h"
 #include "purgora/linux/BrowserPlaces.h"
 #include "purgora/linux/HomeListing.h"

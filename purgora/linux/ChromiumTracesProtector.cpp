@@ -1,6 +1,6 @@
 #include "purgora/linux/ChromiumTracesProtector.h"
 
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/linux/BrowserLock.h"
 #include "purgora/linux/HomeListing.h"
 #include "purgora/privacy/ChromeBrowserCollector.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "fundora/flatpak/KeyFile.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/linux/HomeListing.h"
 
 namespace purgora::desktop {

@@ -4,8 +4,8 @@
 
 #include "fundora/Directory.h"
 #include "fundora/flatpak/KeyFile.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/text/Strings.h"
+#include "fundora/volume/VolumePath.h"
 #include "purgora/linux/BrowserLock.h"
 #include "purgora/linux/HomeListing.h"
 #include "purgora/privacy/FirefoxProtector.h"

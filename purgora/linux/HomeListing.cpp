@@ -11,7 +11,7 @@
 #include "fundora/Path.h"
 #include "fundora/flatpak/KeyFile.h"
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace purgora::desktop {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Listings of folders below this computer's home for the categories of this computer.
 // Every folder is opened beneath the home without following a link in any component
-// (see fundora/platform/VolumePath.h): a folder that is, or lies behind, a link lists
+// (see fundora/volume/VolumePath.h): a folder that is, or lies behind, a link lists
 // nothing. Entries come in byte order of their names; hidden entries are included
 // (a trashed ".config" is an item like any other). A missing folder lists nothing,
 // silently. Stateless; callable from any thread.

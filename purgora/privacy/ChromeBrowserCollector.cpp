@@ -11,18 +11,11 @@ namespace {
 using S = CleanerSeverity;
 using T = TableNames::Chromium;
 
-struct Count {
-    std::string_view table;
-    const char* key;
-    const char* symbol;
-    CleanerSeverity severity;
-};
-
 struct FileKind {
     const char* suffix;
     const char* key;
     const char* symbol;
-    std::vector<Count> counts;
+    std::vector<Database::RowCount> counts;
 };
 
 const std::vector<FileKind>& fileKinds() {
@@ -61,9 +54,7 @@ std::vector<std::shared_ptr<CleanerItem>> ChromeBrowserCollector::collectItems(c
             }
             auto item = std::make_shared<CleanerItem>(privacyText(kind.key), std::nullopt, Image::symbol(kind.symbol),
                                                       file);
-            for (const Count& count : kind.counts)
-                Database::addRowCountDetail(file, std::string(count.table), count.key, count.symbol, *item,
-                                            count.severity);
+            Database::addRowCountDetails(file, kind.counts, *item);
             if (item->details.empty()) continue;
             for (const auto& companion : Database::companions(file)) item->addSuburl(companion);
             items.push_back(std::move(item));

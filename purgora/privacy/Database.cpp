@@ -9,8 +9,9 @@
 #include <mutex>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/platform/DescriptorPath.h"
+#include "fundora/text/Strings.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace purgora {
 namespace {
@@ -20,8 +21,9 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// SQLite's own path canonicalisation would resolve the "/proc/self/fd/N" folder link
-// to a text path and open that, outside our control. This file system keeps the name
+// SQLite's own path canonicalisation would resolve the descriptor's folder link
+// (/proc/self/fd/N here, see fundora/platform/DescriptorPath.h) to a text path and open
+// that, outside our control. This file system keeps the name
 // as given, so the database and its -wal/-shm/-journal companions are opened through
 // the folder descriptor (and, by SQLite itself, with O_NOFOLLOW on the last part).
 const char* containedVfsName() {
@@ -124,7 +126,7 @@ Database::Connection Database::open(const fundora::Url& databaseUrl, int* error)
     if (!parent.folder || parent.name.empty()) return connection;
     // Only an existing regular file: SQLite must never create one.
     if (!regularFileAt(parent.folder.get(), parent.name)) return connection;
-    const std::string path = "/proc/self/fd/" + std::to_string(parent.folder.get()) + "/" + parent.name;
+    const std::string path = fundora::platform::pathThroughDescriptor(parent.folder.get(), parent.name);
     // A WAL database is read as it stands (immutable, no locks) when its -wal or -shm
     // file is missing: SQLite would otherwise make them, even on a read-only connection.
     // Both are there while its application runs, and then it is read with the usual locks.
@@ -246,6 +248,12 @@ void Database::addRowCountDetail(const fundora::Url& databaseUrl, const std::str
     item.details.push_back(std::make_shared<CleanerDetail>(
         fundora::platform::L(fundora::platform::StringTable::library, nameKey), std::optional<std::int64_t>(rows),
         severity, fundora::platform::Image::symbol(symbol)));
+}
+
+void Database::addRowCountDetails(const fundora::Url& databaseUrl, const std::vector<RowCount>& counts,
+                                  CleanerItem& item) {
+    for (const RowCount& c : counts)
+        addRowCountDetail(databaseUrl, std::string(c.table), c.nameKey, c.symbol, item, c.severity);
 }
 
 }  // namespace purgora

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fundora/Url.h"
@@ -73,6 +74,17 @@ struct Database {
     static void addRowCountDetail(const fundora::Url& databaseUrl, const std::string& table,
                                   const std::string& nameKey, const std::string& symbol, CleanerItem& item,
                                   CleanerSeverity severity);
+
+    // A table whose rows describe a trace, and how its detail shows.
+    struct RowCount {
+        std::string_view table;
+        const char* nameKey;
+        const char* symbol;
+        CleanerSeverity severity;
+    };
+    // addRowCountDetail for each table, in order.
+    static void addRowCountDetails(const fundora::Url& databaseUrl, const std::vector<RowCount>& counts,
+                                   CleanerItem& item);
 };
 
 }  // namespace purgora

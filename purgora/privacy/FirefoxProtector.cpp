@@ -14,18 +14,6 @@ using S = CleanerSeverity;
 using T = TableNames::Firefox;
 using F = Files::Firefox;
 
-struct Count {
-    std::string_view table;
-    const char* key;
-    const char* symbol;
-    CleanerSeverity severity;
-};
-
-void addCounts(const fundora::Url& database, const std::vector<Count>& counts, CleanerItem& item) {
-    for (const Count& c : counts)
-        Database::addRowCountDetail(database, std::string(c.table), c.key, c.symbol, item, c.severity);
-}
-
 std::shared_ptr<CleanerItem> databaseItem(const char* key, const char* symbol, const fundora::Url& url) {
     return std::make_shared<CleanerItem>(privacyText(key), std::nullopt, Image::symbol(symbol), url);
 }
@@ -66,12 +54,12 @@ void FirefoxProtector::searchProfile(const fundora::Url& profile) {
 
         if (const auto cookies = file(F::cookies); fundora::Path::exists(cookies)) {
             auto item = databaseItem("DATABASE", "square.stack.3d.up", cookies);
-            addCounts(cookies, {{T::cookies, "COOKIES", "number", S::critical}}, *item);
+            Database::addRowCountDetails(cookies, {{T::cookies, "COOKIES", "number", S::critical}}, *item);
             keep(item, cookies);
         }
         if (const auto places = file(F::places); fundora::Path::exists(places)) {
             auto item = databaseItem("DATA", "rectangle.stack", places);
-            addCounts(places,
+            Database::addRowCountDetails(places,
                       {{T::bookmarks, "BOOKMARKS", "bookmark", S::high},
                        {T::historyVisits, "HISTORY_VISITS", "arrow.triangle.2.circlepath", S::medium},
                        {T::inputHistory, "INPUT_HISTORY", "keyboard", S::high},
@@ -86,7 +74,7 @@ void FirefoxProtector::searchProfile(const fundora::Url& profile) {
                 std::vector<fundora::Url>{favicons, profile.appending(std::string(F::faviconsShm)),
                                           profile.appending(std::string(F::faviconsWal))},
                 S::medium, Image::symbol("photo"));
-            addCounts(favicons,
+            Database::addRowCountDetails(favicons,
                       {{T::icons, "FAV_ICONS", "photo", S::medium},
                        {T::iconsToPages, "ICONS_TO_PAGES", "photo", S::medium},
                        {T::pagesWithIcons, "ICON_HASHES", "photo", S::medium}},
@@ -95,7 +83,7 @@ void FirefoxProtector::searchProfile(const fundora::Url& profile) {
         }
         if (const auto forms = file(F::formHistory); fundora::Path::exists(forms)) {
             auto item = databaseItem("FORMS", "doc.plaintext", forms);
-            addCounts(forms,
+            Database::addRowCountDetails(forms,
                       {{T::deletedFormHistory, "DELETED_FORM_HISTORY", "delete.backward", S::low},
                        {T::formHistory, "FORM_VALUES", "number", S::critical},
                        {T::historyToSources, "HISTORY_TO_SOURCES", "number", S::medium},

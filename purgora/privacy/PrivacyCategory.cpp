@@ -1,7 +1,7 @@
 #include "purgora/privacy/PrivacyCategory.h"
 
 #include "fundora/apps/FileIconManager.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace purgora {
 

@@ -8,20 +8,11 @@
 #include "fundora/fs/ReplaceContents.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/platform/MainQueue.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 #include "purgora/privacy/Database.h"
 #include "purgora/privacy/PrivacyCategoriesFor.h"
 
 namespace purgora {
-namespace {
-
-double secondsSince1970() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 PrivacyProtector::PrivacyProtector(bool loadNow) : PrivacyProtector(privacyCategoriesForContext, loadNow) {}
 
 PrivacyProtector::PrivacyProtector(CategoryFactory factory, bool loadNow)
@@ -73,26 +64,18 @@ void PrivacyProtector::reset() {
 
 template <typename Fn>
 void PrivacyProtector::notify(Fn fn) {
-    fundora::platform::postToMain([weak = delegate(), fn = std::move(fn)] {
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postToDelegate(delegate(), std::move(fn));
 }
 
 // The run's last event: it ends the run when delivered, then reaches the delegate.
 template <typename Fn>
 void PrivacyProtector::finish(Fn fn) {
-    fundora::platform::postToMain([flags = flags_, weak = delegate(), fn = std::move(fn)] {
-        flags->busy = false;
-        flags->running = false;
-        if (auto d = weak.lock()) fn(*d);
-    });
+    postFinish(flags_, delegate(), std::move(fn));
 }
 
 // Claims the engine for a run; false when one is active.
 bool PrivacyProtector::begin() {
-    if (flags_->running.exchange(true)) return false;
-    // The previous run has posted its last event; wait for its thread to end.
-    if (worker_.joinable()) worker_.join();
+    if (!beginRun(*flags_, worker_)) return false;
     stop_ = std::stop_source();
     stopped_ = false;
     return true;

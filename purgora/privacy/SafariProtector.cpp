@@ -41,12 +41,12 @@ void SafariProtector::search() {
                                                   Image::symbol("square.stack.3d.up"), DatabasePaths::Safari::historyUrl());
         const fundora::Url history(DatabasePaths::Safari::historyPath());
         using H = TableNames::Safari::History;
-        struct Count { std::string_view table; const char* key; const char* symbol; S severity; };
+        using Count = Database::RowCount;
         for (const Count& c : {Count{H::items, "ITEMS", "number", S::critical},
                                Count{H::tags, "TAGS", "tag", S::medium},
                                Count{H::visits, "VISITS", "arrow.clockwise.circle", S::critical}}) {
             const std::int64_t rows = Database::rowCount(history, std::string(c.table));
-            if (rows > 0) item->details.push_back(countDetail(c.key, rows, c.symbol, c.severity));
+            if (rows > 0) item->details.push_back(countDetail(c.nameKey, rows, c.symbol, c.severity));
         }
         if (auto why = Database::unreadableReason(history)) {
             noteUnreadable({history, std::move(*why)});

@@ -24,7 +24,7 @@
 #include "app/tools/WindowDriver.h"
 #include "purgora/privacy/PrivacyProtector.h"
 #include "fundora/grants/SecureFolders.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
 #include "support/MacVolume.h"

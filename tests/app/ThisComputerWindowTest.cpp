@@ -22,7 +22,7 @@
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "purgora/engine/IDiskCleanerCategory.h"
 #include "support/ChildProcess.h"
 #include "support/EmptyXbel.h"

@@ -29,7 +29,7 @@
 #include "app/models/privacy/PrivacyModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/grants/SecureFolders.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "support/BrowserTraces.h"
 #include "support/CleanupFolders.h"
 #include "support/LinuxHome.h"

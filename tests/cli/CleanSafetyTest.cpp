@@ -209,6 +209,20 @@ TEST_F(CleanSafety, ArgumentsThatCannotBeMeantAreRefused) {
 }
 
 // A relative --root: the paths its scan prints are accepted back by clean.
+TEST_F(CleanSafety, AnUnknownSortIsRefusedNotTakenForSize) {
+    relikto::cli::ScanOptions options;
+    options.volume = {v.root(), "/Users/ann"};
+    options.sort = "colour";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = relikto::cli::runScan(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("colour"), std::string::npos) << err;
+}
+
 TEST_F(CleanSafety, RelativeRootAcceptsThePathsItsScanPrinted) {
     const std::filesystem::path root(v.root());
     const std::string inParent = "cd '" + root.parent_path().string() + "' &&";

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 #include "support/ChildProcess.h"
 #include "support/MacVolume.h"
 

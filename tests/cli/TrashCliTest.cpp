@@ -12,7 +12,7 @@
 
 #include "cli/CliRun.h"
 #include "fundora/Path.h"
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 #include "fundora/trash/TrashInfo.h"
 #include "support/FlatpakHome.h"
 #include "support/MacVolume.h"

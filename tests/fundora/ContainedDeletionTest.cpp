@@ -15,7 +15,7 @@
 #include "fundora/fs/FolderSize.h"
 #include "fundora/fs/RemoveTree.h"
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 #include "support/ChildProcess.h"
 #include "support/HostileVolume.h"
 #include "support/MacVolume.h"

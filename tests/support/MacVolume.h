@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "support/PlistForms.h"
 
 namespace testsupport {

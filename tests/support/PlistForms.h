@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "support/BrowserTraces.h"
 
 namespace testsupport {

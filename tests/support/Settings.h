@@ -8,7 +8,7 @@
 
 #include "fundora/platform/FolderChooser.h"
 #include "fundora/platform/Timers.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "support/MacVolume.h"
 
 namespace testsupport {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "fundora/IO.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace relikto {
 namespace {

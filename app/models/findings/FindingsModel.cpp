@@ -7,7 +7,7 @@
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/volumes/VolumeIdentity.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 namespace relikto {
 

@@ -4,7 +4,7 @@
 
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "fundora/volumes/VolumeIdentity.h"
 
 namespace relikto {

@@ -6,7 +6,7 @@
 #include "app/models/MainModel.h"
 #include "app/models/findings/FindingsModel.h"
 #include "fundora/IO.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 namespace relikto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/models/ResultModel.h"
 #include "app/models/SettingsModel.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "support/Settings.h"
 
 using fundora::platform::PlistValue;

@@ -4,7 +4,7 @@
 
 #include "fundora/apps/Apps.h"
 #include "fundora/apps/FileIconManager.h"
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "support/ChildProcess.h"
 #include "support/MacVolume.h"
 

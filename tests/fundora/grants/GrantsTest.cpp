@@ -11,7 +11,7 @@
 
 #include "fundora/grants/FolderPermissions.h"
 #include "fundora/grants/SecureFolders.h"
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 #include "support/ChildProcess.h"
 #include "support/Settings.h"
 
@@ -42,15 +42,34 @@ TEST(Bookmarks, ResolveTheSameFolderOrReportStaleOrFail) {
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(resolved->url.path, folder);
     EXPECT_FALSE(resolved->stale);
+    auto access = Bookmarks::startAccessing(*resolved);
+    ASSERT_TRUE(access.has_value());
+    EXPECT_EQ(access->folder().path, folder);
 
     replaceFolder(folder);
-    EXPECT_TRUE(Bookmarks::resolve(*data)->stale);
+    auto stale = Bookmarks::resolve(*data);
+    ASSERT_TRUE(stale.has_value());
+    EXPECT_TRUE(stale->stale);
+    EXPECT_FALSE(Bookmarks::startAccessing(*stale).has_value()) << "another folder at the path is not accessed";
     stdfs::remove_all(folder);
     EXPECT_FALSE(Bookmarks::resolve(*data).has_value());
 
     EXPECT_FALSE(Bookmarks::create(Url(dir.path() + "/missing", true)).has_value());
     testsupport::writeFile(dir.path() + "/file");
     EXPECT_FALSE(Bookmarks::create(Url(dir.path() + "/file")).has_value());
+}
+
+TEST(Bookmarks, AccessIsToTheResolvedFolderNeverToALinkPutInItsPlace) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/Library", elsewhere = dir.path() + "/Elsewhere";
+    testsupport::makeFolders(folder);
+    testsupport::makeFolders(elsewhere);
+    auto resolved = Bookmarks::resolve(*Bookmarks::create(Url(folder, true)));
+    ASSERT_TRUE(resolved.has_value());
+    // Between resolution and access the folder becomes a link to another folder.
+    stdfs::rename(folder, dir.path() + "/Library.old");
+    stdfs::create_directory_symlink(elsewhere, folder);
+    EXPECT_FALSE(Bookmarks::startAccessing(*resolved).has_value());
 }
 
 TEST(Bookmarks, DataThatIsNotOursIsRefused) {

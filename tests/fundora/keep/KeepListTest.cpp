@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "fundora/keep/KeepList.h"
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 #include "support/ChildProcess.h"
 #include "support/Settings.h"
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/PropertyList.h"
-#include "fundora/platform/Strings.h"
-#include "fundora/platform/Unicode.h"
+#include "fundora/plist/PropertyList.h"
 #include "fundora/platform/Workspace.h"
 #include "support/MacVolume.h"
 
@@ -39,23 +37,6 @@ TEST(ProcessContext, HostPathsLieBelowTheVolumeRoot) {
     EXPECT_EQ(c.volumePath("/elsewhere"), "/elsewhere");
     c.volumeRoot = "/";
     EXPECT_EQ(c.volumePath("/Users/ann"), "/Users/ann");
-}
-
-TEST(Strings, TablesAndPlaceholders) {
-    EXPECT_EQ(platform::L(platform::StringTable::library, "REMNANTS"), "Remnants");
-    EXPECT_EQ(platform::L(platform::StringTable::app, "NO_SUCH_KEY"), "NO_SUCH_KEY");
-    EXPECT_EQ(platform::format("%d of %@ (100%%)", {std::int64_t{3}, std::string("ten")}), "3 of ten (100%)");
-    EXPECT_EQ(platform::format("%d %d", {std::int64_t{1}}), "1 %d");
-}
-
-TEST(Unicode, CanonicalEquivalenceAndCaseFolding) {
-    const std::string composed = "caf\xc3\xa9";    // café with U+00E9
-    const std::string decomposed = "cafe\xcc\x81";  // e + U+0301
-    EXPECT_TRUE(platform::Unicode::equivalent(composed, decomposed));
-    EXPECT_FALSE(platform::Unicode::equivalent("Cafe", "cafe"));
-    EXPECT_EQ(platform::Unicode::foldedKey("XPCServices"), platform::Unicode::foldedKey("XpcServices"));
-    EXPECT_LT(platform::Unicode::compare("Zoom", "alpha"), 0);  // upper case first
-    EXPECT_EQ(platform::Unicode::canonical("\xff\xfe"), "\xff\xfe");  // invalid bytes stay
 }
 
 TEST(Workspace, FileUrlsEscapeReservedAndNonAsciiBytes) {

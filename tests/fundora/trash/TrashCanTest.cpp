@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "fundora/Path.h"
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 #include "fundora/protection/ProtectedItems.h"
 #include "fundora/trash/TrashCan.h"
 #include "fundora/trash/TrashInfo.h"

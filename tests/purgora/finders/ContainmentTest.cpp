@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "support/ChildProcess.h"

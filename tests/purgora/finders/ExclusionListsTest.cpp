@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "purgora/finders/DiskCleanerBlacklist.h"
 #include "purgora/finders/PropertyListReader.h"
 #include "purgora/finders/UserCacheIdentifier.h"

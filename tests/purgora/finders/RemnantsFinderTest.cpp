@@ -10,7 +10,7 @@
 #include <ctime>
 #include <map>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 using namespace purgora;
 using testsupport::MacVolume;

@@ -9,7 +9,7 @@
 
 #include "app/models/cleanup/CleanupModel.h"
 #include "fundora/IO.h"
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "support/CleanupFolders.h"
 #include "support/FindingsFixture.h"

@@ -8,7 +8,7 @@
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/privacy/PrivacyProtector.h"
 #include "support/ModelFixture.h"

@@ -1,10 +1,10 @@
-#include "fundora/platform/BinaryPlistReader.h"
+#include "fundora/plist/BinaryPlistReader.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "fundora/platform/PlistText.h"
+#include "fundora/plist/PlistText.h"
 
 namespace fundora::platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "fundora/platform/OpenStepPlistReader.h"
+#include "fundora/plist/OpenStepPlistReader.h"
 
 #include <cstdint>
 
-#include "fundora/platform/PlistText.h"
+#include "fundora/plist/PlistText.h"
 
 namespace fundora::platform {
 namespace {

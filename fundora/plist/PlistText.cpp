@@ -1,4 +1,4 @@
-#include "fundora/platform/PlistText.h"
+#include "fundora/plist/PlistText.h"
 
 namespace fundora::platform::plisttext {
 

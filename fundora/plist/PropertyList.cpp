@@ -1,4 +1,4 @@
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 #include <plist/plist.h>
 
@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/BinaryPlistReader.h"
-#include "fundora/platform/OpenStepPlistReader.h"
-#include "fundora/platform/PlistText.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/plist/BinaryPlistReader.h"
+#include "fundora/plist/OpenStepPlistReader.h"
+#include "fundora/plist/PlistText.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::platform {
 

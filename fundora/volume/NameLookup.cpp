@@ -1,4 +1,4 @@
-#include "fundora/platform/NameLookup.h"
+#include "fundora/volume/NameLookup.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "fundora/platform/Unicode.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/Unicode.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::platform {
 

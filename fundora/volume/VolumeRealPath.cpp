@@ -1,24 +1,13 @@
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fundora/platform/DescriptorPath.h"
 #include "fundora/platform/ProcessContext.h"
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 namespace fundora::platform {
-namespace {
-
-std::optional<std::string> descriptorPath(int fd) {
-    if (fd < 0) return std::nullopt;
-    char buffer[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return std::nullopt;
-    return std::string(buffer, static_cast<std::size_t>(n));
-}
-
-}  // namespace
 
 std::optional<std::string> realPathInVolume(int fd) {
     const std::string root = current()->volumeRoot;

@@ -15,8 +15,16 @@
 // the root as the process context names it (see VolumeRealPath.h). Resolution fails
 // on data that is not ours, truncated or of an unknown version, and when nothing is at
 // the path; it reports `stale` when the path now holds another folder. Thread-safe.
+//
+// Access is an object, not a path: startAccessing() takes what resolve() returned and
+// hands back an Access whose lifetime is the access (released when it is destroyed).
+// Here access is the folder's own permissions and the handle holds the path; a macOS
+// backend keeps the security-scoped URL that resolution returned in Resolved and in
+// Access (startAccessingSecurityScopedResource works only on that URL object, never on
+// one rebuilt from the path) and stops accessing it when the Access goes.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fundora/Url.h"
@@ -30,14 +38,35 @@ std::optional<Data> create(const Url& folder);
 // none for data that is not a bookmark of ours.
 std::optional<Url> folderOf(const Data& data);
 
+// What resolution found: the folder's path (for display and comparison) and whether the
+// path now holds another folder.
 struct Resolved {
     Url url;
     bool stale = false;
 };
 std::optional<Resolved> resolve(const Data& data);
 
-// Starts access to a folder: succeeds when it can be read and entered.
-bool startAccessing(const Url& folder);
-void stopAccessing(const Url& folder);
+// Access to one resolved folder, held while this object lives. Move-only: the access
+// has one owner, and moving the object moves the access.
+class Access {
+public:
+    Access(Access&&) noexcept = default;
+    Access& operator=(Access&&) noexcept = default;
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+    ~Access() = default;
+
+    // The folder accessed, as resolution named it.
+    const Url& folder() const { return folder_; }
+
+private:
+    friend std::optional<Access> startAccessing(const Resolved& resolved);
+    explicit Access(Url folder) : folder_(std::move(folder)) {}
+    Url folder_;
+};
+
+// Starts access to a resolved folder: none when it is stale, or cannot be read and
+// entered.
+std::optional<Access> startAccessing(const Resolved& resolved);
 
 }  // namespace fundora::platform::Bookmarks

@@ -1,4 +1,4 @@
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

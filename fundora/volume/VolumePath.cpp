@@ -1,4 +1,4 @@
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace fundora::platform {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace fundora::platform {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/Settings.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 
 namespace fundora::platform {
 

@@ -1,4 +1,4 @@
-#include "fundora/platform/Bookmarks.h"
+#include "fundora/settings/Bookmarks.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fundora/fs/UniqueFd.h"
-#include "fundora/platform/VolumePath.h"
-#include "fundora/platform/VolumeRealPath.h"
+#include "fundora/volume/VolumePath.h"
+#include "fundora/volume/VolumeRealPath.h"
 
 namespace fundora::platform::Bookmarks {
 namespace {
@@ -169,11 +169,11 @@ std::optional<Resolved> resolve(const Data& data) {
     return Resolved{Url(d->path, true), !same};
 }
 
-bool startAccessing(const Url& folder) {
-    fs::UniqueFd fd = openFolder(folder.path, O_NOFOLLOW);
-    return fd && canEnter(fd.get());
+std::optional<Access> startAccessing(const Resolved& resolved) {
+    if (resolved.stale) return std::nullopt;
+    fs::UniqueFd fd = openFolder(resolved.url.path, O_NOFOLLOW);
+    if (!fd || !canEnter(fd.get())) return std::nullopt;
+    return Access(resolved.url);
 }
-
-void stopAccessing(const Url&) {}
 
 }  // namespace fundora::platform::Bookmarks

@@ -1,4 +1,4 @@
-#include "fundora/platform/UserDefaults.h"
+#include "fundora/settings/UserDefaults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <map>
 
 #include "fundora/fs/BoundedFile.h"
-#include "fundora/platform/AtomicFile.h"
+#include "fundora/settings/AtomicFile.h"
 #include "fundora/platform/Diagnostics.h"
 
 namespace fundora::platform {

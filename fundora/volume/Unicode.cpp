@@ -1,4 +1,4 @@
-#include "fundora/platform/Unicode.h"
+#include "fundora/volume/Unicode.h"
 
 #include <utf8proc.h>
 

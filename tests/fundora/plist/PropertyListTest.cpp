@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fundora/platform/PropertyList.h"
+#include "fundora/plist/PropertyList.h"
 #include "support/MacVolume.h"
 
 namespace plist = fundora::platform::PropertyList;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "fundora/platform/VolumePath.h"
+#include "fundora/volume/VolumePath.h"
 #include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 

@@ -1,4 +1,4 @@
-#include "fundora/platform/Strings.h"
+#include "fundora/text/Strings.h"
 
 #include <string_view>
 #include <unordered_map>
