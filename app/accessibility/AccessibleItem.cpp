@@ -187,6 +187,16 @@ QAccessible::Role AccessibleItem::role() const {
     if (r != QAccessible::NoRole) return r;
     if (item() && item()->inherits("QQuickText")) return QAccessible::StaticText;
     if (isTextField(item())) return QAccessible::EditableText;
+    // A control that QML gave no role: Qt Quick Controls set one only once accessibility
+    // is active, so its class says it until then (the most derived class first).
+    static const std::pair<const char*, QAccessible::Role> kControls[] = {
+        {"QQuickCheckBox", QAccessible::CheckBox},   {"QQuickSwitch", QAccessible::CheckBox},
+        {"QQuickRadioButton", QAccessible::RadioButton}, {"QQuickAbstractButton", QAccessible::Button},
+        {"QQuickComboBox", QAccessible::ComboBox},   {"QQuickProgressBar", QAccessible::ProgressBar},
+        {"QQuickSlider", QAccessible::Slider},
+    };
+    for (const auto& [className, controlRole] : kControls)
+        if (item() && item()->inherits(className)) return controlRole;
     return QAccessible::Client;
 }
 

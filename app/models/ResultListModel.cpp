@@ -26,10 +26,13 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case LastChangedRole: return row->lastChanged();
         case CautionRole: return row->caution();
         case DetailRole: return row->detail();
+        case AlsoDeletedRole: return row->alsoDeleted();
         case SpokenRole: {
             QStringList parts;
             for (const QString& part :
-                 {row->kind(), row->path(), row->sizeText(), row->detail(), row->caution(), row->failure()})
+                 {row->kind(), row->path(), row->sizeText(), row->detail(),
+                  QString(row->alsoDeleted()).replace(QLatin1Char('\n'), QStringLiteral(", ")), row->caution(),
+                  row->failure()})
                 if (!part.isEmpty()) parts << part;
             return parts.join(QStringLiteral(". "));
         }
@@ -46,6 +49,7 @@ QHash<int, QByteArray> ResultListModel::roleNames() const {
         {IsSelectedRole, "isSelected"}, {IconSourceRole, "iconSource"}, {ReasonRole, "reason"},
         {LastModifiedRole, "lastModified"}, {LastChangedRole, "lastChanged"}, {CautionRole, "caution"},
         {DetailRole, "detail"},     {FailureRole, "failure"},   {SpokenRole, "spoken"},      {KindRole, "kind"},
+        {AlsoDeletedRole, "alsoDeleted"},
     };
 }
 

@@ -8,8 +8,9 @@
 // lastModified (seconds since 1970, 0 unknown), lastChanged (text), caution ("" none)
 // and detail (reason and last change in one line); failure (why the last cleaning
 // run left it, "" when it did not); spoken: what a screen reader says after the row's
-// name (kind, path, size, detail, caution, failure); kind: what left it behind on this
-// computer ("Flatpak", "Snap", ...; "" on a Mac volume). Main thread only.
+// name (kind, path, size, detail, further files, caution, failure); kind: what left it behind on this
+// computer ("Flatpak", "Snap", ...; "" on a Mac volume); alsoDeleted: the further
+// files deleted with the row, one path a line ("" for most rows). Main thread only.
 #include <vector>
 
 #include <QAbstractListModel>
@@ -40,6 +41,7 @@ public:
         FailureRole,
         SpokenRole,
         KindRole,
+        AlsoDeletedRole,
     };
     Q_ENUM(Role)
 

@@ -11,6 +11,7 @@
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
 #include "fundora/platform/ProcessContext.h"
+#include "fundora/text/Strings.h"
 #include "fundora/volume/Unicode.h"
 
 namespace relikto {
@@ -41,6 +42,14 @@ QString pathOf(const purgora::CleanerItem& item) {
     return QString::fromStdString(fundora::platform::current()->volumePath(item.url->url.path));
 }
 
+// The further files of a group row, as volume paths, one a line.
+QString alsoDeletedOf(const purgora::CleanerItem& item) {
+    QStringList paths;
+    for (const auto& sub : item.suburls)
+        paths << QString::fromStdString(fundora::platform::current()->volumePath(sub->url.path));
+    return paths.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent)
@@ -57,7 +66,9 @@ ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* pa
       reason_(QString::fromStdString(item_->reason)),
       lastModified_(item_->lastModified),
       caution_(item_->caution ? QString::fromStdString(*item_->caution) : QString()),
-      kind_(QString::fromStdString(item_->kind)) {}
+      kind_(QString::fromStdString(item_->kind)),
+      alsoDeleted_(alsoDeletedOf(*item_)),
+      alsoDeletedCount_(static_cast<int>(item_->suburls.size())) {}
 
 void ResultModel::setSelected(bool selected) {
     if (isSelected_ == selected) return;
@@ -85,9 +96,15 @@ QString ResultModel::lastChanged() const {
 }
 
 QString ResultModel::detail() const {
-    const QString changed = lastChanged();
-    if (reason_.isEmpty() || changed.isEmpty()) return reason_.isEmpty() ? changed : reason_;
-    return reason_ + QStringLiteral(" · ") + changed;
+    QStringList parts;
+    for (const QString& part : {reason_, lastChanged()})
+        if (!part.isEmpty()) parts << part;
+    if (alsoDeletedCount_ > 0)
+        parts << QString::fromStdString(fundora::platform::format(
+            fundora::platform::L(fundora::platform::StringTable::app,
+                                 alsoDeletedCount_ == 1 ? "ALSO_DELETED_ONE" : "ALSO_DELETED"),
+            {static_cast<std::int64_t>(alsoDeletedCount_)}));
+    return parts.join(QStringLiteral(" · "));
 }
 
 QString ResultModel::sizeText() const { return QString::fromStdString(fundora::IO::sizeString(size_)); }

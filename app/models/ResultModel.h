@@ -37,8 +37,12 @@ class ResultModel : public QObject {
     Q_PROPERTY(QString lastChanged READ lastChanged)
     // Why the data may still be in use; "" when nothing suggests it.
     Q_PROPERTY(QString caution READ caution CONSTANT)
-    // The reason and the last change in one line, as a row shows them.
+    // The reason and the last change in one line, as a row shows them, and how many
+    // further files go with the row when it has any.
     Q_PROPERTY(QString detail READ detail)
+    // The further files deleted with the row (an AppImage integration's icons and file
+    // types), one path a line; "" when the row is one file or folder.
+    Q_PROPERTY(QString alsoDeleted READ alsoDeleted CONSTANT)
     // Why the last cleaning run left this item behind ("" when it did not).
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
     // What left it behind on this computer ("Flatpak", "Snap", ...); "" on a Mac volume.
@@ -71,6 +75,7 @@ public:
     QString lastChanged() const;
     const QString& caution() const { return caution_; }
     const QString& kind() const { return kind_; }
+    const QString& alsoDeleted() const { return alsoDeleted_; }
     bool isCautioned() const { return !caution_.isEmpty(); }
     QString detail() const;
     const QString& failure() const { return failure_; }
@@ -106,6 +111,8 @@ private:
     const std::int64_t lastModified_;
     const QString caution_;
     const QString kind_;
+    const QString alsoDeleted_;
+    const int alsoDeletedCount_;
     QString failure_;
 };
 

@@ -19,6 +19,7 @@ VsHoverView {
     required property var model
     readonly property var rowObject: model.row
     readonly property string detail: model.detail
+    readonly property string alsoDeleted: model.alsoDeleted
     readonly property string caution: model.caution
     readonly property string failure: model.failure
 
@@ -146,6 +147,17 @@ VsHoverView {
                     font.pixelSize: VsType.px(11)
                     color: VsColors.secondaryText
                     wrapMode: Text.Wrap
+                }
+                // The further files the row deletes, each shown before it goes.
+                Text {
+                    objectName: "rowAlsoDeleted"
+                    Accessible.ignored: true
+                    visible: row.alsoDeleted !== ""
+                    width: lines.width
+                    text: row.alsoDeleted
+                    font.pixelSize: VsType.px(11)
+                    color: VsColors.secondaryText
+                    wrapMode: Text.WrapAnywhere
                 }
                 Text {
                     objectName: "rowCaution"

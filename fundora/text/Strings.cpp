@@ -322,6 +322,9 @@ const Table& english(StringTable table) {
         {"ITEM_COUNT_ONE", "1 item"},
         {"GROUP_COUNT", "%d paths"},
         {"GROUP_COUNT_ONE", "1 path"},
+        // A leftover row that deletes further files with its own (an AppImage's icons).
+        {"ALSO_DELETED", "with %d more files"},
+        {"ALSO_DELETED_ONE", "with 1 more file"},
         // What a category's search passed over on purpose ("Firefox: profile x is in use ...").
         {"SKIPPED_NOTE", "Skipped: %@"},
         {"SEVERITY_LOW", "low"},

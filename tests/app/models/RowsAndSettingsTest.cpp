@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include "app/models/ResultListModel.h"
 #include "app/models/ResultModel.h"
 #include "app/models/SettingsModel.h"
 #include "fundora/settings/UserDefaults.h"
@@ -28,6 +29,23 @@ TEST(ResultModel, EveryRowIsItsOwnAndSharesTheFinding) {
     a.setSelected(false);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(item->selected);  // the row's mark alone; the main model keeps them in step
+}
+
+// A row that deletes further files (an AppImage integration's icons) names every one of
+// them on screen and to a screen reader, and counts them in its detail line.
+TEST(ResultModel, ARowShowsEveryFurtherFileItDeletes) {
+    auto item = std::make_shared<purgora::CleanerItem>(fundora::Url("/v/apps/appimagekit_1-Foo.desktop", false));
+    item->reason = "The AppImage /media/u/Foo.AppImage no longer exists";
+    item->addSuburl(fundora::Url("/v/icons/appimagekit_1_foo.png", false));
+    item->addSuburl(fundora::Url("/v/mime/appimagekit_1-foo.xml", false));
+    relikto::ResultModel row(item);
+    EXPECT_EQ(row.alsoDeleted(), "/v/icons/appimagekit_1_foo.png\n/v/mime/appimagekit_1-foo.xml");
+    EXPECT_EQ(row.detail(), "The AppImage /media/u/Foo.AppImage no longer exists · with 2 more files");
+    relikto::ResultListModel list;
+    list.setRows({&row});
+    const QString spoken = list.data(list.index(0), relikto::ResultListModel::SpokenRole).toString();
+    EXPECT_TRUE(spoken.contains("/v/icons/appimagekit_1_foo.png, /v/mime/appimagekit_1-foo.xml")) << spoken.toStdString();
+    EXPECT_EQ(relikto::ResultModel(std::make_shared<purgora::CleanerItem>(fundora::Url("/v/x", true))).alsoDeleted(), "");
 }
 
 TEST(SortBy, RawValuesTitlesAndOrder) {
