@@ -95,8 +95,11 @@ const Table& english(StringTable table) {
         {"LAUNCHER_REASON_PROGRAM", "Starts %@, which no longer exists"},
         {"LOGIN_ITEM_REASON", "Login item: %@"},
         {"APPIMAGE_LEFT_OUT_NOTE",
-         "AppImage integrations left out because the AppImage's folder is not there now (a drive or network folder "
-         "not connected): %@"},
+         "%@ AppImage integrations were left out: the folder of each AppImage is missing too (a drive or network "
+         "folder not connected?)"},
+        {"APPIMAGE_LEFT_OUT_NOTE_ONE",
+         "1 AppImage integration was left out: the folder of the AppImage is missing too (a drive or network folder "
+         "not connected?)"},
         {"DESKTOP_FILES_SKIPPED_NOTE",
          "Desktop entry files skipped because they could not be read safely or parsed cleanly: %@"},
         {"FLATPAK_INSTALLATION_UNREADABLE_NOTE",
@@ -256,7 +259,8 @@ const Table& english(StringTable table) {
         {"START_TITLE", "What should Relikto clean?"},
         {"START_THIS_COMPUTER", "This computer"},
         {"START_THIS_COMPUTER_INFO",
-         "Data that removed Flatpak applications left in your home folder (~/.var/app)."},
+         "What removed Flatpak and Snap applications, AppImages and programs left in your home folder: their "
+         "data, menu entries and login items; caches and privacy traces too."},
         {"START_MAC_DISKS", "Mac disks mounted here"},
         {"START_NO_MAC_DISKS", "No Mac disk is mounted here."},
         {"START_CHOOSE_FOLDER", "Choose a folder…"},

@@ -79,10 +79,6 @@ void AppImageRemnantsFinder::search() {
         if (presence != PathPresence::gone) continue;
         remnants.push_back({file, *appImage, {}});
     }
-    if (leftOut_ > 0)
-        fundora::platform::diagnostic(
-            std::to_string(leftOut_) + " AppImage integration" + (leftOut_ == 1 ? " was" : "s were") +
-            " left out: the folder of the AppImage is missing too (a drive or network folder not connected?)");
     if (remnants.empty() || stopRequested()) return;
 
     std::map<std::string, std::vector<Url>> others;
@@ -151,7 +147,8 @@ void AppImageRemnantsFinder::search() {
 std::vector<LeftoverNote> AppImageRemnantsFinder::notes() const {
     std::vector<LeftoverNote> notes;
     if (leftOut_ > 0)
-        notes.push_back({"AppImage", format(L(StringTable::library, "APPIMAGE_LEFT_OUT_NOTE"), {std::to_string(leftOut_)})});
+        notes.push_back({"AppImage", format(L(StringTable::library, leftOut_ == 1 ? "APPIMAGE_LEFT_OUT_NOTE_ONE" : "APPIMAGE_LEFT_OUT_NOTE"),
+                                            {std::to_string(leftOut_)})});
     if (!skipped_.empty())
         notes.push_back({"AppImage", format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"),
                                       {std::to_string(skipped_.size())})});

@@ -109,17 +109,17 @@ TEST_F(AppImageRemnantsTest, OffersOnlyTheIntegrationOfAnAppImageThatIsProvablyG
          }, false},
     };
     for (auto& c : cases) c.setUp();
-    std::vector<std::string> said;
-    fundora::platform::setDiagnosticSink([&](std::string_view line) { said.emplace_back(line); });
     auto guard = h.install();
     const auto names = scan();
-    fundora::platform::setDiagnosticSink({});
     for (const auto& c : cases)
         EXPECT_EQ(std::count(names.begin(), names.end(), c.name), c.offered ? 1 : 0) << c.name;
     EXPECT_EQ(finder->leftOutForMissingFolder(), 1);
-    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
-        return line.find("1 AppImage integration was left out") != std::string::npos;
-    }));
+    // Said once, as the leftovers' note the CLI and the window show; it blocks nothing.
+    const auto notes = finder->notes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, "AppImage");
+    EXPECT_NE(notes[0].text.find("1 AppImage integration was left out"), std::string::npos) << notes[0].text;
+    EXPECT_FALSE(notes[0].failsClosed);
     EXPECT_TRUE(finder->skippedFiles().empty());
 }
 
