@@ -495,7 +495,12 @@ int runClean(const CleanOptions& options) {
         // Read before the scan below starts the engine's next run.
         const std::vector<fundora::trash::TrashedItem> moved = session.trashed();
         const auto remaining = session.scan();
-        return reportTrashRun(moved, report, chosen.size(), total(remaining), remaining.size(), options.json);
+        std::size_t movedRows = 0;
+        for (const auto& i : chosen)
+            movedRows += std::any_of(moved.begin(), moved.end(),
+                                     [&](const auto& m) { return m.originalPath == i->url->url.path; });
+        return reportTrashRun(moved, report, movedRows, chosen.size(), total(remaining), remaining.size(),
+                              options.json);
     }
     const auto remaining = session.scan();
 

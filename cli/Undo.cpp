@@ -23,7 +23,7 @@ std::string plural(std::size_t n, const char* word) { return std::to_string(n) +
 }  // namespace
 
 int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const DeletionReport& report,
-                   std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool asJson) {
+                   std::size_t movedRows, std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool asJson) {
     TrashRun run = TrashRun::ofCurrentPlace();
     run.items = moved;
     std::string error;
@@ -50,7 +50,7 @@ int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const 
                          .dump(2)
                   << std::endl;
     } else {
-        std::printf("Moved %zu of %s to the Trash, %s (nothing is freed until the Trash is emptied).\n", moved.size(),
+        std::printf("Moved %zu of %s to the Trash, %s (nothing is freed until the Trash is emptied).\n", movedRows,
                     plural(chosen, "remnant").c_str(), fundora::IO::sizeString(movedSize).c_str());
         for (const auto& line : report.leftLines()) std::printf("Not moved: %s\n", line.c_str());
         if (!moved.empty() && recorded) std::printf("relikto-cli undo puts them back.\n");

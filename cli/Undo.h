@@ -10,10 +10,11 @@
 namespace relikto::cli {
 
 // Records the run for undo and reports it: what was moved (with its size — moved, not
-// freed), and every remnant left in place with its reason. Returns the exit status: 0,
-// or 1 when something stayed in place or the run could not be recorded.
+// freed), and every remnant left in place with its reason. `movedRows` of the `chosen`
+// rows were moved (a row may stand for several entries, each one of `moved`). Returns
+// the exit status: 0, or 1 when something stayed in place or the run could not be recorded.
 int reportTrashRun(const std::vector<fundora::trash::TrashedItem>& moved, const DeletionReport& report,
-                   std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool json);
+                   std::size_t movedRows, std::size_t chosen, std::uint64_t remainingSize, std::size_t remainingCount, bool json);
 
 struct UndoOptions {
     bool json = false;

@@ -14,6 +14,7 @@
 #include "fundora/Path.h"
 #include "fundora/settings/AtomicFile.h"
 #include "fundora/trash/TrashInfo.h"
+#include "support/DesktopEntries.h"
 #include "support/FlatpakHome.h"
 #include "support/MacVolume.h"
 
@@ -104,6 +105,26 @@ TEST_F(TrashCliTest, OnThisComputerTheDesktopsTrashHoldsItWithItsRecord) {
     EXPECT_EQ(run("undo", env).status, 0);
     EXPECT_TRUE(exists(h.appData("org.example.Gone")));
     EXPECT_FALSE(exists(trash + "/info/org.example.Gone.trashinfo"));
+}
+
+// An AppImage integration is one row of several files: all of them go to the Trash, the
+// count is of rows, and undo puts every file back.
+TEST_F(TrashCliTest, AnAppImageRowGoesToTheTrashWholeAndComesBackWhole) {
+    testsupport::FlatpakHome h;
+    const std::string drive = h.root() + "/usb";
+    std::filesystem::create_directories(drive);
+    const auto integration = testsupport::integrateAppImage(h, drive + "/Gone.AppImage", "Gone");
+    const std::string env = "HOME='" + h.home() + "' FLATPAK_SYSTEM_DIR='" + h.systemDir() + "' FLATPAK_CONFIG_DIR='" +
+                            h.configDir() + "' XDG_RUNTIME_DIR='" + h.runtimeDir() + "' FLATPAK_USER_DIR=";
+    CliRun moved = run("clean --this-computer --trash --kind appimage --all --include-cautioned", env);
+    ASSERT_EQ(moved.status, 0) << moved.out;
+    EXPECT_NE(moved.out.find("Moved 1 of 1 remnant to the Trash"), std::string::npos) << moved.out;
+    EXPECT_FALSE(exists(integration.menuEntry));
+    for (const auto& f : integration.files) EXPECT_FALSE(exists(f)) << f;
+
+    EXPECT_EQ(run("undo", env).status, 0);
+    EXPECT_TRUE(exists(integration.menuEntry));
+    for (const auto& f : integration.files) EXPECT_TRUE(exists(f)) << f;
 }
 
 namespace {
