@@ -45,6 +45,11 @@ long scanCalls(int count) {
 // folder from the volume root again for its deletability would bring it near 12.
 TEST(ScanCost, AtMostTenSystemCallsPerOneFileRemnant) {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's runtime makes calls of its own, and the leak checker refuses to run
+    // under a tracer: the count means something only in the plain build.
+    GTEST_SKIP() << "counted in the build without sanitizers";
+#endif
     const long few = scanCalls(100);
     const long many = scanCalls(400);
     ASSERT_GT(few, 0);
