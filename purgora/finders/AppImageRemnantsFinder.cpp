@@ -146,12 +146,17 @@ void AppImageRemnantsFinder::search() {
 
 std::vector<LeftoverNote> AppImageRemnantsFinder::notes() const {
     std::vector<LeftoverNote> notes;
+    auto informing = [&notes](std::string text) {
+        LeftoverNote note;
+        note.kind = "AppImage";
+        note.text = std::move(text);
+        notes.push_back(std::move(note));
+    };
     if (leftOut_ > 0)
-        notes.push_back({"AppImage", format(L(StringTable::library, leftOut_ == 1 ? "APPIMAGE_LEFT_OUT_NOTE_ONE" : "APPIMAGE_LEFT_OUT_NOTE"),
-                                            {std::to_string(leftOut_)})});
+        informing(format(L(StringTable::library, leftOut_ == 1 ? "APPIMAGE_LEFT_OUT_NOTE_ONE" : "APPIMAGE_LEFT_OUT_NOTE"),
+                         {std::to_string(leftOut_)}));
     if (!skipped_.empty())
-        notes.push_back({"AppImage", format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"),
-                                      {std::to_string(skipped_.size())})});
+        informing(format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"), {std::to_string(skipped_.size())}));
     return notes;
 }
 

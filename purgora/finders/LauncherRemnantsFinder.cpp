@@ -103,9 +103,12 @@ void LauncherRemnantsFinder::search() {
 
 std::vector<LeftoverNote> LauncherRemnantsFinder::notes() const {
     std::vector<LeftoverNote> notes;
-    if (!skipped_.empty())
-        notes.push_back({"Launcher", format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"),
-                                      {std::to_string(skipped_.size())})});
+    if (!skipped_.empty()) {
+        LeftoverNote note;
+        note.kind = "Launcher";
+        note.text = format(L(StringTable::library, "DESKTOP_FILES_SKIPPED_NOTE"), {std::to_string(skipped_.size())});
+        notes.push_back(std::move(note));
+    }
     return notes;
 }
 
