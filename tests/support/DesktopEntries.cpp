@@ -43,7 +43,14 @@ AppImageIntegration integrateAppImage(const FlatpakHome& home, const std::string
     for (const std::string& icon : {"icons/hicolor/256x256/apps/" + stem + "_" + name + ".png",
                                     "icons/hicolor/scalable/apps/" + stem + "_" + name + ".svg",
                                     "mime/packages/" + stem + "-x-" + name + ".xml"}) {
-        writeFile(share + icon, "<" + icon + ">");
+        // The MIME package is the XML the desktop's MIME database reads from this folder
+        // (Qt among others): it must parse, or every program of the test home complains.
+        const bool package = icon.rfind("mime/", 0) == 0;
+        writeFile(share + icon, package ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                          "  <mime-type type=\"application/x-" + stem + "\"><comment>" + name +
+                                              " document</comment></mime-type>\n</mime-info>\n"
+                                        : "<" + icon + ">");
         out.files.push_back(share + icon);
     }
     return out;
