@@ -46,6 +46,8 @@ ColumnLayout {
         }
         VsInlineButton {
             objectName: "unreadableApplicationsToggle"
+            // Only a note that names places has paths to fold open.
+            visible: notices.viewModel.unreadableApplicationsPaths !== ""
             text: strings.text(notices.pathsShown ? "HIDE_PATHS" : "SHOW_PATHS")
             onClicked: notices.pathsShown = !notices.pathsShown
         }
