@@ -2,8 +2,8 @@
 // The names AppImage desktop integration gives the files it writes for one AppImage:
 // ~/.local/share/applications/appimagekit_<h>-<Name>.desktop, icons
 // appimagekit_<h>_<icon> and MIME packages appimagekit_<h>-<type>.xml, where <h> is
-// the MD5 (32 lowercase hex digits) of the AppImage's file:// URI, as the thumbnail
-// specification names a file's thumbnail.
+// the MD5 (32 lowercase hex digits) of the AppImage's file:// URI, the way freedesktop.org
+// thumbnail caches name a file's thumbnail.
 //
 // The URI is "file://" and the canonical path, percent-encoded as GLib's
 // g_filename_to_uri writes it (uppercase hex; letters, digits and -_.!~*'()/&=:@+$,

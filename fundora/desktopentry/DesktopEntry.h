@@ -1,6 +1,6 @@
 #pragma once
 // A desktop entry file (a launcher in ~/.local/share/applications, a login item in
-// ~/.config/autostart), parsed strictly by the Desktop Entry Specification, for
+// ~/.config/autostart), parsed strictly by freedesktop.org's desktop entry rules, for
 // deciding whether the program a launcher starts is still installed.
 //
 // The file is UTF-8 text of lines: blank lines, comment lines ("#..."), group headers
@@ -39,7 +39,7 @@ public:
     // becomes ";"); none when absent.
     std::optional<std::string> string(std::string_view key) const;
     // The localised value of `key` for `locale` ("lang_COUNTRY.ENCODING@MODIFIER", as
-    // LC_MESSAGES), matched as the specification says: lang_COUNTRY@MODIFIER,
+    // LC_MESSAGES), matched in this order: lang_COUNTRY@MODIFIER,
     // lang_COUNTRY, lang@MODIFIER, lang, then the unlocalised key.
     std::optional<std::string> localeString(std::string_view key, std::string_view locale) const;
     // A boolean key: true for "true", false for "false"; none when absent or anything

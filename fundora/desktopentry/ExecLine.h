@@ -1,6 +1,6 @@
 #pragma once
 // The command line of a desktop entry's Exec key, split into arguments by the quoting
-// rules of the Desktop Entry Specification, with its field codes taken out: what is
+// rules of freedesktop.org desktop entries, with their field codes taken out: what is
 // left is the program and the arguments it is always given.
 //
 // Input is the Exec value with the file format's escapes already resolved

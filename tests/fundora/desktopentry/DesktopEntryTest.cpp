@@ -1,4 +1,4 @@
-// Desktop entries parsed by the specification, and every doubt reported as a failure.
+// Desktop entries parsed by freedesktop.org's rules, and every doubt reported as a failure.
 #include "fundora/desktopentry/DesktopEntry.h"
 
 #include <gtest/gtest.h>
