@@ -1,6 +1,5 @@
 #include "purgora/finders/AppImageRemnantsFinder.h"
 
-#include <chrono>
 #include <map>
 
 #include "fundora/Path.h"
@@ -8,6 +7,7 @@
 #include "fundora/desktopentry/ExecLine.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/text/Strings.h"
+#include "purgora/finders/LeftoverCaution.h"
 #include "purgora/finders/OwnerPresence.h"
 #include "purgora/keep/KeepFilter.h"
 #include "purgora/linux/HomeListing.h"
@@ -107,10 +107,7 @@ void AppImageRemnantsFinder::search() {
     }
     const auto stats = fundora::Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
-    const std::int64_t clock =
-        clock_ ? clock_()
-               : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    const std::int64_t clock = leftoverClock(clock_);
     for (std::size_t i = 0; i < offered.size(); ++i) {
         const auto& r = offered[i];
         const std::size_t at = firstOf[i];
@@ -134,12 +131,7 @@ void AppImageRemnantsFinder::search() {
         item->reason = format(L(StringTable::library, "APPIMAGE_REMNANT_REASON"), {r.appImage});
         item->kind = "AppImage";
         item->lastModified = newest;
-        std::vector<std::string> cautions;
-        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
-        if (newest > 0 && clock - newest < kRecentSeconds)
-            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
-        if (keep.caution()) cautions.push_back(*keep.caution());
-        item->caution = joinedCautions(cautions);
+        item->caution = leftoverCaution({}, newest, clock, kRecentSeconds, keep);
         result_->add(std::move(item));
     }
 }

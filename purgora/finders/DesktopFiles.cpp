@@ -29,11 +29,4 @@ std::vector<DesktopFileRead> readDesktopFiles(const fundora::Url& folder,
     return out;
 }
 
-std::optional<std::string> joinedCautions(const std::vector<std::string>& cautions) {
-    if (cautions.empty()) return std::nullopt;
-    std::string text = cautions[0];
-    for (std::size_t k = 1; k < cautions.size(); ++k) text += ". " + cautions[k];
-    return text;
-}
-
 }  // namespace purgora

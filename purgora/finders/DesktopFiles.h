@@ -35,7 +35,4 @@ std::vector<DesktopFileRead> readDesktopFiles(const fundora::Url& folder,
                                               const std::function<bool(const std::string& name)>& wanted,
                                               std::vector<SkippedFile>& skipped);
 
-// Joins cautions into one text ("A. B"); none when there are none.
-std::optional<std::string> joinedCautions(const std::vector<std::string>& cautions);
-
 }  // namespace purgora

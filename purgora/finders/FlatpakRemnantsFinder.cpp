@@ -1,7 +1,6 @@
 #include "purgora/finders/FlatpakRemnantsFinder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +10,7 @@
 #include "fundora/flatpak/RunningFlatpaks.h"
 #include "fundora/text/Strings.h"
 #include "fundora/volume/Unicode.h"
+#include "purgora/finders/LeftoverCaution.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
@@ -55,8 +55,7 @@ std::vector<LeftoverNote> FlatpakRemnantsFinder::notes() const {
 }
 
 std::int64_t FlatpakRemnantsFinder::now() const {
-    if (clock_) return clock_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return leftoverClock(clock_);
 }
 
 void FlatpakRemnantsFinder::search() {
@@ -109,14 +108,7 @@ void FlatpakRemnantsFinder::search() {
         if (remnants[i].running) cautions.push_back(L(StringTable::library, "CAUTION_FLATPAK_RUNNING"));
         if (remnants[i].lookalike)
             cautions.push_back(format(L(StringTable::library, "CAUTION_SIMILAR_FLATPAK_ID"), {*remnants[i].lookalike}));
-        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
-        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
-            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
-        if (keep.caution()) cautions.push_back(*keep.caution());
-        if (!cautions.empty()) {
-            item->caution = cautions[0];
-            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
-        }
+        item->caution = leftoverCaution(std::move(cautions), item->lastModified, clock, kRecentSeconds, keep);
         result_->add(std::move(item));
     }
 }

@@ -1,11 +1,11 @@
 #include "purgora/finders/LauncherRemnantsFinder.h"
 
-#include <chrono>
 
 #include "fundora/Path.h"
 #include "fundora/platform/Diagnostics.h"
 #include "fundora/text/Strings.h"
 #include "purgora/finders/LauncherOwner.h"
+#include "purgora/finders/LeftoverCaution.h"
 #include "purgora/keep/KeepFilter.h"
 #include "purgora/linux/HomeListing.h"
 
@@ -73,10 +73,7 @@ void LauncherRemnantsFinder::search() {
     for (const auto& r : remnants) urls.push_back(r.file.url);
     const auto stats = fundora::Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
-    const std::int64_t clock =
-        clock_ ? clock_()
-               : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    const std::int64_t clock = leftoverClock(clock_);
     for (std::size_t i = 0; i < remnants.size(); ++i) {
         const auto& r = remnants[i];
         if (stats[i].identity != r.file.identity) {
@@ -92,11 +89,7 @@ void LauncherRemnantsFinder::search() {
         item->reason = reasonFor(r);
         item->kind = "Launcher";
         item->lastModified = stats[i].newestModification;
-        std::vector<std::string> cautions;
-        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
-            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
-        if (keep.caution()) cautions.push_back(*keep.caution());
-        item->caution = joinedCautions(cautions);
+        item->caution = leftoverCaution({}, item->lastModified, clock, kRecentSeconds, keep);
         result_->add(std::move(item));
     }
 }

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/text/Strings.h"
 #include "fundora/snap/SnapCatalogue.h"
+#include "purgora/finders/LeftoverCaution.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
@@ -47,8 +47,7 @@ Url SnapRemnantsFinder::snapDataFolder() {
 }
 
 std::int64_t SnapRemnantsFinder::now() const {
-    if (clock_) return clock_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return leftoverClock(clock_);
 }
 
 void SnapRemnantsFinder::search() {
@@ -99,14 +98,7 @@ void SnapRemnantsFinder::search() {
         std::vector<std::string> cautions;
         // What could not be read may hold this snap: never offered as certain.
         if (!catalogue.unreadable.empty()) cautions.push_back(L(StringTable::library, "CAUTION_SNAP_FOLDER_UNREADABLE"));
-        // A time in the future counts as recent: the clock that wrote it cannot be trusted.
-        if (item->lastModified > 0 && clock - item->lastModified < kRecentSeconds)
-            cautions.push_back(L(StringTable::library, "CAUTION_RECENTLY_CHANGED"));
-        if (keep.caution()) cautions.push_back(*keep.caution());
-        if (!cautions.empty()) {
-            item->caution = cautions[0];
-            for (std::size_t k = 1; k < cautions.size(); ++k) *item->caution += ". " + cautions[k];
-        }
+        item->caution = leftoverCaution(std::move(cautions), item->lastModified, clock, kRecentSeconds, keep);
         result_->add(std::move(item));
     }
 }
