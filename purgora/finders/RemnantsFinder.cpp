@@ -11,6 +11,8 @@
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
+#include "fundora/fs/BoundedFile.h"
+#include "fundora/fs/UniqueFd.h"
 #include "fundora/apps/Apps.h"
 #include "fundora/plist/PropertyList.h"
 #include "fundora/text/Strings.h"
@@ -43,13 +45,19 @@ std::vector<Url> cacheFolders() {
 bool hasThreeParts(const std::string& name) { return std::count(name.begin(), name.end(), '.') == 2; }
 
 // The identifier a container's metadata file names; none when the file is missing, is
-// not a plain file, is unreadable or names nothing.
-std::optional<std::string> metadataIdentifier(const Url& container) {
-    // The system writes a plain file; a link in its place is not followed anywhere.
-    const Url file = container.appending(RemnantsFinder::kContainerMetadataFile);
-    struct stat st {};
-    if (!fundora::platform::lstatInVolume(file.path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
-    auto metadata = PropertyList::readVolumeFile(file.path);
+// not a plain file, is unreadable or names nothing. Looked up inside the open containers
+// folder, never from the volume root: one question per container.
+std::optional<std::string> metadataIdentifier(int containersFolder, const std::string& name) {
+    if (containersFolder < 0) return std::nullopt;
+    // The system writes a plain file in a plain folder; a link in the place of either
+    // is not followed anywhere.
+    const fundora::fs::UniqueFd container(
+        ::openat(containersFolder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!container) return std::nullopt;
+    const fundora::fs::BoundedFile file = fundora::fs::readBoundedFileAt(
+        container.get(), RemnantsFinder::kContainerMetadataFile, PropertyList::kMaxBytes);
+    if (!file.ok()) return std::nullopt;
+    auto metadata = PropertyList::parse(file.bytes.data(), file.bytes.size());
     if (!metadata) return std::nullopt;
     auto identifier = metadata->string("MCMMetadataIdentifier");
     if (!identifier || identifier->empty()) return std::nullopt;
@@ -138,6 +146,9 @@ void RemnantsFinder::search() {
     };
     {
         auto containers = Path::containerFolders(true);
+        // Opened inside the volume, like the listing: a link leading out is no folder.
+        const fundora::fs::UniqueFd containersFolder = fundora::platform::openInVolume(
+            Directory::path(Directory::containers), O_PATH | O_DIRECTORY);
         auto caches = cacheFolders();
         if (stopRequested()) return;
         found.reserve(containers.size() + caches.size());
@@ -145,7 +156,7 @@ void RemnantsFinder::search() {
         for (auto& folder : containers) {
             const std::string name = folder.lastPathComponent();
             if (owners.owns(name)) continue;
-            const std::optional<std::string> named = metadataIdentifier(folder);
+            const std::optional<std::string> named = metadataIdentifier(containersFolder.get(), name);
             // The metadata can only add an owner: a folder named after an installed
             // application stays owned whatever its metadata says.
             if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
