@@ -153,8 +153,14 @@ void sortItems(std::vector<Item>& items, const std::string& by) {
             const auto key = [](const Item& i) { return i->lastModified > 0 ? i->lastModified : INT64_MAX; };
             return key(a) < key(b);
         });
-    else
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a->size() > b->size(); });
+    else {
+        // Each size read once: a comparison then touches no item.
+        std::vector<std::pair<std::uint64_t, Item>> bySize;
+        bySize.reserve(items.size());
+        for (auto& i : items) bySize.emplace_back(i->size(), std::move(i));
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t k = 0; k < items.size(); ++k) items[k] = std::move(bySize[k].second);
+    }
 }
 
 std::uint64_t total(const std::vector<Item>& items) {

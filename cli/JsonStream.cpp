@@ -10,9 +10,13 @@ namespace {
 // Printable ASCII without the quote and the backslash: written as it is by dump() and
 // left as it is by escapeInvalidUtf8(), so nothing needs escaping.
 bool plain(std::string_view s) {
-    for (const char c : s)
-        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
-    return true;
+    // Without an early exit, so that the loop runs many bytes at a time.
+    bool special = false;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        special |= (u < 0x20) | (u > 0x7e) | (u == '"') | (u == '\\');
+    }
+    return !special;
 }
 
 // `text` with each of its lines after the first moved right by `margin` spaces.
@@ -95,8 +99,14 @@ void JsonWriter::quoted(std::string_view utf8) {
 }
 
 void JsonWriter::name(std::string_view bytes) {
-    if (plain(bytes)) return string(bytes);
-    string(escapeInvalidUtf8(std::string(bytes)));
+    element();
+    if (plain(bytes)) {
+        out_ += '"';
+        out_ += bytes;
+        out_ += '"';
+        return;
+    }
+    quoted(escapeInvalidUtf8(std::string(bytes)));
 }
 
 void JsonWriter::number(std::uint64_t value) {
