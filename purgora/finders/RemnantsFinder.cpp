@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "fundora/Path.h"
 #include "fundora/fs/BoundedFile.h"
 #include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/ProcessContext.h"
 #include "fundora/apps/Apps.h"
 #include "fundora/plist/PropertyList.h"
 #include "fundora/text/Strings.h"
@@ -198,14 +200,22 @@ void RemnantsFinder::search() {
 
 RemnantsFinder::Kind RemnantsFinder::kindOf(const CleanerItem& item) {
     if (!item.url) return Kind::cache;
-    // The containers folder's spelling is looked up once per home, not once per row.
-    thread_local std::string home, containers;
-    const std::string currentHome = Directory::path(Directory::user);
-    if (containers.empty() || home != currentHome) {
+    // The containers folder's spelling is looked up once per process context (installing
+    // one replaces the whole object), not once per row. Held, so its address is not reused.
+    thread_local std::shared_ptr<const fundora::platform::ProcessContext> context;
+    thread_local std::string containers;
+    auto current = fundora::platform::current();
+    if (current != context) {
         containers = Directory::path(Directory::containers);
-        home = currentHome;
+        context = std::move(current);
     }
-    return item.url->url.deletingLastPathComponent().path == containers ? Kind::container : Kind::cache;
+    // The folder holding the item, as Url::deletingLastPathComponent() spells it.
+    const std::string& path = item.url->url.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string::npos ? std::string_view()
+                                    : slash == 0                ? std::string_view("/")
+                                                                : std::string_view(path).substr(0, slash);
+    return folder == containers ? Kind::container : Kind::cache;
 }
 
 }  // namespace purgora
