@@ -10,6 +10,7 @@
 // Strings must be valid UTF-8 (dump() throws otherwise, as it would for the whole
 // object); name() takes any bytes and writes escapeInvalidUtf8()'s spelling of them.
 // Members are written in the order given. One thread each.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -68,6 +69,7 @@ public:
     // A row written in place: `write` is given a writer at the row's place and writes
     // exactly one value with it.
     template <class Write>
+        requires std::invocable<Write&, JsonWriter&>
     void row(Write&& write) {
         startRow();
         JsonWriter writer(buffer_, 4);
