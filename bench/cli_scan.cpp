@@ -2,7 +2,7 @@
 // `relikto-cli scan --json` takes on a volume of many remnants, the whole process timed.
 //
 //   build/default/bench/bench_cli_scan [--runs N] [--scale F] [--shapes a,b] [--cold]
-//                                      [--cli build/default/cli/relikto-cli]
+//                                      [--cli build/default/cli/relikto-cli] [--against PATH]
 //
 // Builds each shape as remnants in ~/Library/Caches of a generated volume (counts times
 // `scale`, 1 by default; `--scale 0.05` is a quick run), checks that the scan's total
@@ -10,7 +10,8 @@
 // Caches folder `runs` times (5 by default), each in a child process, the order rotating
 // and reversing every round. Prints per shape the median of the scan's wall time and of
 // each ratio with its range over the rounds. --cold drops the page, dentry and inode
-// caches before every run (root only).
+// caches before every run (root only). --against times a second relikto-cli (another
+// build) in the same rounds, its scan checked the same way, and adds the ratio to it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     double scale = 1;
     bool cold = false;
     std::string only;
+    std::string against;
     std::string self = argv[0];
     std::string cli = self.substr(0, self.rfind('/') + 1) + "../cli/relikto-cli";
     for (int i = 1; i < argc; ++i) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
         else if (a == "--scale") scale = std::atof(next), ++i;
         else if (a == "--shapes") only = next, ++i;
         else if (a == "--cli") cli = next, ++i;
+        else if (a == "--against") against = next, ++i;
         else if (a == "--cold") cold = true;
     }
     if (::access(cli.c_str(), X_OK) != 0) {
@@ -91,8 +94,8 @@ int main(int argc, char** argv) {
     const bool gdu = bench::haveCommand("gdu");
     std::printf("%s cache, %d rounds, scale %.2f; ratios: median [min-max] over the rounds\n", cold ? "cold" : "warm",
                 runs, scale);
-    std::printf("%-24s %8s %8s %21s %21s %21s %8s\n", "shape", "remnants", "scan s", "scan/du", "scan/gdu",
-                "CPU scan/du", "scan MB");
+    std::printf("%-24s %8s %8s %21s %21s %21s %8s%s\n", "shape", "remnants", "scan s", "scan/du", "scan/gdu",
+                "CPU scan/du", "scan MB", against.empty() ? "" : "  scan/before (wall; CPU)");
     for (const Shape& shape : shapes) {
         if (!only.empty() && only.find(shape.name) == std::string::npos) continue;
         testsupport::MacVolume volume("bench");
@@ -112,10 +115,20 @@ int main(int argc, char** argv) {
             std::printf("%-24s MISMATCH: scan %lld, find %lld\n", shape.name.c_str(), totalOf(out), oracle);
             return 1;
         }
+        std::vector<std::string> before = scan;
+        if (!against.empty()) {
+            before.front() = against;
+            bench::inChild([&] { return bench::exec(before, false, out); }, false);
+            if (totalOf(out) != oracle) {
+                std::printf("%-24s MISMATCH: --against scan %lld, find %lld\n", shape.name.c_str(), totalOf(out), oracle);
+                return 1;
+            }
+        }
         std::map<std::string, std::function<int()>> contenders = {
             {"scan", [&] { return bench::exec(scan, false); }},
             {"du", [&] { return bench::exec({"du", "-s", "--apparent-size", caches}, false); }},
         };
+        if (!against.empty()) contenders["before"] = [&] { return bench::exec(before, false); };
         if (gdu) contenders["gdu"] = [&] { return bench::exec({"gdu", "-n", "-s", "-a", "-p", "-c", caches}, false); };
         std::vector<std::string> order;
         for (const auto& [name, _] : contenders) order.push_back(name);
@@ -138,10 +151,13 @@ int main(int argc, char** argv) {
         };
         std::vector<double> wall, mb;
         for (const auto& r : results["scan"]) wall.push_back(r.wall), mb.push_back(static_cast<double>(r.maxKb) / 1024);
-        std::printf("%-24s %8ld %8.3f %21s %21s %21s %8.1f\n", shape.name.c_str(), shape.remnants, bench::median(wall),
-                    bench::range(ratios("scan", "du", false)).c_str(),
+        const std::string versus = against.empty() ? ""
+                                                   : "  " + bench::range(ratios("scan", "before", false)) + "; " +
+                                                         bench::range(ratios("scan", "before", true));
+        std::printf("%-24s %8ld %8.3f %21s %21s %21s %8.1f%s\n", shape.name.c_str(), shape.remnants,
+                    bench::median(wall), bench::range(ratios("scan", "du", false)).c_str(),
                     gdu ? bench::range(ratios("scan", "gdu", false)).c_str() : "(gdu not installed)",
-                    bench::range(ratios("scan", "du", true)).c_str(), bench::median(mb));
+                    bench::range(ratios("scan", "du", true)).c_str(), bench::median(mb), versus.c_str());
         std::fflush(stdout);
     }
     return 0;

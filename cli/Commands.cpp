@@ -153,8 +153,14 @@ void sortItems(std::vector<Item>& items, const std::string& by) {
             const auto key = [](const Item& i) { return i->lastModified > 0 ? i->lastModified : INT64_MAX; };
             return key(a) < key(b);
         });
-    else
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a->size() > b->size(); });
+    else {
+        // Each size read once: a comparison then touches no item.
+        std::vector<std::pair<std::uint64_t, Item>> bySize;
+        bySize.reserve(items.size());
+        for (auto& i : items) bySize.emplace_back(i->size(), std::move(i));
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t k = 0; k < items.size(); ++k) items[k] = std::move(bySize[k].second);
+    }
 }
 
 std::uint64_t total(const std::vector<Item>& items) {
@@ -165,26 +171,45 @@ std::uint64_t total(const std::vector<Item>& items) {
 
 std::string shownPath(const purgora::CleanerItem& item) { return escapeInvalidUtf8(item.url->url.path); }
 
-// The further files a row stands for (an AppImage integration's icons and file types):
-// deleted with it, so always shown with it.
-json alsoDeletedJson(const purgora::CleanerItem& item) {
-    json paths = json::array();
-    for (const auto& sub : item.suburls) paths.push_back(escapeInvalidUtf8(sub->url.path));
-    return paths;
+// One row of --json, written in place: the further files a row stands for (an AppImage
+// integration's icons and file types) are deleted with it, so always shown with it.
+void writeItem(JsonWriter& out, const purgora::CleanerItem& item) {
+    out.beginObject();
+    out.key("name");
+    out.name(item.name());
+    out.key("path");
+    out.name(item.url->url.path);
+    out.key("size");
+    out.number(std::uint64_t{item.size()});
+    out.key("sizeText");
+    out.string(fundora::IO::sizeString(item.size()));
+    out.key("kind");
+    out.string(kindName(item));
+    out.key("identity");
+    writeIdentity(out, item.url->identity);
+    out.key("identifier");
+    out.name(item.identifier);
+    out.key("reason");
+    out.name(item.reason);
+    out.key("lastModified");
+    if (item.lastModified > 0) out.string(isoTimeUtc(item.lastModified));
+    else out.null();
+    out.key("caution");
+    if (item.caution) out.name(*item.caution);
+    else out.null();
+    out.key("alsoDeleted");
+    out.beginArray();
+    for (const auto& sub : item.suburls) out.name(sub->url.path);
+    out.endArray();
+    out.endObject();
 }
 
+// The same row as a value, for the documents written whole: one spelling of a row.
 json itemJson(const Item& item) {
-    return {{"name", escapeInvalidUtf8(item->name())},
-            {"path", shownPath(*item)},
-            {"size", item->size()},
-            {"sizeText", fundora::IO::sizeString(item->size())},
-            {"kind", kindName(*item)},
-            {"identity", identityJson(item->url->identity)},
-            {"identifier", escapeInvalidUtf8(item->identifier)},
-            {"reason", escapeInvalidUtf8(item->reason)},
-            {"lastModified", item->lastModified > 0 ? json(isoTimeUtc(item->lastModified)) : json(nullptr)},
-            {"caution", item->caution ? json(escapeInvalidUtf8(*item->caution)) : json(nullptr)},
-            {"alsoDeleted", alsoDeletedJson(*item)}};
+    std::string text;
+    JsonWriter out(text, 0);
+    writeItem(out, *item);
+    return json::parse(text);
 }
 
 json keptJson(const std::vector<purgora::KeptFinding>& kept) {
@@ -294,7 +319,7 @@ int runScan(const ScanOptions& options) {
         out.member("source", shownSource());
         out.member("readOnly", readOnly ? json(escapeInvalidUtf8(*readOnly)) : json(nullptr));
         out.beginArray("remnants");
-        for (const auto& i : items) out.row(itemJson(i));
+        for (const auto& i : items) out.row([&](JsonWriter& row) { writeItem(row, *i); });
         out.endArray();
         out.member("totalSize", total(items));
         out.member("kept", keptJson(session.kept()));

@@ -63,6 +63,28 @@ nlohmann::ordered_json identityJson(const fundora::fs::ItemIdentity& identity) {
             {"created", created}};
 }
 
+void writeIdentity(JsonWriter& out, const fundora::fs::ItemIdentity& identity) {
+    out.beginObject();
+    out.key("device");
+    out.number(identity.device);
+    out.key("inode");
+    out.number(identity.inode);
+    out.key("kind");
+    out.string(identity.kindName());
+    out.key("created");
+    if (identity.birth) {
+        out.beginObject();
+        out.key("seconds");
+        out.number(std::int64_t{identity.birth->seconds});
+        out.key("nanoseconds");
+        out.number(std::uint64_t{identity.birth->nanoseconds});
+        out.endObject();
+    } else {
+        out.null();
+    }
+    out.endObject();
+}
+
 namespace {
 
 // The plan file's bytes, when it is a regular file of at most kMaxPlanBytes. The plan

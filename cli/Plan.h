@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonStream.h"
 #include "fundora/fs/BoundedFile.h"
 #include "fundora/fs/ItemIdentity.h"
 #include "purgora/engine/CleanerItem.h"
@@ -22,6 +23,8 @@ namespace relikto::cli {
 // The "identity" object of a remnant in scan --json:
 // {"device", "inode", "kind", "created": {"seconds", "nanoseconds"} or null}.
 nlohmann::ordered_json identityJson(const fundora::fs::ItemIdentity& identity);
+// The same object written in place, as a scan writes its rows.
+void writeIdentity(JsonWriter& out, const fundora::fs::ItemIdentity& identity);
 
 struct PlanEntry {
     std::string path;  // as scan --json wrote it

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "fundora/Directory.h"
 #include "fundora/Path.h"
+#include "fundora/fs/BoundedFile.h"
+#include "fundora/fs/UniqueFd.h"
+#include "fundora/platform/ProcessContext.h"
 #include "fundora/apps/Apps.h"
 #include "fundora/plist/PropertyList.h"
 #include "fundora/text/Strings.h"
@@ -43,13 +47,19 @@ std::vector<Url> cacheFolders() {
 bool hasThreeParts(const std::string& name) { return std::count(name.begin(), name.end(), '.') == 2; }
 
 // The identifier a container's metadata file names; none when the file is missing, is
-// not a plain file, is unreadable or names nothing.
-std::optional<std::string> metadataIdentifier(const Url& container) {
-    // The system writes a plain file; a link in its place is not followed anywhere.
-    const Url file = container.appending(RemnantsFinder::kContainerMetadataFile);
-    struct stat st {};
-    if (!fundora::platform::lstatInVolume(file.path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
-    auto metadata = PropertyList::readVolumeFile(file.path);
+// not a plain file, is unreadable or names nothing. Looked up inside the open containers
+// folder, never from the volume root: one question per container.
+std::optional<std::string> metadataIdentifier(int containersFolder, const std::string& name) {
+    if (containersFolder < 0) return std::nullopt;
+    // The system writes a plain file in a plain folder; a link in the place of either
+    // is not followed anywhere.
+    const fundora::fs::UniqueFd container(
+        ::openat(containersFolder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!container) return std::nullopt;
+    const fundora::fs::BoundedFile file = fundora::fs::readBoundedFileAt(
+        container.get(), RemnantsFinder::kContainerMetadataFile, PropertyList::kMaxBytes);
+    if (!file.ok()) return std::nullopt;
+    auto metadata = PropertyList::parse(file.bytes.data(), file.bytes.size());
     if (!metadata) return std::nullopt;
     auto identifier = metadata->string("MCMMetadataIdentifier");
     if (!identifier || identifier->empty()) return std::nullopt;
@@ -138,6 +148,9 @@ void RemnantsFinder::search() {
     };
     {
         auto containers = Path::containerFolders(true);
+        // Opened inside the volume, like the listing: a link leading out is no folder.
+        const fundora::fs::UniqueFd containersFolder = fundora::platform::openInVolume(
+            Directory::path(Directory::containers), O_PATH | O_DIRECTORY);
         auto caches = cacheFolders();
         if (stopRequested()) return;
         found.reserve(containers.size() + caches.size());
@@ -145,7 +158,7 @@ void RemnantsFinder::search() {
         for (auto& folder : containers) {
             const std::string name = folder.lastPathComponent();
             if (owners.owns(name)) continue;
-            const std::optional<std::string> named = metadataIdentifier(folder);
+            const std::optional<std::string> named = metadataIdentifier(containersFolder.get(), name);
             // The metadata can only add an owner: a folder named after an installed
             // application stays owned whatever its metadata says.
             if (named && (owners.owns(*named) || isAppleFolder(*named))) continue;
@@ -187,14 +200,22 @@ void RemnantsFinder::search() {
 
 RemnantsFinder::Kind RemnantsFinder::kindOf(const CleanerItem& item) {
     if (!item.url) return Kind::cache;
-    // The containers folder's spelling is looked up once per home, not once per row.
-    thread_local std::string home, containers;
-    const std::string currentHome = Directory::path(Directory::user);
-    if (containers.empty() || home != currentHome) {
+    // The containers folder's spelling is looked up once per process context (installing
+    // one replaces the whole object), not once per row. Held, so its address is not reused.
+    thread_local std::shared_ptr<const fundora::platform::ProcessContext> context;
+    thread_local std::string containers;
+    auto current = fundora::platform::current();
+    if (current != context) {
         containers = Directory::path(Directory::containers);
-        home = currentHome;
+        context = std::move(current);
     }
-    return item.url->url.deletingLastPathComponent().path == containers ? Kind::container : Kind::cache;
+    // The folder holding the item, as Url::deletingLastPathComponent() spells it.
+    const std::string& path = item.url->url.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string::npos ? std::string_view()
+                                    : slash == 0                ? std::string_view("/")
+                                                                : std::string_view(path).substr(0, slash);
+    return folder == containers ? Kind::container : Kind::cache;
 }
 
 }  // namespace purgora

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "Text.h"
 #include "cli/CliRun.h"
 #include "support/MacVolume.h"
 
@@ -60,6 +62,32 @@ TEST_F(CliTest, ScanPrintsJsonInTheChosenOrder) {
     CliRun table = cli("scan " + volumeArgs());
     EXPECT_NE(table.out.find("com.example.Big"), std::string::npos);
     EXPECT_NE(table.out.find("3 remnants, 4.93 KB in total"), std::string::npos);
+}
+
+// Names that JSON or UTF-8 treat specially are written as the document built whole
+// would write them: escapeInvalidUtf8()'s spelling, escaped by dump(), laid out by dump(2).
+TEST_F(CliTest, HostileNamesAreWrittenAsTheWholeDocumentWould) {
+    std::string longName = "org.";
+    while (longName.size() < 240) longName += "\"\\\x01\n\xff\xc3\xa9";
+    const std::vector<std::string> raw = {"org.quote\"d.x",  "org.back\\slash.x",   "org.ctl\x01\x1f\x7f\t.x",
+                                          "org.new\nline.x", "org.caf\xc3\xa9.x",      "org.bad\xc3\x28\xed\xa0\x80.x",
+                                          longName + ".x"};
+    for (const auto& name : raw) v.libraryFolder("Caches/" + name, 7);
+    unchangedForLong();
+
+    CliRun r = cli("scan --json --sort name " + volumeArgs());
+    ASSERT_EQ(r.status, 0);
+    const auto doc = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(r.out, doc.dump(2) + "\n");
+    std::set<std::string> names, paths;
+    for (const auto& row : doc["remnants"]) {
+        names.insert(row["name"].get<std::string>());
+        paths.insert(row["path"].get<std::string>());
+    }
+    for (const auto& name : raw) {
+        EXPECT_EQ(names.count(relikto::cli::escapeInvalidUtf8(name)), 1u) << relikto::cli::printable(name);
+        EXPECT_EQ(paths.count(relikto::cli::escapeInvalidUtf8(v.hostHome("Library/Caches/" + name))), 1u);
+    }
 }
 
 TEST_F(CliTest, CleanRefusesWhatTheScanDoesNotReport) {

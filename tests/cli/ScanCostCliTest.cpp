@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -18,27 +19,37 @@ using testsupport::MacVolume;
 
 bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
 
-// Every system call of `relikto-cli scan --json` on a volume of `count` one-file remnants
-// (threads included); -1 when it could not be counted.
+// The system calls of `relikto-cli scan --json` on `v` (threads included), by name, with
+// their sum under "total"; empty when they could not be counted.
+std::map<std::string, long> scanCallsOn(const MacVolume& v) {
+    const std::string report = v.root() + "/../calls.txt";
+    const std::string command = "strace -f -c -o '" + report + "' " RELIKTO_CLI " scan --json --root '" + v.root() +
+                                "' --home '" + v.home() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(report);
+    std::map<std::string, long> calls;
+    std::string line;
+    while (std::getline(in, line)) {
+        // "% time  seconds  usecs/call  calls  [errors]  syscall": the name is the last field.
+        std::istringstream fields(line);
+        std::string percent, seconds, perCall, count, word, name;
+        if (!(fields >> percent >> seconds >> perCall >> count) || count.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        while (fields >> word) name = word;
+        calls[name] = std::stol(count);
+    }
+    std::remove(report.c_str());
+    return calls;
+}
+
+// Every system call of a scan of `count` one-file remnants; -1 when not counted.
 long scanCalls(int count) {
     MacVolume v;
     v.folder("/Applications");
     for (int i = 0; i < count; ++i)
         testsupport::writeFile(v.hostHome("Library/Caches/org.removed.tool" + std::to_string(i)) + "/f", "data");
-    const std::string report = v.root() + "/../calls.txt";
-    const std::string command = "strace -f -c -o '" + report + "' " RELIKTO_CLI " scan --json --root '" + v.root() +
-                                "' --home '" + v.home() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return -1;
-    std::ifstream in(report);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (line.find(" total") != std::string::npos) last = line;
-    std::remove(report.c_str());
-    std::istringstream fields(last);
-    std::string percent, seconds, perCall;
-    long calls = -1;
-    fields >> percent >> seconds >> perCall >> calls;
-    return calls;
+    const auto calls = scanCallsOn(v);
+    return calls.count("total") ? calls.at("total") : -1;
 }
 
 // `du` pays 12 calls for such a remnant; the scan about 7, and a row that resolved its
@@ -56,6 +67,39 @@ TEST(ScanCost, AtMostTenSystemCallsPerOneFileRemnant) {
     ASSERT_GT(many, few);
     const double perRemnant = static_cast<double>(many - few) / 300;
     EXPECT_LE(perRemnant, 10.0) << few << " calls for 100 remnants, " << many << " for 400";
+}
+
+// Containers named by a UUID, each with the metadata file that names its owner. Looking
+// that file up by its whole path from the volume root costs an openat2 per container;
+// inside the open containers folder it costs none.
+TEST(ScanCost, AContainersMetadataIsLookedUpInsideTheContainersFolder) {
+    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "counted in the build without sanitizers";
+#endif
+    const auto calls = [](int count) {
+        MacVolume v;
+        v.folder("/Applications");
+        for (int i = 0; i < count; ++i) {
+            char uuid[40];
+            std::snprintf(uuid, sizeof uuid, "4F0E2C1A-0000-4000-8000-%012d", i);
+            v.libraryFolder(std::string("Containers/") + uuid + "/Data", 10);
+            v.containerMetadata(uuid, "org.removed.app" + std::to_string(i));
+        }
+        return scanCallsOn(v);
+    };
+    const auto few = calls(50);
+    const auto many = calls(250);
+    ASSERT_TRUE(few.count("total") && many.count("total"));
+    const auto count = [](const std::map<std::string, long>& c, const char* name) {
+        return c.count(name) ? c.at(name) : 0L;
+    };
+    EXPECT_LE(count(many, "openat2") - count(few, "openat2"), 10) << "lookups from the volume root per container";
+    // About 21: entering the container and its Data folder, the file's status, and the
+    // metadata read inside the container (open, status of the name, status, two reads,
+    // two closes).
+    EXPECT_LE(static_cast<double>(many.at("total") - few.at("total")) / 200, 22.0)
+        << few.at("total") << " calls for 50 containers, " << many.at("total") << " for 250";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "purgora/engine/DiskCleaner.h"
 #include "purgora/finders/RemnantsFinder.h"
 #include "support/EngineDriver.h"
@@ -228,11 +230,18 @@ TEST_F(RemnantsTest, ContainerMetadataNamesTheOwner) {
     v.link(v.home() + "/Library/Containers/com.example.Linked/" + RemnantsFinder::kContainerMetadataFile,
            v.hostHome("Library/Containers/0A1B2C3D-0000-4000-8000-000000000001/") + RemnantsFinder::kContainerMetadataFile);
 
+    // Metadata that is a FIFO (never waited on) or a folder.
+    v.libraryFolder("Containers/com.example.Fifo/Data");
+    ASSERT_EQ(::mkfifo((v.hostHome("Library/Containers/com.example.Fifo/") + RemnantsFinder::kContainerMetadataFile).c_str(), 0644), 0);
+    v.libraryFolder(std::string("Containers/com.example.FolderMeta/") + RemnantsFinder::kContainerMetadataFile);
+
     scan();
     std::map<std::string, std::string> reported;
     for (const auto& item : lastItems) reported[item->name()] = item->identifier;
     std::map<std::string, std::string> expected{{"com.example.EmptyId", "com.example.EmptyId"},
-                                                {"com.example.Linked", "com.example.Linked"}};
+                                                {"com.example.Linked", "com.example.Linked"},
+                                                {"com.example.Fifo", "com.example.Fifo"},
+                                                {"com.example.FolderMeta", "com.example.FolderMeta"}};
     for (const auto& c : cases)
         if (c.reportedAs) expected[c.folder] = *c.reportedAs;
     EXPECT_EQ(reported, expected);
