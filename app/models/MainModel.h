@@ -200,7 +200,7 @@ private:
 
     void setFlag(bool& field, bool value, void (MainModel::*changed)());
     void showRows(std::vector<ResultModel*> rows);
-    void sortRows(std::vector<ResultModel*>& rows) const;
+    std::vector<ResultModel*> arrangedRows() const;
     void refreshUnreadableApplications();
     // The failure card's rows: what was left behind, measured once the rescan has.
     std::vector<FailureListModel::Row> failureRows() const;
