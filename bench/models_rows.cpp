@@ -131,6 +131,10 @@ int main(int argc, char** argv) {
         }
 
     std::printf("rows: %zu (rounds: %d)\n", model.allResults().size(), rounds);
+    // The first search also takes fresh memory from the system, as a window's first does.
+    std::printf("rows built, each search (cpu ms):");
+    for (const auto& t : builds) std::printf(" %.1f", t.cpu);
+    std::printf("\n");
     report("rows built after a search:", builds, "(budget 50 ms)");
     report("one filter keystroke:", keystrokes, "(budget 16 ms)");
     report("one sort:", sorts, "");

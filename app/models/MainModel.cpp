@@ -4,7 +4,6 @@
 
 #include "app/models/AppStrings.h"
 #include "app/models/ImageSource.h"
-#include "app/models/rows/RowOrder.h"
 #include "fundora/Finder.h"
 #include "fundora/IO.h"
 #include "fundora/Path.h"
@@ -205,6 +204,7 @@ void MainModel::dropKept(const std::shared_ptr<purgora::CleanerItem>& item, cons
     std::erase_if(rows, [&](const ResultModel* r) { return r->item() == item; });
     showRows(std::move(rows));
     std::erase_if(allResults_, [&](const auto& r) { return r->item() == item; });
+    indexRows();
     keep_->keptOut({identifier, identifier, item->url->url});
     updateSelection();
 }
@@ -249,6 +249,7 @@ void MainModel::reveal(ResultModel* row) const {
 void MainModel::didStartSearch() {
     results_->setRows({});
     allResults_.clear();
+    indexRows();
     selectedAll_ = false;
     updateCautionedLeftUnticked();
     searchBegan();
@@ -267,6 +268,7 @@ void MainModel::didFinishSearch() {
         if (item->url && fundora::Path::isApplicationBundle(item->url->url)) continue;
         allResults_.push_back(std::make_unique<ResultModel>(item));
     }
+    indexRows();
     markLeftBehind();
     // The kinds found, in the finders' order; a filter by a kind no longer found ends.
     std::vector<std::string> found;
@@ -315,13 +317,18 @@ void MainModel::sortResults(SortBy by) {
     showRows(arrangedRows());
 }
 
-// The rows the filter shows, in the chosen order (see rows/RowOrder.h).
-std::vector<ResultModel*> MainModel::arrangedRows() const {
+// Every change of allResults_ is followed by this: the index points into its rows.
+void MainModel::indexRows() {
     std::vector<const rows::RowKeys*> keys;
     keys.reserve(allResults_.size());
     for (const auto& row : allResults_) keys.push_back(&row->keys());
+    rowIndex_ = rows::RowIndex(std::move(keys));
+}
+
+// The rows the filter shows, in the chosen order (see rows/RowOrder.h).
+std::vector<ResultModel*> MainModel::arrangedRows() const {
     const rows::RowFilter filter(filterText_.toStdString(), kindFilter_.toStdString());
-    const std::vector<std::size_t> order = rows::arrange(keys, filter, sortBy_);
+    const std::vector<std::size_t> order = rowIndex_.arrange(filter, sortBy_);
     std::vector<ResultModel*> shown;
     shown.reserve(order.size());
     for (std::size_t i : order) shown.push_back(allResults_[i].get());

@@ -49,6 +49,8 @@ struct ResultModel::Texts {
     QString kind;
     // The further files of a group row, as volume paths, one a line.
     QString alsoDeleted;
+    // An image URL, made when first asked for.
+    mutable std::optional<QString> iconSource;
 };
 
 ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent)
@@ -102,13 +104,14 @@ void ResultModel::setFailure(const QString& failure) {
 QString ResultModel::iconSource() const {
     // As CleanerItem::displayIcon, with the url the row took: its own icon, else the
     // alternate, else the file's icon.
-    if (!iconSource_) {
+    const Texts& t = texts();
+    if (!t.iconSource) {
         std::optional<purgora::Image> icon = item_->icon();
         if (!icon) icon = item_->alternateIcon;
         if (!icon && url_) icon = fundora::Path::icon(url_->url.path);
-        iconSource_ = imageSource(icon);
+        t.iconSource = imageSource(icon);
     }
-    return *iconSource_;
+    return *t.iconSource;
 }
 
 QString ResultModel::lastChanged() const {

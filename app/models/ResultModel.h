@@ -118,7 +118,6 @@ private:
     const rows::RowKeys keys_;
     const std::int64_t lastModified_;
     mutable std::unique_ptr<Texts> texts_;
-    mutable std::optional<QString> iconSource_;
     QString failure_;
 };
 

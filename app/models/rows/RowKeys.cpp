@@ -16,6 +16,24 @@ bool isAscii(const std::string& text) {
 RowKeys::RowKeys(std::string name, std::uint64_t size, std::string kind)
     : name_(std::move(name)), kind_(std::move(kind)), size_(size) {}
 
+// A copy makes its forms again when asked: they follow from the name.
+RowKeys::RowKeys(const RowKeys& other) : name_(other.name_), kind_(other.kind_), size_(other.size_) {}
+
+RowKeys& RowKeys::operator=(RowKeys other) noexcept {
+    name_ = std::move(other.name_);
+    kind_ = std::move(other.kind_);
+    size_ = other.size_;
+    forms_ = std::move(other.forms_);
+    return *this;
+}
+
+RowKeys::~RowKeys() = default;
+
+RowKeys::Forms& RowKeys::forms() const {
+    if (!forms_) forms_ = std::make_unique<Forms>();
+    return *forms_;
+}
+
 std::string RowKeys::fold(std::string_view text) {
     std::string key = fundora::platform::Unicode::foldedKey(text);
     // Text that is not valid UTF-8 comes back unfolded: its ASCII letters still match
@@ -26,23 +44,26 @@ std::string RowKeys::fold(std::string_view text) {
 }
 
 const std::string& RowKeys::foldedName() const {
-    if (!hasFolded_) {
-        folded_ = fold(name_);
-        hasFolded_ = true;
+    Forms& f = forms();
+    if (!f.hasFolded) {
+        f.folded = fold(name_);
+        f.hasFolded = true;
     }
-    return folded_;
+    return f.folded;
 }
 
 const std::string& RowKeys::sortKey() const {
-    if (sortKeyState_ == 0) {
-        if (isAscii(name_)) {
-            sortKeyState_ = 1;
-        } else {
-            sortKey_ = fundora::platform::Unicode::canonical(name_);
-            sortKeyState_ = 2;
-        }
+    if (!forms_ && isAscii(name_)) {
+        // The common case costs nothing kept: the name is its own key.
+        return name_;
     }
-    return sortKeyState_ == 1 ? name_ : sortKey_;
+    Forms& f = forms();
+    if (!f.hasSortKey) {
+        f.sortKeyIsName = isAscii(name_);
+        if (!f.sortKeyIsName) f.sortKey = fundora::platform::Unicode::canonical(name_);
+        f.hasSortKey = true;
+    }
+    return f.sortKeyIsName ? name_ : f.sortKey;
 }
 
 }  // namespace relikto::rows

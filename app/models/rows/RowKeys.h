@@ -9,6 +9,7 @@
 //
 // A plain value of the GUI thread: the lazily made forms are not synchronised.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace relikto::rows {
@@ -16,6 +17,10 @@ namespace relikto::rows {
 class RowKeys {
 public:
     RowKeys(std::string name, std::uint64_t size, std::string kind = {});
+    RowKeys(const RowKeys& other);
+    RowKeys(RowKeys&&) noexcept = default;
+    RowKeys& operator=(RowKeys other) noexcept;
+    ~RowKeys();
 
     const std::string& name() const { return name_; }
     std::uint64_t size() const { return size_; }
@@ -31,14 +36,21 @@ public:
     static std::string fold(std::string_view text);
 
 private:
+    // The name's forms, made when first asked for: most rows are never filtered by
+    // text, and a plain ASCII name needs no sort key of its own.
+    struct Forms {
+        std::string folded;
+        std::string sortKey;
+        bool hasFolded = false;
+        bool hasSortKey = false;
+        bool sortKeyIsName = false;
+    };
+    Forms& forms() const;
+
     std::string name_;
     std::string kind_;
     std::uint64_t size_;
-    mutable std::string folded_;
-    mutable std::string sortKey_;
-    mutable bool hasFolded_ = false;
-    // 0: not made yet; 1: the name itself; 2: sortKey_.
-    mutable std::uint8_t sortKeyState_ = 0;
+    mutable std::unique_ptr<Forms> forms_;
 };
 
 }  // namespace relikto::rows

@@ -16,7 +16,7 @@
 //   what was shown before or on the order a file system lists folders in: changing the
 //   filter keeps the chosen order, and sorting twice changes nothing.
 //
-// Plain functions of the GUI thread (the keys make their name forms lazily).
+// Plain values of the GUI thread (the keys and the index make what they keep lazily).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,8 +43,31 @@ private:
     std::string kind_;
 };
 
-// The positions in `rows` of the rows `filter` keeps, in `order` (ties as above).
-// Null entries are never kept.
-std::vector<std::size_t> arrange(const std::vector<const RowKeys*>& rows, const RowFilter& filter, SortBy order);
+// The rows of one list, in the order they were given (for a search: delivery order),
+// with each order made the first time it is asked for and kept: a keystroke in the
+// filter, or a change back to an order shown before, then only walks the kept order.
+// The RowKeys must outlive the index, unchanged; make a new index when the rows change.
+class RowIndex {
+public:
+    RowIndex() = default;
+    // Null entries are never shown.
+    explicit RowIndex(std::vector<const RowKeys*> rows);
+
+    std::size_t size() const { return rows_.size(); }
+    // The positions of the rows `filter` keeps, in `order` (ties as above).
+    std::vector<std::size_t> arrange(const RowFilter& filter, SortBy order) const;
+
+private:
+    const std::vector<std::size_t>& ordered(SortBy order) const;
+
+    std::vector<const RowKeys*> rows_;
+    mutable std::vector<std::size_t> bySize_;
+    mutable std::vector<std::size_t> byName_;
+    mutable bool hasBySize_ = false;
+    mutable bool hasByName_ = false;
+};
+
+// The same for a list arranged once.
+std::vector<std::size_t> arrange(std::vector<const RowKeys*> rows, const RowFilter& filter, SortBy order);
 
 }  // namespace relikto::rows

@@ -12,6 +12,7 @@
 using relikto::SortBy;
 using relikto::rows::arrange;
 using relikto::rows::RowFilter;
+using relikto::rows::RowIndex;
 using relikto::rows::RowKeys;
 
 namespace {
@@ -117,6 +118,8 @@ TEST(RowOrder, TheOrderAFileSystemListsInDoesNotShow) {
     EXPECT_EQ(names(delivered, SortBy::size), (std::vector<std::string>{"c:9", "a:7", "a:5", "b:5"}));
 }
 
+// One index serves every keystroke and every change of order, in any sequence: what
+// it shows is always the full list in the chosen order with the other rows left out.
 TEST(RowOrder, AFilterKeepsTheChosenOrder) {
     std::vector<RowKeys> rows;
     for (int i = 0; i < 200; ++i)
@@ -124,19 +127,23 @@ TEST(RowOrder, AFilterKeepsTheChosenOrder) {
                           static_cast<std::uint64_t>((i * 7919) % 13), i % 5 ? "" : "Snap");
     rows.emplace_back("Caf" + composedE, 4);
     const auto all = pointers(rows);
-    for (SortBy order : relikto::allSortBy) {
-        const std::vector<std::size_t> full = arrange(all, RowFilter(), order);
-        ASSERT_EQ(full.size(), rows.size());
-        for (const auto& [text, kind] : std::vector<std::pair<std::string, std::string>>{
-                 {"vendor1", ""}, {"APP1", ""}, {"other", "Snap"}, {"", "Snap"}, {"caf" + decomposedE, ""}, {"zz", ""}}) {
-            const RowFilter filter(text, kind);
-            // What the filter shows is the full list with the other rows left out.
-            std::vector<std::size_t> expected;
-            std::copy_if(full.begin(), full.end(), std::back_inserter(expected),
-                         [&](std::size_t i) { return filter.matches(rows[i]); });
-            EXPECT_EQ(arrange(all, filter, order), expected) << text << " " << kind;
+    const RowIndex index(all);
+    const std::vector<std::pair<std::string, std::string>> filters = {
+        {"vendor1", ""}, {"APP1", ""}, {"other", "Snap"}, {"", "Snap"}, {"caf" + decomposedE, ""}, {"zz", ""}, {"", ""}};
+    for (int round = 0; round < 2; ++round)
+        for (SortBy order : {SortBy::name, SortBy::size, SortBy::name}) {
+            const std::vector<std::size_t> full = arrange(all, RowFilter(), order);
+            ASSERT_EQ(full.size(), rows.size());
+            for (const auto& [text, kind] : filters) {
+                const RowFilter filter(text, kind);
+                std::vector<std::size_t> expected;
+                std::copy_if(full.begin(), full.end(), std::back_inserter(expected),
+                             [&](std::size_t i) { return filter.matches(rows[i]); });
+                EXPECT_EQ(index.arrange(filter, order), expected) << text << " " << kind;
+                EXPECT_EQ(arrange(all, filter, order), expected) << text << " " << kind;
+            }
         }
-    }
     // Null entries are never shown.
     EXPECT_EQ(arrange({nullptr, &rows[0], nullptr}, RowFilter(), SortBy::size), (std::vector<std::size_t>{1}));
+    EXPECT_TRUE(RowIndex().arrange(RowFilter(), SortBy::name).empty());
 }
