@@ -73,6 +73,14 @@ double processStart() {
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory now, in MB.
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double threadCpuSeconds() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -86,17 +94,20 @@ class TimingQueue final : public fundora::platform::IMainQueue {
 public:
     struct Block {
         double posted = 0, began = 0, ended = 0, cpu = 0;
+        double residentBefore = 0, residentAfter = 0;  // MB
     };
     void post(std::function<void()> block) override {
         const double posted = bootSeconds();
         inner_->post([this, posted, block = std::move(block)] {
-            const Block running{posted, bootSeconds(), 0, threadCpuSeconds()};
+            const double resident = residentMb();
+            const Block running{posted, bootSeconds(), 0, threadCpuSeconds(), resident, 0};
             markThis_ = false;
             block();
             if (!markThis_) return;
             marked = running;
             marked.ended = bootSeconds();
             marked.cpu = threadCpuSeconds() - running.cpu;
+            marked.residentAfter = residentMb();
         });
     }
     // Called from within a block: that block is the one timed.
@@ -189,6 +200,8 @@ int main(int argc, char** argv) {
                 (finish.began - finish.posted) * 1e3);
     std::printf("results on screen:               %7.3f s\n", resultsFrame.load() - start);
     std::printf("results on screen after search:  %7.3f s\n", resultsFrame.load() - finish.posted);
-    std::printf("peak resident memory:            %7.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("resident memory:                 %7.1f MB at the search's end, %.1f MB with the rows built, %.1f MB "
+                "with them on screen; peak %.1f MB\n",
+                finish.residentBefore, finish.residentAfter, residentMb(), static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
