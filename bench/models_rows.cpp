@@ -1,9 +1,12 @@
-// The application models with 10,000 rows: how long the GUI thread is busy building
-// the rows when a search finishes, and with one filter keystroke (rebuilding the
-// visible rows and resetting the list model, plus reading the roles of the rows a
-// window shows, as a view does after a reset). Budgets: 50 ms and 16 ms.
+// The application models with many rows (10,000 by default; the window is held to its
+// budgets at 50,000): how long the GUI thread is busy building the rows when a search
+// finishes (each search's figure too: the first takes fresh memory from the system),
+// with one filter keystroke (rebuilding the visible rows and resetting the list model,
+// plus reading the roles of the rows a window shows, as a view does after a reset) and
+// with a change of order. Budgets: 50 ms and 16 ms of CPU time.
 //
 //   build/default/bench/bench_models [rows] [rounds]
+//   TMPDIR=/dev/shm build/default/bench/bench_models 50000 7   (the volume made in memory)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,6 +134,10 @@ int main(int argc, char** argv) {
         }
 
     std::printf("rows: %zu (rounds: %d)\n", model.allResults().size(), rounds);
+    // The first search also takes fresh memory from the system, as a window's first does.
+    std::printf("rows built, each search (cpu ms):");
+    for (const auto& t : builds) std::printf(" %.1f", t.cpu);
+    std::printf("\n");
     report("rows built after a search:", builds, "(budget 50 ms)");
     report("one filter keystroke:", keystrokes, "(budget 16 ms)");
     report("one sort:", sorts, "");

@@ -259,11 +259,16 @@ bool Path::isDeletable(const Url& url) {
 }
 
 bool Path::isApplicationBundle(const Url& url) {
-    const std::string name = url.lastPathComponent();
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".app" || !isDirectory(url.path)) return false;
+    // The name's last four characters, without a copy: asked for every row of a search.
+    const std::string& path = url.path;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (path.size() - nameStart < 4) return false;
+    std::string_view extension(path.data() + path.size() - 4, 4);
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    if (extension[0] != '.' || lower(extension[1]) != 'a' || lower(extension[2]) != 'p' || lower(extension[3]) != 'p')
+        return false;
+    if (!isDirectory(url.path)) return false;
     return pathType(append({"Contents", "Info.plist"}, url).path) == PathType::file;
 }
 

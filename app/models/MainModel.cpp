@@ -204,6 +204,7 @@ void MainModel::dropKept(const std::shared_ptr<purgora::CleanerItem>& item, cons
     std::erase_if(rows, [&](const ResultModel* r) { return r->item() == item; });
     showRows(std::move(rows));
     std::erase_if(allResults_, [&](const auto& r) { return r->item() == item; });
+    indexRows();
     keep_->keptOut({identifier, identifier, item->url->url});
     updateSelection();
 }
@@ -248,6 +249,7 @@ void MainModel::reveal(ResultModel* row) const {
 void MainModel::didStartSearch() {
     results_->setRows({});
     allResults_.clear();
+    indexRows();
     selectedAll_ = false;
     updateCautionedLeftUnticked();
     searchBegan();
@@ -266,11 +268,16 @@ void MainModel::didFinishSearch() {
         if (item->url && fundora::Path::isApplicationBundle(item->url->url)) continue;
         allResults_.push_back(std::make_unique<ResultModel>(item));
     }
+    indexRows();
     markLeftBehind();
     // The kinds found, in the finders' order; a filter by a kind no longer found ends.
+    std::vector<std::string> found;
+    for (const auto& row : allResults_) {
+        const std::string& kind = row->keys().kind();
+        if (!kind.empty() && std::find(found.begin(), found.end(), kind) == found.end()) found.push_back(kind);
+    }
     QStringList kinds;
-    for (const auto& row : allResults_)
-        if (!row->kind().isEmpty() && !kinds.contains(row->kind())) kinds << row->kind();
+    for (const auto& kind : found) kinds << QString::fromStdString(kind);
     if (!kinds.contains(kindFilter_)) kindFilter_.clear();
     if (kinds != kinds_) kinds_ = std::move(kinds);
     emit kindsChanged();
@@ -295,16 +302,7 @@ void MainModel::showRows(std::vector<ResultModel*> rows) {
 void MainModel::filter(const QString& text) {
     filterText_ = text;
     setFlag(isFiltering_, !text.isEmpty(), &MainModel::isFilteringChanged);
-    std::vector<ResultModel*> rows;
-    rows.reserve(allResults_.size());
-    const QString needle = text.toLower();
-    for (const auto& row : allResults_)
-        if ((needle.isEmpty() || row->lowerName().contains(needle)) &&
-            (kindFilter_.isEmpty() || row->kind() == kindFilter_))
-            rows.push_back(row.get());
-    // The rows keep the chosen order whatever the filter shows.
-    sortRows(rows);
-    showRows(std::move(rows));
+    showRows(arrangedRows());
 }
 
 void MainModel::filterKind(const QString& kind) {
@@ -316,21 +314,25 @@ void MainModel::filterKind(const QString& kind) {
 
 void MainModel::sortResults(SortBy by) {
     sortBy_ = by;
-    std::vector<ResultModel*> rows = results_->rows();
-    sortRows(rows);
-    showRows(std::move(rows));
+    showRows(arrangedRows());
 }
 
-// Stable: rows that compare equal keep their order (from allResults_: delivery order).
-void MainModel::sortRows(std::vector<ResultModel*>& rows) const {
-    if (sortBy_ == SortBy::size)
-        std::stable_sort(rows.begin(), rows.end(), [](const ResultModel* a, const ResultModel* b) {
-            return a->size() > b->size();
-        });
-    else
-        std::stable_sort(rows.begin(), rows.end(), [](const ResultModel* a, const ResultModel* b) {
-            return a->sortKey() < b->sortKey();
-        });
+// Every change of allResults_ is followed by this: the index points into its rows.
+void MainModel::indexRows() {
+    std::vector<const rows::RowKeys*> keys;
+    keys.reserve(allResults_.size());
+    for (const auto& row : allResults_) keys.push_back(&row->keys());
+    rowIndex_ = rows::RowIndex(std::move(keys));
+}
+
+// The rows the filter shows, in the chosen order (see rows/RowOrder.h).
+std::vector<ResultModel*> MainModel::arrangedRows() const {
+    const rows::RowFilter filter(filterText_.toStdString(), kindFilter_.toStdString());
+    const std::vector<std::size_t> order = rowIndex_.arrange(filter, sortBy_);
+    std::vector<ResultModel*> shown;
+    shown.reserve(order.size());
+    for (std::size_t i : order) shown.push_back(allResults_[i].get());
+    return shown;
 }
 
 void MainModel::sortResults(int by) {

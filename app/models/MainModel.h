@@ -49,6 +49,7 @@
 #include "app/models/SortBy.h"
 #include "app/models/UndoModel.h"
 #include "app/models/place/PlaceModel.h"
+#include "app/models/rows/RowOrder.h"
 #include "fundora/Url.h"
 
 namespace fundora {
@@ -200,7 +201,8 @@ private:
 
     void setFlag(bool& field, bool value, void (MainModel::*changed)());
     void showRows(std::vector<ResultModel*> rows);
-    void sortRows(std::vector<ResultModel*>& rows) const;
+    void indexRows();
+    std::vector<ResultModel*> arrangedRows() const;
     void refreshUnreadableApplications();
     // The failure card's rows: what was left behind, measured once the rescan has.
     std::vector<FailureListModel::Row> failureRows() const;
@@ -210,6 +212,7 @@ private:
     void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
     std::vector<std::unique_ptr<ResultModel>> allResults_;
+    rows::RowIndex rowIndex_;  // over allResults_
     std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
     std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
     std::shared_ptr<purgora::DiskCleaner> cleaner_;

@@ -1,7 +1,5 @@
 #include "app/models/ResultModel.h"
 
-#include "fundora/platform/ProcessContext.h"
-
 #include <array>
 #include <cstring>
 #include <random>
@@ -10,9 +8,9 @@
 
 #include "app/models/ImageSource.h"
 #include "fundora/IO.h"
+#include "fundora/Path.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/text/Strings.h"
-#include "fundora/volume/Unicode.h"
 
 namespace relikto {
 namespace {
@@ -35,40 +33,61 @@ QUuid freshId() {
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
 }
 
-// Where the item is on the Mac volume, as a person knows it ("/Users/ann/Library/..."),
-// whatever folder of this machine the volume is mounted at.
-QString pathOf(const purgora::CleanerItem& item) {
-    if (!item.url) return QString();
-    return QString::fromStdString(fundora::platform::current()->volumePath(item.url->url.path));
-}
-
-// The further files of a group row, as volume paths, one a line.
-QString alsoDeletedOf(const purgora::CleanerItem& item) {
-    QStringList paths;
-    for (const auto& sub : item.suburls)
-        paths << QString::fromStdString(fundora::platform::current()->volumePath(sub->url.path));
-    return paths.join(QLatin1Char('\n'));
+QString volumePath(const std::string& hostPath) {
+    return QString::fromStdString(fundora::platform::current()->volumePath(hostPath));
 }
 
 }  // namespace
 
+struct ResultModel::Texts {
+    QString name;
+    // Where the item is on the Mac volume, as a person knows it ("/Users/ann/Library/..."),
+    // whatever folder of this machine the volume is mounted at.
+    QString path;
+    QString reason;
+    QString caution;
+    QString kind;
+    // The further files of a group row, as volume paths, one a line.
+    QString alsoDeleted;
+    // An image URL, made when first asked for.
+    mutable std::optional<QString> iconSource;
+};
+
 ResultModel::ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent)
     : QObject(parent),
       isSelected_(item->selected),
+      cautioned_(item->caution && !item->caution->empty()),
       id_(freshId()),
       item_(std::move(item)),
-      name_(QString::fromStdString(item_->name())),
-      path_(pathOf(*item_)),
-      icon_(item_->displayIcon()),
-      lowerName_(name_.toLower()),
-      sortKey_(fundora::platform::Unicode::canonical(item_->name())),
-      size_(item_->size()),
-      reason_(QString::fromStdString(item_->reason)),
-      lastModified_(item_->lastModified),
-      caution_(item_->caution ? QString::fromStdString(*item_->caution) : QString()),
-      kind_(QString::fromStdString(item_->kind)),
-      alsoDeleted_(alsoDeletedOf(*item_)),
-      alsoDeletedCount_(static_cast<int>(item_->suburls.size())) {}
+      url_(item_->url),
+      suburls_(item_->suburls),
+      keys_(item_->name(), item_->size(), item_->kind),
+      lastModified_(item_->lastModified) {}
+
+ResultModel::~ResultModel() = default;
+
+const ResultModel::Texts& ResultModel::texts() const {
+    if (!texts_) {
+        auto t = std::make_unique<Texts>();
+        t->name = QString::fromStdString(keys_.name());
+        if (url_) t->path = volumePath(url_->url.path);
+        t->reason = QString::fromStdString(item_->reason);
+        if (item_->caution) t->caution = QString::fromStdString(*item_->caution);
+        t->kind = QString::fromStdString(keys_.kind());
+        QStringList paths;
+        for (const auto& sub : suburls_) paths << volumePath(sub->url.path);
+        t->alsoDeleted = paths.join(QLatin1Char('\n'));
+        texts_ = std::move(t);
+    }
+    return *texts_;
+}
+
+const QString& ResultModel::name() const { return texts().name; }
+const QString& ResultModel::path() const { return texts().path; }
+const QString& ResultModel::reason() const { return texts().reason; }
+const QString& ResultModel::caution() const { return texts().caution; }
+const QString& ResultModel::kind() const { return texts().kind; }
+const QString& ResultModel::alsoDeleted() const { return texts().alsoDeleted; }
 
 void ResultModel::setSelected(bool selected) {
     if (isSelected_ == selected) return;
@@ -83,8 +102,16 @@ void ResultModel::setFailure(const QString& failure) {
 }
 
 QString ResultModel::iconSource() const {
-    if (!iconSource_) iconSource_ = imageSource(icon_);
-    return *iconSource_;
+    // As CleanerItem::displayIcon, with the url the row took: its own icon, else the
+    // alternate, else the file's icon.
+    const Texts& t = texts();
+    if (!t.iconSource) {
+        std::optional<purgora::Image> icon = item_->icon();
+        if (!icon) icon = item_->alternateIcon;
+        if (!icon && url_) icon = fundora::Path::icon(url_->url.path);
+        t.iconSource = imageSource(icon);
+    }
+    return *t.iconSource;
 }
 
 QString ResultModel::lastChanged() const {
@@ -97,8 +124,9 @@ QString ResultModel::lastChanged() const {
 
 QString ResultModel::detail() const {
     QStringList parts;
-    for (const QString& part : {reason_, lastChanged()})
+    for (const QString& part : {reason(), lastChanged()})
         if (!part.isEmpty()) parts << part;
+    const auto alsoDeletedCount_ = suburls_.size();
     if (alsoDeletedCount_ > 0)
         parts << QString::fromStdString(fundora::platform::format(
             fundora::platform::L(fundora::platform::StringTable::app,
@@ -107,7 +135,7 @@ QString ResultModel::detail() const {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString ResultModel::sizeText() const { return QString::fromStdString(fundora::IO::sizeString(size_)); }
+QString ResultModel::sizeText() const { return QString::fromStdString(fundora::IO::sizeString(size())); }
 
 
 }  // namespace relikto

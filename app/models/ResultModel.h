@@ -5,17 +5,24 @@
 // mark, which the main model keeps in step with it. Every row gets a fresh random
 // `id`; rows are equal exactly when their ids are.
 //
-// Everything the list shows or sorts by (name, path, icon, lower-case name, sort key,
-// size, the finder's reason, last change, caution and kind) is taken once, when the row is made: reading a row never touches the item,
-// which the engine's worker may be using during a later cleaning run. Main thread only.
+// A row is made for every finding of a search, often tens of thousands at once, and
+// read only while it is on screen: making one takes what it is filtered and sorted by
+// (name, size, kind, whether it has a caution) and what a cleaning run changes in the
+// item (its url and further files, shared, never copied); the texts it shows are made
+// from those the first time they are read and then kept. Reading a row never touches
+// what the engine's worker may change during a later cleaning run (the item's url,
+// further files and `selected` flag): only what nothing changes once the search has
+// ended (name, reason, caution, icons). Main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include "app/models/rows/RowKeys.h"
 #include "purgora/engine/CleanerItem.h"
 
 namespace relikto {
@@ -50,6 +57,7 @@ class ResultModel : public QObject {
 
 public:
     explicit ResultModel(std::shared_ptr<purgora::CleanerItem> item, QObject* parent = nullptr);
+    ~ResultModel() override;
 
     const QUuid& id() const { return id_; }
     const std::shared_ptr<purgora::CleanerItem>& item() const { return item_; }
@@ -59,33 +67,31 @@ public:
     void setSelected(bool selected);
 
     QString idText() const { return id_.toString(QUuid::WithoutBraces); }
-    const QString& name() const { return name_; }
+    const QString& name() const;
     // Where the item is on the Mac volume (the url with the volume root taken off); ""
     // when it has none.
-    const QString& path() const { return path_; }
-    std::uint64_t size() const { return size_; }
-    double sizeAsDouble() const { return static_cast<double>(size_); }
+    const QString& path() const;
+    std::uint64_t size() const { return keys_.size(); }
+    double sizeAsDouble() const { return static_cast<double>(size()); }
     QString sizeText() const;
     // An image URL for the item's display icon; "" when it has none (see ImageSource.h).
     QString iconSource() const;
 
-    const QString& reason() const { return reason_; }
+    const QString& reason() const;
     std::int64_t lastModified() const { return lastModified_; }
     double lastModifiedAsDouble() const { return static_cast<double>(lastModified_); }
     QString lastChanged() const;
-    const QString& caution() const { return caution_; }
-    const QString& kind() const { return kind_; }
-    const QString& alsoDeleted() const { return alsoDeleted_; }
-    bool isCautioned() const { return !caution_.isEmpty(); }
+    const QString& caution() const;
+    const QString& kind() const;
+    const QString& alsoDeleted() const;
+    bool isCautioned() const { return cautioned_; }
     QString detail() const;
     const QString& failure() const { return failure_; }
     // Set by the main model for an item a cleaning run could not fully delete.
     void setFailure(const QString& failure);
 
-    // The name in lower case, for filtering.
-    const QString& lowerName() const { return lowerName_; }
-    // The name in canonical form (UTF-8), for sorting by code points.
-    const std::string& sortKey() const { return sortKey_; }
+    // What the row is filtered and sorted by (see rows/RowOrder.h).
+    const rows::RowKeys& keys() const { return keys_; }
 
     // Where the row stands in the visible list (-1 when hidden); kept by that list.
     int visibleIndex = -1;
@@ -97,22 +103,21 @@ signals:
     void failureChanged();
 
 private:
+    // The texts a view reads, made together when the row is first read.
+    struct Texts;
+    const Texts& texts() const;
+
     bool isSelected_;
+    const bool cautioned_;
     const QUuid id_;
     const std::shared_ptr<purgora::CleanerItem> item_;
-    const QString name_;
-    const QString path_;
-    const std::optional<purgora::Image> icon_;
-    mutable std::optional<QString> iconSource_;  // made from icon_ when first asked for
-    const QString lowerName_;
-    const std::string sortKey_;
-    const std::uint64_t size_;
-    const QString reason_;
+    // The item's entries as the search left them; a cleaning run may drop them from
+    // the item, never change them.
+    const std::shared_ptr<fundora::FileUrl> url_;
+    const std::vector<std::shared_ptr<fundora::FileUrl>> suburls_;
+    const rows::RowKeys keys_;
     const std::int64_t lastModified_;
-    const QString caution_;
-    const QString kind_;
-    const QString alsoDeleted_;
-    const int alsoDeletedCount_;
+    mutable std::unique_ptr<Texts> texts_;
     QString failure_;
 };
 

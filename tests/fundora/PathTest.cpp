@@ -58,6 +58,28 @@ TEST(Path, ContentsListsVisibleSubfoldersOrFiles) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not list"), std::string::npos);
 }
 
+// An application bundle: a folder named *.app, in any case, holding Contents/Info.plist.
+TEST(Path, ApplicationBundlesByNameAndContents) {
+    MacVolume v;
+    for (const char* bundle : {"/a/Foo.app", "/a/Bar.APP", "/a/.app", "/a/Foo.apps", "/a/app", "/a/Fooapp"})
+        v.file(std::string(bundle) + "/Contents/Info.plist", "x");
+    v.folder("/a/Empty.app/Contents");
+    v.file("/a/File.app", "x");
+    v.link("/a/Link.app", v.host("/a/Foo.app"));
+    struct Case {
+        const char* path;
+        bool bundle;
+    };
+    const Case cases[] = {
+        {"/a/Foo.app", true},  {"/a/Bar.APP", true},   {"/a/.app", true},      {"/a/Foo.apps", false},
+        {"/a/app", false},     {"/a/Fooapp", false},   {"/a/Empty.app", false}, {"/a/File.app", false},
+        {"/a/Link.app", false}, {"/a/Missing.app", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path::isApplicationBundle(Url(v.host(c.path), true)), c.bundle) << c.path;
+    EXPECT_FALSE(Path::isApplicationBundle(Url("/", true)));
+    EXPECT_FALSE(Path::isApplicationBundle(Url("app", true)));
+}
+
 TEST(Path, AwkwardNamesAreListedAsTheyAre) {
     MacVolume v;
     const std::vector<std::string> awkward = {"-leading-dash", "new\nline", std::string(255, 'n'), "bad\xff\xfe"};

@@ -113,14 +113,9 @@ TEST(MainModel, TheWholeRoad) {
     auto bySize = model.results()->rows();
     for (std::size_t i = 1; i < bySize.size(); ++i) {
         EXPECT_GE(bySize[i - 1]->size(), bySize[i]->size());
-        // Equal sizes keep their delivery order.
-        if (bySize[i - 1]->size() == bySize[i]->size()) {
-            auto pos = [&](const ResultModel* r) {
-                return std::find_if(model.allResults().begin(), model.allResults().end(),
-                                    [&](const auto& a) { return a.get() == r; });
-            };
-            EXPECT_LT(pos(bySize[i - 1]), pos(bySize[i]));
-        }
+        // Equal sizes in name order, whatever order the folders were listed in.
+        if (bySize[i - 1]->size() == bySize[i]->size())
+            EXPECT_LT(bySize[i - 1]->name(), bySize[i]->name());
     }
 
     // Select one row; then hide it with a filter: the summary keeps counting it.

@@ -48,6 +48,26 @@ TEST(ResultModel, ARowShowsEveryFurtherFileItDeletes) {
     EXPECT_EQ(relikto::ResultModel(std::make_shared<purgora::CleanerItem>(fundora::Url("/v/x", true))).alsoDeleted(), "");
 }
 
+// A row's texts are made when first read. A cleaning run that could not delete
+// everything drops the deleted entries from the item (on its worker thread, while the
+// window may read rows): the row still shows what the search found, from its own
+// handle on those entries.
+TEST(ResultModel, ARowShowsWhatTheSearchFoundAfterTheItemChanged) {
+    auto item = std::make_shared<purgora::CleanerItem>(fundora::Url("/v/apps/appimagekit_1-Foo.desktop", false));
+    item->addSuburl(fundora::Url("/v/icons/appimagekit_1_foo.png", false));
+    item->caution = "Changed this week";
+    relikto::ResultModel row(item);
+    item->url.reset();
+    item->suburls.clear();
+    EXPECT_EQ(row.name(), "appimagekit_1-Foo.desktop");
+    EXPECT_EQ(row.path(), "/v/apps/appimagekit_1-Foo.desktop");
+    EXPECT_EQ(row.alsoDeleted(), "/v/icons/appimagekit_1_foo.png");
+    EXPECT_TRUE(row.isCautioned());
+    EXPECT_EQ(row.caution(), "Changed this week");
+    EXPECT_FALSE(row.iconSource().isEmpty());
+    EXPECT_EQ(row.keys().name(), "appimagekit_1-Foo.desktop");
+}
+
 TEST(SortBy, RawValuesTitlesAndOrder) {
     EXPECT_EQ(relikto::sortByFromRaw(0), SortBy::size);
     EXPECT_EQ(relikto::sortByFromRaw(1), SortBy::name);
