@@ -17,8 +17,8 @@ Rectangle {
     // Text of the toolbar's search field; it outlives the results screen.
     property string searchText: ""
     readonly property int screen: !mainModel.isAuthenticated ? ContentView.Screen.Permissions
-                                : mainModel.isSearching ? ContentView.Screen.Searching
-                                : mainModel.isCleaning ? ContentView.Screen.Cleaning
+                                : leftovers.isSearching ? ContentView.Screen.Searching
+                                : leftovers.isCleaning ? ContentView.Screen.Cleaning
                                 : ContentView.Screen.Results
     readonly property bool legacy: reliktoApp.macVersion < 12
     // The sidebar of places comes after the permission screen.
@@ -27,7 +27,7 @@ Rectangle {
     color: VsColors.background
     // A new filter makes its first match the current row.
     onSearchTextChanged: {
-        mainModel.filter(searchText)
+        leftovers.filter(searchText)
         Qt.callLater(firstMatch)
     }
     function firstMatch() {
@@ -181,8 +181,8 @@ Rectangle {
         Item {
             SearchingView {
                 anchors.centerIn: parent
-                icon: mainModel.categoryIcon
-                place: mainModel
+                icon: leftovers.categoryIcon
+                place: leftovers
             }
         }
     }
@@ -191,11 +191,11 @@ Rectangle {
         Item {
             CleaningView {
                 anchors.centerIn: parent
-                file: mainModel.file
-                done: mainModel.cleaningDone
-                total: mainModel.cleaningTotal
-                title: mainModel.cleaningTitle
-                place: mainModel
+                file: leftovers.file
+                done: leftovers.cleaningDone
+                total: leftovers.cleaningTotal
+                title: leftovers.cleaningTitle
+                place: leftovers
             }
         }
     }
@@ -208,10 +208,10 @@ Rectangle {
     }
     Component {
         id: modernResults
-        ResultsView { viewModel: mainModel }
+        ResultsView { viewModel: leftovers }
     }
     Component {
         id: legacyResults
-        ResultsViewLegacy { viewModel: mainModel }
+        ResultsViewLegacy { viewModel: leftovers }
     }
 }

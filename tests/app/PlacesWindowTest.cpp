@@ -18,6 +18,7 @@
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -441,7 +442,7 @@ TEST_F(PlacesWindowTest, SelectAllKeysActOnThePlaceShownOnly) {
     testsupport::MacVolume::setModified(volume.hostHome("Library/Caches/com.gone.Thing"), 1'600'000'000);
     open();
     grantAll();
-    relikto::MainModel& leftovers = app->mainModel();
+    relikto::LeftoversModel& leftovers = app->leftovers();
     ASSERT_TRUE(WindowDriver::waitFor([&] { return !leftovers.isSearching() && !leftovers.allResults().empty(); }));
     relikto::CleanupModel& cleanup = app->cleanupModel();
     ASSERT_TRUE(searched(cleanup, "cleanupPlace", [&] { choose("cleanup"); }));
