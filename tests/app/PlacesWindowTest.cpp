@@ -105,7 +105,14 @@ protected:
             item = driver->find(name);
             return item && (item->y() > 0 || name == QLatin1String("place_leftovers"));
         }, 5000));
-        press(item);
+        // Offscreen, a click that lands in the frame where a screen changed is now and then
+        // lost with nothing under the pointer but the place (no grab, no popup): a person
+        // clicks again, and so does this.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            press(item);
+            if (WindowDriver::waitFor([&] { return item->property("checked").toBool(); }, 2000)) return;
+        }
+        ADD_FAILURE() << "the place " << place << " was not chosen";
     }
     // Runs `action`, then waits until the place's model has delivered a search and its
     // list is on screen.
