@@ -127,11 +127,12 @@ public:
     // The row at this place of the visible list.
     Q_INVOKABLE void toggleSelectionAt(int visibleIndex);
     Q_INVOKABLE void setAllSelected(bool selected) override;
-    // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
-    // Another place changed the disk: the rows may be out of date. They are searched
-    // again at once (after the run under way, if any); until then nothing is deleted.
-    // A place asked for no search yet lists nothing.
+    // Whether a search was asked for: until then a change elsewhere (markStale) makes
+    // nothing out of date here.
     bool hasListed() const override { return searchAsked_; }
+    // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES"). Cleaning does
+    // nothing on a read-only volume or while the rows are out of date; it deletes, or
+    // moves to the Trash as "When deleting" says.
     Q_INVOKABLE void startSearch() override;
     Q_INVOKABLE void startCleaning() override;
     // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for

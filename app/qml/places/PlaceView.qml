@@ -3,11 +3,12 @@ import QtQuick.Layouts
 import Relikto
 
 // One place of the window, whatever it lists (the leftovers, cleanup, privacy): its
-// heading, the stopped note, the place's own notices, the one failure card, and one body: the searching or cleaning screen, the rows with the
-// footer (the selection, "SELECT_ALL", "UNSELECT_ALL", "REFRESH", "DELETE_FILES"), or
-// the empty state; below the body what the place adds. The place plugs in its parts as
-// components; the shell holds the keys every place has (ResultsShortcuts), on the place
-// shown only.
+// heading, the stopped note, the place's own notices, the one failure card, and one
+// body: the searching or cleaning screen, the rows with the footer (the selection,
+// "SELECT_ALL", "UNSELECT_ALL", "REFRESH", "DELETE_FILES"), or the empty state; below
+// the body what the place adds. The place plugs in its own parts; the shell holds the
+// keys every place has (ResultsShortcuts), acting on the place shown only. It decides
+// nothing: what a part shows and does is its place model's.
 ColumnLayout {
     id: view
     // The PlaceModel shown.
@@ -19,7 +20,9 @@ ColumnLayout {
     property alias notices: noticesColumn.data
     // What the place adds below the body: shown after a run, when it has something to show.
     property alias below: belowColumn.data
-    // ...and components made while they show.
+    // ...and components for the body: the searching or cleaning screen (made once), the
+    // rows (with focusList's forceActiveFocus and, for the leftovers, moveTo()), the empty
+    // state.
     property Component progress
     property Component list
     property Component empty
