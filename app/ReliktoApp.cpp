@@ -15,6 +15,7 @@
 #include "app/models/QtMainQueue.h"
 #include "app/models/SettingsModel.h"
 #include "app/models/cleanup/CleanupModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
 #include "fundora/platform/ProcessContext.h"
@@ -31,15 +32,17 @@ ReliktoApp::ReliktoApp(QObject* parent) : QObject(parent) {
     strings_ = std::make_unique<AppStrings>();
     settings_ = std::make_unique<SettingsModel>();
     mainModel_ = std::make_unique<MainModel>();
-    cleanupModel_ = std::make_unique<CleanupModel>();
-    privacyModel_ = std::make_unique<PrivacyModel>();
-    places_ = std::make_unique<PlacesModel>(*mainModel_, *cleanupModel_, *privacyModel_);
 }
 
 ReliktoApp::~ReliktoApp() {
     engine_.reset();
     fundora::platform::installFolderChooser(nullptr);
 }
+
+LeftoversModel& ReliktoApp::leftovers() const { return mainModel_->leftovers(); }
+CleanupModel& ReliktoApp::cleanupModel() const { return mainModel_->cleanup(); }
+PrivacyModel& ReliktoApp::privacyModel() const { return mainModel_->privacy(); }
+PlacesModel& ReliktoApp::places() const { return mainModel_->places(); }
 
 int ReliktoApp::macVersion() const { return fundora::platform::current()->macVersion.major; }
 
@@ -51,9 +54,10 @@ bool ReliktoApp::load() {
     context->setContextProperty(QStringLiteral("reliktoApp"), this);
     context->setContextProperty(QStringLiteral("mainModel"), mainModel_.get());
     context->setContextProperty(QStringLiteral("settings"), settings_.get());
-    context->setContextProperty(QStringLiteral("cleanupModel"), cleanupModel_.get());
-    context->setContextProperty(QStringLiteral("privacyModel"), privacyModel_.get());
-    context->setContextProperty(QStringLiteral("places"), places_.get());
+    context->setContextProperty(QStringLiteral("leftovers"), &mainModel_->leftovers());
+    context->setContextProperty(QStringLiteral("cleanupModel"), &mainModel_->cleanup());
+    context->setContextProperty(QStringLiteral("privacyModel"), &mainModel_->privacy());
+    context->setContextProperty(QStringLiteral("places"), &mainModel_->places());
     context->setContextProperty(QStringLiteral("folderChooser"), folderChooser_.get());
     context->setContextProperty(QStringLiteral("appearance"), appearance_.get());
     context->setContextProperty(QStringLiteral("strings"), strings_.get());

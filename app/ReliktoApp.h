@@ -1,6 +1,7 @@
 #pragma once
-// The application: its long-lived models (settings, the three places: MainModel for the
-// leftovers, CleanupModel, PrivacyModel, and PlacesModel choosing among them), the
+// The application: its long-lived models (settings, and MainModel with the grants and
+// the three places: LeftoversModel, CleanupModel, PrivacyModel and PlacesModel choosing
+// among them), the
 // platform services it installs on Qt (main queue, timers, the folder dialog behind
 // the folder chooser) and its one window, loaded from the "Relikto" QML module.
 //
@@ -22,6 +23,7 @@ class FolderChooserBridge;
 class MainModel;
 class SettingsModel;
 class AppStrings;
+class LeftoversModel;
 class CleanupModel;
 class PrivacyModel;
 class PlacesModel;
@@ -40,9 +42,11 @@ public:
     QQuickWindow* window() const;
     QQmlApplicationEngine& engine() const { return *engine_; }
     MainModel& mainModel() const { return *mainModel_; }
-    CleanupModel& cleanupModel() const { return *cleanupModel_; }
-    PrivacyModel& privacyModel() const { return *privacyModel_; }
-    PlacesModel& places() const { return *places_; }
+    // The main model's places.
+    LeftoversModel& leftovers() const;
+    CleanupModel& cleanupModel() const;
+    PrivacyModel& privacyModel() const;
+    PlacesModel& places() const;
     SettingsModel& settings() const { return *settings_; }
     Appearance& appearance() const { return *appearance_; }
     FolderChooserBridge& folderChooser() const { return *folderChooser_; }
@@ -58,9 +62,6 @@ private:
     std::unique_ptr<AppStrings> strings_;
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<MainModel> mainModel_;
-    std::unique_ptr<CleanupModel> cleanupModel_;
-    std::unique_ptr<PrivacyModel> privacyModel_;
-    std::unique_ptr<PlacesModel> places_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool appeared_ = false;
 };

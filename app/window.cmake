@@ -3,15 +3,15 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Quick QuickControls2 Svg DBus Test)
 
 set(RELIKTO_QML
-  qml/Main.qml qml/ContentView.qml qml/ToolbarBand.qml qml/HeaderView.qml
+  qml/Main.qml qml/ContentView.qml qml/ToolbarBand.qml qml/HeaderView.qml qml/AppHeading.qml
   qml/SearchingView.qml qml/CleaningView.qml
-  qml/ResultsView.qml qml/ResultsViewLegacy.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml qml/ResultsShortcuts.qml
+  qml/LeftoversPlaceView.qml qml/ResultList.qml qml/ResultsFooter.qml qml/ResultView.qml qml/ResultsShortcuts.qml
   qml/ResultsNotices.qml
   qml/CleaningFailuresView.qml qml/KeepAndUndoBar.qml
   qml/PermissionsView.qml qml/PermissionCard.qml qml/GrantPermissionView.qml qml/FullDiskAccessView.qml
   qml/AlertDialog.qml qml/FolderChooserDialog.qml qml/DeleteConfirmation.qml
   qml/StartChoice.qml qml/StartChoiceOption.qml
-  qml/places/PlacesSidebar.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
+  qml/places/PlacesSidebar.qml qml/places/PlaceView.qml qml/places/FindingsPlaceView.qml qml/places/FindingsList.qml
   qml/places/FindingRow.qml qml/places/SeverityBadge.qml qml/places/PlaceProgressView.qml
   qml/places/ConfirmDialog.qml qml/places/StopButton.qml qml/places/StoppedNote.qml
 )

@@ -16,7 +16,7 @@
 
 #include <QCoreApplication>
 
-#include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/QtMainQueue.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "support/ModelFixture.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     auto queue = std::make_shared<TimingQueue>();
     fundora::platform::installMainQueue(queue);
 
-    relikto::MainModel model;
+    relikto::LeftoversModel model;
     // What a list view does after a reset: count the rows, read the roles of a screenful.
     auto* list = model.results();
     QObject::connect(list, &QAbstractItemModel::modelReset, [list] {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
     std::vector<Timing> builds;
     for (int round = 0; round < rounds; ++round) {
-        if (round > 0) model.startSearch();
+        model.startSearch();
         if (!testsupport::waitUntil([&] { return !model.cleaner()->isRunning() && !model.isSearching() &&
                                                   !model.allResults().empty(); },
                                     600000)) {

@@ -35,6 +35,7 @@
 #include "app/ReliktoApp.h"
 #include "app/VolumeOptions.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/QtMainQueue.h"
 #include "fundora/Directory.h"
 #include "fundora/grants/SecureFolders.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     auto queue = std::make_shared<TimingQueue>();
     fundora::platform::installMainQueue(queue);
     relikto::MainModel& model = app->mainModel();
+    relikto::LeftoversModel& leftovers = model.leftovers();
     if (!app->load()) return 1;
     QQuickWindow* window = app->window();
 
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
         },
         Qt::DirectConnection);
     double builtAt = 0;
-    QObject::connect(&model, &relikto::MainModel::searchFinished, &model, [&] {
+    QObject::connect(&leftovers, &relikto::LeftoversModel::searchFinished, &leftovers, [&] {
         builtAt = bootSeconds();
         queue->mark();
         rowsBuilt = true;
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
     });
     QTimer::singleShot(std::getenv("BENCH_WINDOW_TIMEOUT_MS") ? std::atoi(std::getenv("BENCH_WINDOW_TIMEOUT_MS")) : 600000, [&] {
         std::fprintf(stderr, "bench_window: after 10 minutes: authenticated %d, searching %d, rows %zu, frames %s\n",
-                     model.isAuthenticated(), model.isSearching(), model.allResults().size(),
+                     model.isAuthenticated(), leftovers.isSearching(), leftovers.allResults().size(),
                      firstFrame.load() > 0 ? "drawn" : "none");
         QCoreApplication::exit(3);
     });
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
     const auto& finish = queue->marked;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("rows: %zu visible: %d\n", model.allResults().size(), model.results()->count());
+    std::printf("rows: %zu visible: %d\n", leftovers.allResults().size(), leftovers.results()->count());
     std::printf("window's first frame:            %7.3f s after the process started\n", firstFrame.load() - start);
     std::printf("search handed its result over:   %7.3f s\n", finish.posted - start);
     std::printf("rows built:                      %7.3f s (handler %.1f ms wall, %.1f ms CPU; waited %.1f ms to run)\n",

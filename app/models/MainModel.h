@@ -1,240 +1,79 @@
 #pragma once
-// The application's one model: decides when scanning may begin, runs the remnants
-// search and the cleaning on the engine, and keeps the rows of the last search. What
-// every place is (runs, progress, stop, stale, failures, the read-only reason) is
-// PlaceModel's; this is the leftovers place and what it adds.
+// The application's model: decides when scanning may begin and owns the three places
+// (the leftovers, cleanup, privacy) with the list that chooses among them. Everything a
+// place does is the place's own (app/models/place/PlaceModel.h and its subclasses);
+// this holds only what belongs to the application: the grants and Full Disk Access.
 //
-// - Construction: a remnants finder, the permissions (grants restored, Full Disk
-//   Access probed once), an engine with the finder as its only category and this
-//   model as its delegate; then checkAuthentication(), and on macOS 14 and later,
-//   while Full Disk Access is missing, an observer polling every 0.5 s.
+// - Construction: the permissions (grants restored, Full Disk Access probed once), the
+//   three places and the places list; then checkAuthentication(), and on macOS 14 and
+//   later, while Full Disk Access is missing, an observer polling every 0.5 s.
 // - checkAuthentication(): macOS 14+: Full Disk Access first; then the user,
 //   library and applications grants; this computer needs none of them (see
-//   fundora/access/SourceAccess.h). Every pass starts a search. A change of Full
+//   fundora/access/SourceAccess.h). Every pass that finds them complete starts a
+//   leftovers search and lets the place shown search if it never has. A change of Full
 //   Disk Access seen while running (the observer, the card's re-check) runs it again
 //   where such a change counts at once; the observer stops once authenticated.
-// - allResults holds the rows of the last search in delivery order (never an
-//   application bundle, see Path::isApplicationBundle); `results` the
-//   visible rows: filtered by name and by kind (on this computer: `kinds` lists the
-//   kinds of the last search, `kindFilter` the one shown, "" for all) and in the chosen
-//   sort order, which a change of the filter keeps. Every search applies the last filter text to its new rows and sorts
-//   them by the stored order (size when the stored value is no order). A row in both
-//   is one object.
-// - Selection: a row's check mark and its item's `selected` flag change together;
-//   `selectionInfo` counts every selected item of the category, `hasSelection` looks
-//   at the visible rows only. Selecting all ticks the visible rows without a caution;
-//   a cautioned row is ticked only by itself, and until the next unselect-all or
-//   search `cautionedLeftUnticked` counts the visible cautioned rows left unticked.
-// - What a cleaning run could not delete is kept (`cleaningFailures`: where, why, how
-//   much is left, measured from the rescan that follows) until dismissed or replaced
-//   by the next run's; while kept, the rows of those items carry the reason too.
-// - categoryIcon is the remnants finder's icon, whatever the engine's categories are
-//   between runs.
 //
-// Thread rules: a QObject of the GUI thread; everything runs there. Engine and
-// observer events arrive through the platform main queue (install QtMainQueue).
-// While a search or cleaning run is active, selection changes are ignored and the
-// engine's categories are not read: the worker owns them then.
+// Thread rules: a QObject of the GUI thread; everything runs there. Observer and
+// engine events arrive through the platform main queue (install QtMainQueue).
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include <QObject>
-#include <QString>
-#include <QVariantList>
 
 #include "app/models/PermissionsModel.h"
-#include "app/models/ResultListModel.h"
-#include "app/models/KeepModel.h"
-#include "app/models/SortBy.h"
-#include "app/models/UndoModel.h"
-#include "app/models/place/PlaceModel.h"
-#include "app/models/rows/RowOrder.h"
-#include "fundora/Url.h"
 
 namespace fundora {
 class FullDiskAccessObserver;
 }
-namespace purgora {
-class DiskCleaner;
-class IDiskCleanerCategory;
-}  // namespace purgora
 
 namespace relikto {
 
-class MainModel : public PlaceModel {
+class LeftoversModel;
+class CleanupModel;
+class PrivacyModel;
+class PlacesModel;
+
+class MainModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
-    Q_PROPERTY(QStringList kinds READ kinds NOTIFY kindsChanged)
-    Q_PROPERTY(QString kindFilter READ kindFilter NOTIFY kindsChanged)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
-    // The visible rows, as a list model (the object is constant, its rows change).
-    Q_PROPERTY(relikto::ResultListModel* results READ results CONSTANT)
-    Q_PROPERTY(QString selectionInfo READ selectionInfo NOTIFY selectionInfoChanged)
-    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
-    // The icon of the engine's first category as an image URL; "" when it has none.
-    Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY categoryIconChanged)
     Q_PROPERTY(relikto::PermissionsModel* permissions READ permissions CONSTANT)
-    // After "SELECT_ALL": visible rows with a caution it left unticked, and the footer's
-    // text saying so ("" when none).
-    Q_PROPERTY(int cautionedLeftUnticked READ cautionedLeftUnticked NOTIFY cautionedLeftUntickedChanged)
-    Q_PROPERTY(QString cautionedLeftUntickedText READ cautionedLeftUntickedText NOTIFY cautionedLeftUntickedChanged)
     // Whether this macOS version is 14 or later (the window's size limits, the fourth card).
     Q_PROPERTY(bool isSonomaOrLater READ isSonomaOrLater CONSTANT)
-    // After a search: how many applications could not be read (their data may be among
-    // the rows) and where they are, one volume path a line (shown on request and to a
-    // screen reader); empty when all could be read.
-    Q_PROPERTY(QString unreadableApplicationsNote READ unreadableApplicationsNote NOTIFY unreadableApplicationsChanged)
-    Q_PROPERTY(QString unreadableApplicationsPaths READ unreadableApplicationsPaths NOTIFY unreadableApplicationsChanged)
-    // The keep list as the results show it (kept-out count, entries).
-    Q_PROPERTY(relikto::KeepModel* keeping READ keeping CONSTANT)
-    // Undo of the last run that moved items to the Trash.
-    Q_PROPERTY(relikto::UndoModel* undo READ undoModel CONSTANT)
-    // What the cleaning screen says the run does: "CLEANING", or "MOVING_TO_TRASH".
-    Q_PROPERTY(QString cleaningTitle READ cleaningTitle NOTIFY isCleaningChanged)
 
 public:
     explicit MainModel(QObject* parent = nullptr);
     ~MainModel() override;
 
-    const std::vector<std::unique_ptr<ResultModel>>& allResults() const { return allResults_; }
-    // The remnants category of the place the process context names.
-    const std::shared_ptr<purgora::IDiskCleanerCategory>& remnantsFinder() const { return remnantsFinder_; }
-    const std::shared_ptr<purgora::DiskCleaner>& cleaner() const { return cleaner_; }
-    const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
-
-    bool isFiltering() const { return isFiltering_; }
     bool isAuthenticated() const { return isAuthenticated_; }
-    ResultListModel* results() const { return results_.get(); }
-    const QString& selectionInfo() const { return selectionInfo_; }
-    bool hasSelection() const { return hasSelection_; }
-    const QString& categoryIcon() const { return categoryIcon_; }
     PermissionsModel* permissions() const { return permissions_.get(); }
     bool isSonomaOrLater() const;
-    const QString& unreadableApplicationsNote() const { return unreadableApplicationsNote_; }
-    const QString& unreadableApplicationsPaths() const { return unreadableApplicationsPaths_; }
-    SortBy sortOrder() const { return sortBy_; }
-    const QString& filterText() const { return filterText_; }
-    const QStringList& kinds() const { return kinds_; }
-    const QString& kindFilter() const { return kindFilter_; }
-    int cautionedLeftUnticked() const { return cautionedLeftUnticked_; }
-    QString cautionedLeftUntickedText() const;
+    const std::shared_ptr<fundora::FullDiskAccessObserver>& fullDiskObserver() const { return fullDiskObserver_; }
 
-    // Something the last cleaning run could not delete.
-    struct LeftBehind {
-        fundora::Url url;
-        QString reason;                          // as the engine gave it, paths on the Mac volume
-        std::optional<std::uint64_t> remaining;  // bytes still there, once measured
-        // Whether its row had the recent-change caution before the run: if not, a
-        // recent change seen afterwards is this run's own doing and earns no caution.
-        bool wasRecent = false;
-    };
-    const std::vector<LeftBehind>& leftBehind() const { return leftBehind_; }
+    LeftoversModel& leftovers() const { return *leftovers_; }
+    CleanupModel& cleanup() const { return *cleanup_; }
+    PrivacyModel& privacy() const { return *privacy_; }
+    PlacesModel& places() const { return *places_; }
 
     Q_INVOKABLE void checkAuthentication();
-    Q_INVOKABLE void filter(const QString& text);
-    // Shows only the rows of this kind ("" all), with the name filter applied too; kept
-    // across searches while the kind is still found.
-    Q_INVOKABLE void filterKind(const QString& kind);
-    void sortResults(SortBy by);
-    // Raw value of a sort order (0 size, 1 name); other values are ignored.
-    Q_INVOKABLE void sortResults(int by);
-    Q_INVOKABLE void updateSelection();
-    void toggleSelection(ResultModel& row);
-    Q_INVOKABLE void toggleSelection(relikto::ResultModel* row);
-    // The row at this place of the visible list.
-    Q_INVOKABLE void toggleSelectionAt(int visibleIndex);
-    Q_INVOKABLE void setAllSelected(bool selected);
-    // The engine's searches and cleaning runs ("REFRESH", "DELETE_FILES").
-    // Another place changed the disk: the rows may be out of date. They are searched
-    // again at once (after the run under way, if any); until then nothing is deleted.
-    bool hasListed() const override { return isAuthenticated_; }
-    Q_INVOKABLE void startSearch() override;
-    Q_INVOKABLE void startCleaning();
-    // What deleting the selection means, as a question: "Delete 3 items, 1.2 GB?" for
-    // every selected item of the category (what startCleaning() deletes); "" while a run
-    // is active.
-    Q_INVOKABLE QString deleteQuestion() const;
-    // Shows the row's item in the file manager ("SHOW_IN_FINDER", the size button).
-    Q_INVOKABLE void reveal(relikto::ResultModel* row) const;
-    // "Always Keep": puts the row's identifier (its folder name when it has none) on the
-    // keep list and takes the row out of the results; nothing changes when the list
-    // could not be saved (keeping.error says why). Ignored during a run.
-    Q_INVOKABLE void alwaysKeep(relikto::ResultModel* row);
-    // Stops keeping an entry of the keep list and searches again, so what it kept shows.
-    Q_INVOKABLE void stopKeeping(const QString& entry);
-    // Puts back what the last run moved to the Trash, then searches again.
-    Q_INVOKABLE void undoLastRun();
-    KeepModel* keeping() const { return keep_.get(); }
-    UndoModel* undoModel() const { return undo_.get(); }
-    QString cleaningTitle() const;
 
 signals:
-    void isFilteringChanged();
-    void kindsChanged();
     void isAuthenticatedChanged();
-    void selectionInfoChanged();
-    void hasSelectionChanged();
-    void categoryIconChanged();
-    void unreadableApplicationsChanged();
-    void cautionedLeftUntickedChanged();
-    // The rows of a search are in place (after sorting).
-    void searchFinished();
-    void cleaningFinished();
-
-protected:
-    bool engineBusy() const override;
-    void engineStop() override;
-    bool engineStopped() const override;
-    void failuresDismissed() override;
 
 private:
-    class Delegates;
-    friend class Delegates;
+    class ObserverDelegate;
+    friend class ObserverDelegate;
 
-    void didStartSearch();
-    void didFinishSearch();
-    void willRemoveItem(const fundora::Url& url);
-    void didStartCleaning();
-    void didFinishCleaning();
     void fullDiskAccessChanged();
 
-    void setFlag(bool& field, bool value, void (MainModel::*changed)());
-    void showRows(std::vector<ResultModel*> rows);
-    void indexRows();
-    std::vector<ResultModel*> arrangedRows() const;
-    void refreshUnreadableApplications();
-    // The failure card's rows: what was left behind, measured once the rescan has.
-    std::vector<FailureListModel::Row> failureRows() const;
-    void updateCautionedLeftUnticked();
-    void markLeftBehind();
-    void forgetOwnChanges(const std::vector<std::shared_ptr<purgora::CleanerItem>>& items) const;
-    void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
-
-    std::vector<std::unique_ptr<ResultModel>> allResults_;
-    rows::RowIndex rowIndex_;  // over allResults_
-    std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
-    std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
-    std::shared_ptr<purgora::DiskCleaner> cleaner_;
-    bool isFiltering_ = false;
     std::unique_ptr<PermissionsModel> permissions_;
     bool isAuthenticated_ = false;
-    std::unique_ptr<ResultListModel> results_;
-    QString selectionInfo_;
-    bool hasSelection_ = false;
-    QString unreadableApplicationsNote_;
-    QString unreadableApplicationsPaths_;
-    QString categoryIcon_;
-    SortBy sortBy_ = SortBy::size;
-    QString filterText_;
-    QStringList kinds_;
-    QString kindFilter_;
-    bool selectedAll_ = false;  // the last selection of all was "SELECT_ALL"
-    int cautionedLeftUnticked_ = 0;
-    std::vector<LeftBehind> leftBehind_;
-    std::unique_ptr<KeepModel> keep_ = std::make_unique<KeepModel>();
-    std::unique_ptr<UndoModel> undo_ = std::make_unique<UndoModel>();
-    std::shared_ptr<Delegates> delegates_;
+    std::shared_ptr<fundora::FullDiskAccessObserver> fullDiskObserver_;
+    std::shared_ptr<ObserverDelegate> observerDelegate_;
+    // The places outlive the list that reads them.
+    std::unique_ptr<LeftoversModel> leftovers_;
+    std::unique_ptr<CleanupModel> cleanup_;
+    std::unique_ptr<PrivacyModel> privacy_;
+    std::unique_ptr<PlacesModel> places_;
 };
 
 }  // namespace relikto

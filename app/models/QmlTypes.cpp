@@ -7,6 +7,7 @@
 #include "app/models/MainModel.h"
 #include "app/models/SettingsModel.h"
 #include "app/models/cleanup/CleanupModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
 
@@ -24,6 +25,7 @@ void registerModelTypes() {
     qmlRegisterUncreatableType<FolderChooserBridge>(uri, 1, 0, "FolderChooserBridge", reason);
     qmlRegisterUncreatableType<AppStrings>(uri, 1, 0, "AppStrings", reason);
     qmlRegisterUncreatableType<PlaceModel>(uri, 1, 0, "PlaceModel", reason);
+    qmlRegisterUncreatableType<LeftoversModel>(uri, 1, 0, "LeftoversModel", reason);
     qmlRegisterUncreatableType<FindingsModel>(uri, 1, 0, "FindingsModel", reason);
     qmlRegisterUncreatableType<CleanupModel>(uri, 1, 0, "CleanupModel", reason);
     qmlRegisterUncreatableType<PrivacyModel>(uri, 1, 0, "PrivacyModel", reason);

@@ -3,36 +3,31 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Relikto
 
-// The window's root view: the toolbar band, the header, a separator and the screen the
-// main model's flags choose; once the permissions are granted, a sidebar of places
-// beside it, and the cleanup and privacy places in its stead when chosen. White in
-// light mode, the kit's background colour in dark.
+// The window's root view: the toolbar band, then the permission cards under the
+// application's heading until the grants are complete, and after them a sidebar of the
+// three places beside the place chosen, each in the one place view. White in light
+// mode, the kit's background colour in dark.
 // Ctrl+F focuses the search field; Escape there returns the focus to the rows.
 Rectangle {
     id: root
     objectName: "contentView"
 
-    enum Screen { Permissions, Searching, Cleaning, Results }
-
     // Text of the toolbar's search field; it outlives the results screen.
     property string searchText: ""
-    readonly property int screen: !mainModel.isAuthenticated ? ContentView.Screen.Permissions
-                                : mainModel.isSearching ? ContentView.Screen.Searching
-                                : mainModel.isCleaning ? ContentView.Screen.Cleaning
-                                : ContentView.Screen.Results
     readonly property bool legacy: reliktoApp.macVersion < 12
     // The sidebar of places comes after the permission screen.
     readonly property bool showsPlaces: mainModel.isAuthenticated
+    // The leftovers' rows and footer are shown (not their searching or cleaning screen).
+    readonly property bool showsLeftoversResults: root.showsPlaces && places.showsLeftovers && !leftoversPlace.busy
 
     color: VsColors.background
     // A new filter makes its first match the current row.
     onSearchTextChanged: {
-        mainModel.filter(searchText)
+        leftovers.filter(searchText)
         Qt.callLater(firstMatch)
     }
     function firstMatch() {
-        const results = root.screen === ContentView.Screen.Results && screenLoader.item ? screenLoader.item.item : null
-        if (results && results.showFirstRow) results.showFirstRow()
+        if (root.showsLeftoversResults) leftoversPlace.showFirstRow()
     }
 
     ColumnLayout {
@@ -42,8 +37,7 @@ Rectangle {
         ToolbarBand {
             id: band
             Layout.fillWidth: true
-            showsResultsControls: root.screen === ContentView.Screen.Results && !root.legacy
-                                  && places.showsLeftovers
+            showsResultsControls: root.showsLeftoversResults && !root.legacy
             searchText: root.searchText
             onSearchEdited: text => root.searchText = text
             onSearchLeft: root.focusResults()
@@ -60,41 +54,39 @@ Rectangle {
                 Layout.fillHeight: true
                 placesModel: places
             }
+            // Before the grants: the permission cards under the application's heading.
             ColumnLayout {
+                id: permissionsScreen
+                visible: !root.showsPlaces
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 20
                 spacing: 0
-                visible: !root.showsPlaces || places.showsLeftovers
-
-                HeaderView {
-                    Layout.alignment: Qt.AlignHCenter
-                }
-                Rectangle {
+                AppHeading {
                     Layout.fillWidth: true
-                    Layout.margins: root.legacy ? 0 : 20
-                    Layout.leftMargin: root.legacy ? 16 : 20
-                    Layout.rightMargin: root.legacy ? 16 : 20
-                    implicitHeight: 1
-                    color: VsColors.separator
+                    legacy: root.legacy
                 }
-                Loader {
-                    id: screenLoader
-                    objectName: "screenLoader"
+                PermissionsView {
                     focus: true
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    sourceComponent: [permissions, searching, cleaning, results][root.screen]
+                    viewModel: mainModel
                 }
             }
             StackLayout {
                 id: placesStack
                 objectName: "placesStack"
-                visible: root.showsPlaces && !places.showsLeftovers
+                visible: root.showsPlaces
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 20
-                currentIndex: Math.max(0, places.current - 1)
+                currentIndex: places.current
+                LeftoversPlaceView {
+                    id: leftoversPlace
+                    objectName: "leftoversPlace"
+                    place: leftovers
+                    legacy: root.legacy
+                }
                 FindingsPlaceView {
                     objectName: "cleanupPlace"
                     viewModel: cleanupModel
@@ -142,13 +134,9 @@ Rectangle {
     // The screen's own control takes the focus: the rows of the results or of the place
     // shown, else the screen's first control that Tab reaches.
     function focusScreen() {
-        const place = root.showsPlaces && !places.showsLeftovers ? placesStack.children[placesStack.currentIndex] : null
-        const scope = place ? place : screenLoader
+        const place = root.showsPlaces ? placesStack.children[placesStack.currentIndex] : null
+        const scope = place ? place : permissionsScreen
         if (place && place.focusList && place.focusList()) return
-        if (!place && root.screen === ContentView.Screen.Results) {
-            const results = screenLoader.item && screenLoader.item.item
-            if (results && results.focusList && results.focusList()) return
-        }
         const next = scope.nextItemInFocusChain(true)
         let inside = false
         for (let p = next; p && !inside; p = p.parent) inside = p === scope
@@ -157,8 +145,7 @@ Rectangle {
             return
         }
         // A place's empty state: the first control of the window (the places). Elsewhere
-        // the screen, whose rows take the focus when they come (a search is about to start
-        // when the leftovers show none).
+        // the screen, whose rows take the focus when they come.
         const settled = place ? !place.busy : false
         const first = root.nextItemInFocusChain(true)
         if (settled && first && first !== root && first.visible && first.activeFocusOnTab)
@@ -166,52 +153,8 @@ Rectangle {
         else
             scope.forceActiveFocus()
     }
-    // The rows of the results screen take the focus (the legacy and modern views alike).
+    // The rows of the leftovers take the focus (the legacy and modern results alike).
     function focusResults() {
-        const results = root.screen === ContentView.Screen.Results ? screenLoader.item : null
-        if (results && results.item && results.item.focusList) results.item.focusList()
-    }
-
-    Component {
-        id: permissions
-        PermissionsView { viewModel: mainModel }
-    }
-    Component {
-        id: searching
-        Item {
-            SearchingView {
-                anchors.centerIn: parent
-                icon: mainModel.categoryIcon
-                place: mainModel
-            }
-        }
-    }
-    Component {
-        id: cleaning
-        Item {
-            CleaningView {
-                anchors.centerIn: parent
-                file: mainModel.file
-                done: mainModel.cleaningDone
-                total: mainModel.cleaningTotal
-                title: mainModel.cleaningTitle
-                place: mainModel
-            }
-        }
-    }
-    Component {
-        id: results
-        Loader {
-            focus: true
-            sourceComponent: root.legacy ? legacyResults : modernResults
-        }
-    }
-    Component {
-        id: modernResults
-        ResultsView { viewModel: mainModel }
-    }
-    Component {
-        id: legacyResults
-        ResultsViewLegacy { viewModel: mainModel }
+        if (root.showsLeftoversResults) leftoversPlace.focusList()
     }
 }

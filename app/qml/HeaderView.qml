@@ -15,25 +15,35 @@ RowLayout {
         sourceSize: Qt.size(256, 256)
         source: "image://relikto/named/AppIcon"
     }
-    ColumnLayout {
+    // A plain column: its height follows the wrapped description's real height, however
+    // deep the layouts around it are.
+    Item {
+        id: texts
         Layout.alignment: Qt.AlignVCenter
         Layout.fillWidth: true
-        spacing: 8
-        Text {
-            Layout.fillWidth: true
-            elide: Text.ElideRight
-            text: strings.text("TITLE")
-            font.pixelSize: VsType.px(22)
-            font.weight: Font.DemiBold
-            color: VsColors.primaryText
-        }
-        Text {
-            text: strings.text("HEADER")
-            font.pixelSize: VsType.px(14)
-            color: VsColors.secondaryText
-            wrapMode: Text.WordWrap
-            Layout.fillWidth: true
-            Layout.maximumWidth: VsType.px(460)
+        implicitWidth: Math.max(title.implicitWidth, Math.min(description.implicitWidth, VsType.px(460)))
+        implicitHeight: column.implicitHeight
+        Column {
+            id: column
+            width: texts.width
+            spacing: 8
+            Text {
+                id: title
+                width: texts.width
+                elide: Text.ElideRight
+                text: strings.text("TITLE")
+                font.pixelSize: VsType.px(22)
+                font.weight: Font.DemiBold
+                color: VsColors.primaryText
+            }
+            Text {
+                id: description
+                width: Math.min(texts.width, VsType.px(460))
+                text: strings.text("HEADER")
+                font.pixelSize: VsType.px(14)
+                color: VsColors.secondaryText
+                wrapMode: Text.WordWrap
+            }
         }
     }
 }

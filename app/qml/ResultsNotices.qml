@@ -2,20 +2,15 @@ import QtQuick
 import QtQuick.Layouts
 import Relikto
 
-// What the results screen says before anything is ticked (the modern and the legacy
-// screen alike): on a read-only mount nothing can be deleted; an application whose
-// Info.plist could not be read is named, its paths folded open on request.
+// What the leftovers say above their rows (the modern and the legacy results alike): on
+// a read-only mount nothing can be deleted; an application whose Info.plist could not
+// be read is named, its paths folded open on request.
 ColumnLayout {
     id: notices
     property var viewModel
     property bool pathsShown: false
     spacing: 6
 
-    StoppedNote {
-        Layout.fillWidth: true
-        Layout.topMargin: 12
-        place: notices.viewModel
-    }
     Text {
         objectName: "readOnlyNotice"
         visible: notices.viewModel.readOnlyReason !== ""

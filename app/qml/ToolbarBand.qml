@@ -79,16 +79,16 @@ Rectangle {
         VsPicker {
             id: kindPicker
             objectName: "kindPicker"
-            visible: band.showsResultsControls && mainModel.kinds.length > 0
+            visible: band.showsResultsControls && leftovers.kinds.length > 0
             model: [{ title: strings.text("ALL_KINDS"), value: "" }].concat(
-                       mainModel.kinds.map(kind => ({ title: kind, value: kind })))
+                       leftovers.kinds.map(kind => ({ title: kind, value: kind })))
             textRole: "title"
             valueRole: "value"
-            currentIndex: count > 0 ? indexOfValue(mainModel.kindFilter) : -1
+            currentIndex: count > 0 ? indexOfValue(leftovers.kindFilter) : -1
             Accessible.name: strings.text("KIND_FILTER")
             ToolTip.visible: hovered
             ToolTip.text: strings.text("KIND_FILTER")
-            onActivated: index => mainModel.filterKind(valueAt(index))
+            onActivated: index => leftovers.filterKind(valueAt(index))
         }
         TextField {
             id: searchField

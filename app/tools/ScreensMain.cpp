@@ -37,6 +37,7 @@
 #include "app/VolumeOptions.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -148,24 +149,24 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
     auto app = openWindow(chooser);
     if (!app) return screens.fail("the window did not load");
     WindowDriver driver(app->window());
-    relikto::MainModel& model = app->mainModel();
+    relikto::LeftoversModel& model = app->leftovers();
 
     // The searching screen exists only while the engine works: render it the moment it shows.
     bool searchingShot = onlyResults;
-    QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
+    QObject::connect(&model, &relikto::LeftoversModel::isSearchingChanged, [&] {
         if (searchingShot || !model.isSearching()) return;
         searchingShot = true;
         screens.shoot(driver, QStringLiteral("searching"), false);
     });
     bool cleaningShot = onlyResults;
-    QObject::connect(&model, &relikto::MainModel::fileChanged, [&] {
+    QObject::connect(&model, &relikto::LeftoversModel::fileChanged, [&] {
         if (cleaningShot || model.file().isEmpty()) return;
         cleaningShot = true;
         screens.shoot(driver, QStringLiteral("cleaning"), false);
     });
 
     int searches = 0;
-    QObject::connect(&model, &relikto::MainModel::searchFinished, [&] { ++searches; });
+    QObject::connect(&model, &relikto::LeftoversModel::searchFinished, [&] { ++searches; });
     grantMissing(*app);
     if (!WindowDriver::waitFor([&] { return searches > 0 && !model.isSearching(); }))
         return screens.fail("the search did not finish");

@@ -18,6 +18,7 @@
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -104,7 +105,14 @@ protected:
             item = driver->find(name);
             return item && (item->y() > 0 || name == QLatin1String("place_leftovers"));
         }, 5000));
-        press(item);
+        // Offscreen, a click that lands in the frame where a screen changed is now and then
+        // lost with nothing under the pointer but the place (no grab, no popup): a person
+        // clicks again, and so does this.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            press(item);
+            if (WindowDriver::waitFor([&] { return item->property("checked").toBool(); }, 2000)) return;
+        }
+        ADD_FAILURE() << "the place " << place << " was not chosen";
     }
     // Runs `action`, then waits until the place's model has delivered a search and its
     // list is on screen.
@@ -441,7 +449,7 @@ TEST_F(PlacesWindowTest, SelectAllKeysActOnThePlaceShownOnly) {
     testsupport::MacVolume::setModified(volume.hostHome("Library/Caches/com.gone.Thing"), 1'600'000'000);
     open();
     grantAll();
-    relikto::MainModel& leftovers = app->mainModel();
+    relikto::LeftoversModel& leftovers = app->leftovers();
     ASSERT_TRUE(WindowDriver::waitFor([&] { return !leftovers.isSearching() && !leftovers.allResults().empty(); }));
     relikto::CleanupModel& cleanup = app->cleanupModel();
     ASSERT_TRUE(searched(cleanup, "cleanupPlace", [&] { choose("cleanup"); }));

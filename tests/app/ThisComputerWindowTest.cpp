@@ -18,6 +18,7 @@
 #include "app/ReliktoApp.h"
 #include "app/StartChoiceWindow.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/StartChoiceModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -200,7 +201,7 @@ protected:
     }
     bool resultsShown() const {
         return WindowDriver::waitFor([&] {
-            return !app->mainModel().isSearching() && driver->find(QStringLiteral("resultsView")) != nullptr &&
+            return !app->leftovers().isSearching() && driver->find(QStringLiteral("resultsView")) != nullptr &&
                    driver->findAll(QStringLiteral("rowName")).size() >= 2;
         });
     }
@@ -296,7 +297,7 @@ TEST_F(ThisComputerWindowTest, NoGrantsAskedAndTheTickedLeftoversGo) {
     QQuickItem* remove = driver->find(QStringLiteral("deleteFiles"));
     ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
     bool cleaned = false;
-    QObject::connect(&app->mainModel(), &relikto::MainModel::cleaningFinished, [&] { cleaned = true; });
+    QObject::connect(&app->leftovers(), &relikto::LeftoversModel::cleaningFinished, [&] { cleaned = true; });
     driver->click(remove);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return cleaned; }));
     EXPECT_FALSE(std::filesystem::exists(home.appData("com.example.Game")));
@@ -311,7 +312,7 @@ TEST_F(ThisComputerWindowTest, RowsShowTheirKindAndTheKindPickerFilters) {
     for (const char* snap : {"vlc", "gone"}) testsupport::MacVolume::setModified(home.snapData(snap), 1'600'000'000);
     open();
     ASSERT_TRUE(resultsShown());
-    auto& model = app->mainModel();
+    auto& model = app->leftovers();
     EXPECT_EQ(model.kinds(), (QStringList{QStringLiteral("Flatpak"), QStringLiteral("Snap")}));
     EXPECT_EQ(rowNamed(QStringLiteral("vlc")), nullptr);
     QQuickItem* gone = rowNamed(QStringLiteral("gone"));
@@ -351,7 +352,7 @@ TEST_F(ThisComputerWindowTest, InReadOnlyHome) {
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(notice->property("text").toString().indexOf(QStringLiteral("mounted read-only")), -1);
     driver->click(rowNamed(QStringLiteral("com.example.Game")));
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return app->mainModel().hasSelection(); }, 5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return app->leftovers().hasSelection(); }, 5000));
     EXPECT_FALSE(driver->find(QStringLiteral("deleteFiles"))->isEnabled());
 }
 

@@ -24,6 +24,7 @@
 #include "app/Appearance.h"
 #include "app/ReliktoApp.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -214,7 +215,7 @@ protected:
         app->places().setCurrent(place);
         ASSERT_TRUE(WindowDriver::waitFor([&] {
             if (place == relikto::PlacesModel::Leftovers)
-                return !app->mainModel().isSearching() && driver->find(QStringLiteral("resultsView")) != nullptr;
+                return !app->leftovers().isSearching() && driver->find(QStringLiteral("resultsView")) != nullptr;
             relikto::FindingsModel& model = place == relikto::PlacesModel::Cleanup
                                                 ? static_cast<relikto::FindingsModel&>(app->cleanupModel())
                                                 : static_cast<relikto::FindingsModel&>(app->privacyModel());

@@ -27,6 +27,7 @@
 #include "app/ReliktoApp.h"
 #include "app/models/FolderChooserBridge.h"
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/SettingsModel.h"
 #include "app/tools/WindowDriver.h"
 #include "fundora/IO.h"
@@ -127,9 +128,9 @@ protected:
     }
     // Does `action`, then waits for the search that follows to finish and show its results.
     bool afterResults(const std::function<void()>& action) {
-        relikto::MainModel& model = app->mainModel();
+        relikto::LeftoversModel& model = app->leftovers();
         bool finished = false;
-        auto connection = QObject::connect(&model, &relikto::MainModel::searchFinished, [&] { finished = true; });
+        auto connection = QObject::connect(&model, &relikto::LeftoversModel::searchFinished, [&] { finished = true; });
         action();
         const bool shown = WindowDriver::waitFor([&] {
             return finished && !model.isSearching() && !model.isCleaning() &&
@@ -194,7 +195,7 @@ protected:
     // Names of the ticked rows, in list order.
     QStringList ticked() const {
         QStringList names;
-        const auto* rows = app->mainModel().results();
+        const auto* rows = app->leftovers().results();
         for (int i = 0; i < rows->count(); ++i)
             if (rows->at(i)->isSelected()) names << rows->at(i)->name();
         return names;
@@ -221,7 +222,7 @@ protected:
 TEST_F(WindowTest, FromTheFirstGrantToTheLastDeletion) {
     writeVolume();
     open(13, std::make_shared<ScriptedFolderChooser>(ScriptedFolderChooser::parentFolder()));
-    relikto::MainModel& model = app->mainModel();
+    relikto::LeftoversModel& model = app->leftovers();
 
     // Three cards, none granted; a wrong choice alerts on that card only.
     for (const char* card : {"libraryCard", "userCard", "applicationsCard"}) EXPECT_NE(buttonOf(card), nullptr) << card;
@@ -240,7 +241,7 @@ TEST_F(WindowTest, FromTheFirstGrantToTheLastDeletion) {
     // The right folders: after the third, the searching screen, then the results.
     chooser->setAnswer(ScriptedFolderChooser::sameFolder());
     bool searchingShown = false;
-    QObject::connect(&model, &relikto::MainModel::isSearchingChanged, [&] {
+    QObject::connect(&model, &relikto::LeftoversModel::isSearchingChanged, [&] {
         if (model.isSearching()) searchingShown = driver->find(QStringLiteral("searchingView")) != nullptr;
     });
     ASSERT_TRUE(grantAllAndSearch());
@@ -256,7 +257,7 @@ TEST_F(WindowTest, FromTheFirstGrantToTheLastDeletion) {
     ASSERT_TRUE(WindowDriver::waitFor([&] { return remove->isEnabled(); }, 5000));
 
     bool cleaningShown = false;
-    QObject::connect(&model, &relikto::MainModel::isCleaningChanged, [&] {
+    QObject::connect(&model, &relikto::LeftoversModel::isCleaningChanged, [&] {
         if (model.isCleaning()) cleaningShown = driver->find(QStringLiteral("cleaningView")) != nullptr;
     });
     ASSERT_TRUE(afterResults([&] { driver->click(remove); }));
@@ -350,11 +351,13 @@ TEST_F(WindowTest, SearchingWinsOverCleaning) {
     std::unique_ptr<QObject> flags(component.create());
     ASSERT_NE(flags, nullptr) << component.errorString().toStdString();
     app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), flags.get());
+    app->engine().rootContext()->setContextProperty(QStringLiteral("leftovers"), flags.get());
     EXPECT_NE(driver->find(QStringLiteral("searchingView")), nullptr);
     EXPECT_EQ(driver->find(QStringLiteral("cleaningView")), nullptr);
     flags->setProperty("isSearching", false);
     EXPECT_NE(driver->find(QStringLiteral("cleaningView")), nullptr);
     app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), &app->mainModel());
+    app->engine().rootContext()->setContextProperty(QStringLiteral("leftovers"), &app->leftovers());
 }
 
 TEST_F(WindowTest, DarkSchemeChangesTheBackgroundAtOnce) {
@@ -512,7 +515,7 @@ TEST_F(WindowTest, SelectAllLeavesTheCautionedRowsAndSaysHowMany) {
         testsupport::backdate(volume.hostHome(std::string("Library/") + quiet), 100 * 24 * 3600);
     open(13);
     ASSERT_TRUE(grantAllAndSearch());
-    relikto::MainModel& model = app->mainModel();
+    relikto::LeftoversModel& model = app->leftovers();
     EXPECT_EQ(driver->find(QStringLiteral("cautionedLeftUnticked")), nullptr);
     driver->click(driver->find(QStringLiteral("selectAll")));
     QQuickItem* note = nullptr;
@@ -583,10 +586,10 @@ TEST_F(WindowTest, StopOnTheCleaningScreenEndsTheRunAndSaysWhatItLeft) {
     open(13);
     ASSERT_TRUE(grantAllAndSearch());
     driver->click(driver->find(QStringLiteral("selectAll")));
-    ASSERT_EQ(app->mainModel().cleaningFailures().size(), 0);
+    ASSERT_EQ(app->leftovers().cleaningFailures().size(), 0);
     testsupport::Gate afterFirst, release;
     std::atomic<int> steps{0};
-    app->mainModel().cleaner()->clock = [&] {
+    app->leftovers().cleaner()->clock = [&] {
         if (steps++ == 0) {
             afterFirst.open();
             release.wait();
@@ -609,7 +612,7 @@ TEST_F(WindowTest, StopOnTheCleaningScreenEndsTheRunAndSaysWhatItLeft) {
     EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Stop"));
     EXPECT_FALSE(spoken->text(QAccessible::Description).isEmpty());
     driver->click(stop);
-    EXPECT_TRUE(app->mainModel().isStopping());
+    EXPECT_TRUE(app->leftovers().isStopping());
     EXPECT_FALSE(stop->isEnabled());
     release.open();
     QQuickItem* note = nullptr;
@@ -791,7 +794,7 @@ TEST_F(WindowTest, TheKeyboardMovesTicksAndAsksOnceBeforeDeleting) {
     EXPECT_EQ(focused(), QStringLiteral("deleteCancel"));
     press(Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return !popupOpen("deleteConfirmation"); }, 5000));
-    EXPECT_FALSE(app->mainModel().isCleaning());
+    EXPECT_FALSE(app->leftovers().isCleaning());
     EXPECT_TRUE(stdfs::exists(volume.hostHome("/Library/Containers/com.example.OldEditor")));
 
     // Asked again: Tab to "Delete", Return deletes the two ticked rows and nothing else.
@@ -1052,10 +1055,10 @@ TEST_F(WindowTest, MovedToTheTrashUntilUndoPutsItBack) {
     EXPECT_EQ(picker->property("currentText").toString(), QStringLiteral("Move to the Trash"));
 
     driver->click(rowNamed(QStringLiteral("com.hnc.Discord")));
-    EXPECT_TRUE(app->mainModel().deleteQuestion().startsWith(QStringLiteral("Move 1 item to the Trash, ")));
+    EXPECT_TRUE(app->leftovers().deleteQuestion().startsWith(QStringLiteral("Move 1 item to the Trash, ")));
     QString cleaningSays;
-    auto connection = QObject::connect(&app->mainModel(), &relikto::MainModel::isCleaningChanged, [&] {
-        if (app->mainModel().isCleaning()) cleaningSays = app->mainModel().cleaningTitle();
+    auto connection = QObject::connect(&app->leftovers(), &relikto::LeftoversModel::isCleaningChanged, [&] {
+        if (app->leftovers().isCleaning()) cleaningSays = app->leftovers().cleaningTitle();
     });
     ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
     QObject::disconnect(connection);
@@ -1076,7 +1079,7 @@ TEST_F(WindowTest, MovedToTheTrashUntilUndoPutsItBack) {
     EXPECT_EQ(testsupport::findOracleSize(discord), 900000u);
     EXPECT_EQ(driver->find(QStringLiteral("undoMove")), nullptr) << "undo is offered once";
 
-    app->mainModel().setAllSelected(true);
+    app->leftovers().setAllSelected(true);
     ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("deleteFiles"))); }));
     volume.libraryFolder("Caches/org.videolan.vlc", 1);
     ASSERT_TRUE(afterResults([&] { driver->click(driver->find(QStringLiteral("undoMove"))); }));

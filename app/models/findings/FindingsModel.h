@@ -77,8 +77,8 @@ public:
     // A category row ticks or unticks its findings; a finding row flips its own tick.
     Q_INVOKABLE void toggleRow(int row);
     Q_INVOKABLE void toggleExpanded(int row);
-    Q_INVOKABLE void setAllSelected(bool selected);
-    Q_INVOKABLE void startCleaning();
+    Q_INVOKABLE void setAllSelected(bool selected) override;
+    Q_INVOKABLE void startCleaning() override;
     Q_INVOKABLE void confirmCleaning();
     Q_INVOKABLE void cancelCleaning();
     Q_INVOKABLE void dismissFailures() { dismissCleaningFailures(); }

@@ -5,6 +5,10 @@
 // cleaning run could not delete. A subclass owns the engine and the rows; it calls the
 // run events below where its engine's events arrive, and adds what only it has.
 //
+// - What a person does to any place goes through here, so that a key or a button means
+//   the same in each: startSearch() ("REFRESH", Ctrl+R), setAllSelected() ("SELECT_ALL"
+//   and "UNSELECT_ALL", Ctrl+A: the place's own rows only), startCleaning()
+//   ("DELETE_FILES"), stop(), dismissCleaningFailures().
 // - Runs: isSearching / isCleaning are set by searchBegan()/cleaningBegan() and cleared
 //   by searchDone()/cleaningDone(); hasSearched once a search has ended. `progress` is
 //   the run's fraction (0...1); during cleaning `file` names the entry being deleted and
@@ -86,6 +90,12 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void dismissCleaningFailures();
     Q_INVOKABLE virtual void startSearch() = 0;
+    // Ticks the rows shown that "Select All" ticks (never a cautioned one), or unticks
+    // them; ignored during a run.
+    Q_INVOKABLE virtual void setAllSelected(bool selected) = 0;
+    // Deletes what is ticked; nothing during a run, while the rows are out of date or
+    // while readOnlyReason says why not.
+    Q_INVOKABLE virtual void startCleaning() = 0;
     // Another place changed the disk (see above).
     void markStale();
     // Whether this place lists anything a change elsewhere could make out of date.

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/models/AppStrings.h"
-#include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/findings/FindingsModel.h"
 #include "fundora/IO.h"
 #include "fundora/settings/UserDefaults.h"
@@ -27,14 +27,13 @@ int storedPlace() {
 
 }  // namespace
 
-PlacesModel::PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent)
+PlacesModel::PlacesModel(LeftoversModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent)
     : QAbstractListModel(parent), leftovers_(leftovers), cleanup_(cleanup), privacy_(privacy), current_(storedPlace()) {
-    connect(&leftovers_, &MainModel::searchFinished, this, [this] { totalsChanged(PlacesModel::Leftovers); });
+    connect(&leftovers_, &LeftoversModel::searchFinished, this, [this] { totalsChanged(PlacesModel::Leftovers); });
     connect(&cleanup_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
     connect(&cleanup_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Cleanup); });
     connect(&privacy_, &FindingsModel::totalChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
     connect(&privacy_, &FindingsModel::hasSearchedChanged, this, [this] { totalsChanged(PlacesModel::Privacy); });
-    connect(&leftovers_, &MainModel::isAuthenticatedChanged, this, &PlacesModel::showCurrent);
     // A change one place made leaves the others' lists out of date: they search again.
     const std::array<PlaceModel*, kPlaces> all{&leftovers_, &cleanup_, &privacy_};
     for (PlaceModel* place : all)
@@ -42,7 +41,6 @@ PlacesModel::PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsM
             for (PlaceModel* other : all)
                 if (other != place) other->markStale();
         });
-    showCurrent();
 }
 
 int PlacesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kPlaces; }
@@ -98,9 +96,15 @@ void PlacesModel::setCurrent(int place) {
     showCurrent();
 }
 
+void PlacesModel::setGranted(bool granted) {
+    if (granted == granted_) return;
+    granted_ = granted;
+    showCurrent();
+}
+
 // A place searches when it is first shown with the permissions granted.
 void PlacesModel::showCurrent() {
-    if (!leftovers_.isAuthenticated()) return;
+    if (!granted_) return;
     if (FindingsModel* model = findings(current_)) model->searchIfNeeded();
 }
 

@@ -5,8 +5,9 @@
 //
 // - The place shown is remembered under "Place" in the standard user defaults ("leftovers",
 //   "cleanup", "privacy"); anything else reads as "leftovers".
-// - A place searches when it is first shown after the permissions are granted (the
-//   leftovers' model starts its own search when the grants are complete); later
+// - A place searches when it is first shown after the permissions are granted
+//   (setGranted(), by the application; the application starts the leftovers' search
+//   itself when the grants are complete); later
 //   searches are the place's own "REFRESH", and follow a change another place made
 //   (a deletion, a keep or its end, an undo): the other places are marked stale and
 //   search again at once, so their totals follow and no out-of-date list is deleted.
@@ -17,7 +18,7 @@
 
 namespace relikto {
 
-class MainModel;
+class LeftoversModel;
 class FindingsModel;
 
 namespace SettingsKeys {
@@ -36,7 +37,7 @@ public:
     Q_ENUM(Place)
     enum Role { NameRole = Qt::UserRole + 1, SymbolRole, TotalTextRole, IsCurrentRole, KeyRole };
 
-    PlacesModel(MainModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent = nullptr);
+    PlacesModel(LeftoversModel& leftovers, FindingsModel& cleanup, FindingsModel& privacy, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,6 +47,9 @@ public:
     bool showsLeftovers() const { return current_ == Leftovers; }
     // Shows the place and stores the choice; values outside 0...2 are ignored.
     void setCurrent(int place);
+    // The permissions are granted (or no longer): the place shown searches if it never
+    // has, and so does each place when it is first shown. Before, none searches.
+    void setGranted(bool granted);
     // The total text of a place ("" before its first search).
     QString totalText(int place) const;
 
@@ -57,10 +61,11 @@ private:
     void totalsChanged(int place);
     FindingsModel* findings(int place) const;
 
-    MainModel& leftovers_;
+    LeftoversModel& leftovers_;
     FindingsModel& cleanup_;
     FindingsModel& privacy_;
     int current_ = Leftovers;
+    bool granted_ = false;
 };
 
 }  // namespace relikto

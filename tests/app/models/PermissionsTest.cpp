@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/QtTimers.h"
 #include "fundora/access/FullDiskAccessObserver.h"
 #include "fundora/platform/FullDiskAccessBackend.h"
@@ -45,7 +46,7 @@ struct ChooserGuard {
 
 // Lets a search the model started end before the model goes.
 void settle(MainModel& model) {
-    testsupport::waitUntil([&] { return !model.cleaner()->isRunning() && !model.isSearching(); });
+    testsupport::waitUntil([&] { return !model.leftovers().cleaner()->isRunning() && !model.leftovers().isSearching(); });
 }
 
 }  // namespace
@@ -107,9 +108,9 @@ TEST(PermissionsModel, AGrantThroughTheOpenPanel) {
     g.chooser->answer = Directory::url(Directory::applications);
     model.permissions()->applications()->requestGrant();
     EXPECT_TRUE(model.isAuthenticated());
-    EXPECT_TRUE(model.cleaner()->isRunning());
+    EXPECT_TRUE(model.leftovers().cleaner()->isRunning());
     settle(model);
-    EXPECT_EQ(model.allResults().size(), 4u);
+    EXPECT_EQ(model.leftovers().allResults().size(), 4u);
 }
 
 TEST(PermissionsModel, AnAnswerAfterTheModelIsGoneIsIgnored) {
@@ -161,10 +162,10 @@ TEST(MainModel, AuthenticationByMacVersionAndFullDiskAccess) {
         SCOPED_TRACE(testing::Message() << "macOS " << c.mac << " FDA " << c.fullDiskAccess);
         EXPECT_EQ(model.permissions()->hasFullDiskAccess(), c.fullDiskAccess);
         EXPECT_EQ(model.isAuthenticated(), c.authenticated);
-        EXPECT_EQ(model.cleaner()->isRunning(), c.authenticated);  // a search starts at once, or none
+        EXPECT_EQ(model.leftovers().cleaner()->isRunning(), c.authenticated);  // a search starts at once, or none
         EXPECT_EQ(model.fullDiskObserver() != nullptr, c.observing);
         settle(model);
-        EXPECT_EQ(model.allResults().size(), c.authenticated ? 4u : 0u);
+        EXPECT_EQ(model.leftovers().allResults().size(), c.authenticated ? 4u : 0u);
     }
 }
 
@@ -190,7 +191,7 @@ TEST(MainModel, FullDiskAccessGrantedWhileRunningCountsFromTheNextStart) {
         EXPECT_FALSE(model.isAuthenticated());  // hasFullDiskAccess was read at start
         EXPECT_FALSE(model.permissions()->hasFullDiskAccess());
         EXPECT_NE(model.fullDiskObserver(), nullptr);
-        EXPECT_FALSE(model.cleaner()->isRunning());
+        EXPECT_FALSE(model.leftovers().cleaner()->isRunning());
     }
     fundora::platform::installTimerSource(std::make_shared<relikto::QtTimerSource>());
     MainModel restarted;
@@ -211,7 +212,7 @@ TEST(MainModel, FullDiskAccessHereIsWhetherTheProtectedFilesCanBeRead) {
         EXPECT_TRUE(model.isAuthenticated());
         EXPECT_EQ(model.fullDiskObserver(), nullptr);
         settle(model);
-        EXPECT_EQ(model.allResults().size(), 4u);
+        EXPECT_EQ(model.leftovers().allResults().size(), 4u);
     }
     {
         SCOPED_TRACE("a protected file opens");
@@ -255,15 +256,15 @@ TEST(MainModel, AFullDiskAccessRefusalIsNamedAndItsEndSeenWhileRunning) {
 
         // The file becomes readable: the observer's next look lets the search start.
         ::chmod(tcc.c_str(), 0644);
-        QSignalSpy finished(&model, &MainModel::searchFinished);
+        QSignalSpy finished(&model.leftovers(), &relikto::LeftoversModel::searchFinished);
         timers->fire();
         ASSERT_TRUE(testsupport::waitUntil([&] { return model.isAuthenticated(); }));
         EXPECT_TRUE(permissions->hasFullDiskAccess());
         EXPECT_EQ(permissions->fullDiskAccessText(), appText("FULL_DISK_ACCESS_READABLE"));
         EXPECT_EQ(model.fullDiskObserver(), nullptr);  // polling ends with the grant
         EXPECT_FALSE(timers->timers[0]->valid);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0 && !model.cleaner()->isRunning(); }));
-        EXPECT_EQ(model.allResults().size(), 4u);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0 && !model.leftovers().cleaner()->isRunning(); }));
+        EXPECT_EQ(model.leftovers().allResults().size(), 4u);
     }
     fundora::platform::installTimerSource(std::make_shared<relikto::QtTimerSource>());
 }

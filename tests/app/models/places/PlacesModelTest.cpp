@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/cleanup/CleanupModel.h"
 #include "app/models/places/PlacesModel.h"
 #include "app/models/privacy/PrivacyModel.h"
@@ -19,10 +20,13 @@ using relikto::PlacesModel;
 
 namespace {
 
+// The application's model with its three places and the list of them.
 struct Models {
-    relikto::MainModel leftovers;
-    relikto::CleanupModel cleanup;
-    relikto::PrivacyModel privacy;
+    relikto::MainModel app;
+    relikto::LeftoversModel& leftovers = app.leftovers();
+    relikto::CleanupModel& cleanup = app.cleanup();
+    relikto::PrivacyModel& privacy = app.privacy();
+    PlacesModel& places = app.places();
     bool idle() const {
         return !leftovers.cleaner()->isRunning() && !cleanup.engine()->isRunning() && !privacy.engine()->isRunning();
     }
@@ -46,20 +50,20 @@ TEST(PlacesModel, TheChosenPlaceIsRememberedAndReadBack) {
         if (c.stored) UserDefaults::standard()->set(relikto::SettingsKeys::place, PlistValue(c.stored));
         else UserDefaults::standard()->remove(relikto::SettingsKeys::place);
         Models m;
-        PlacesModel places(m.leftovers, m.cleanup, m.privacy);
+        const PlacesModel& places = m.places;
         EXPECT_EQ(places.current(), c.expected);
         EXPECT_TRUE(places.data(places.index(c.expected), PlacesModel::IsCurrentRole).toBool());
     }
     Models m;
-    PlacesModel places(m.leftovers, m.cleanup, m.privacy);
+    PlacesModel& places = m.places;
     QSignalSpy changed(&places, &PlacesModel::currentChanged);
     places.setCurrent(2);
     places.setCurrent(7);  // no such place
     EXPECT_EQ(changed.count(), 1);
     v.settings.restart();
     EXPECT_EQ(UserDefaults::standard()->string(relikto::SettingsKeys::place), "privacy");
-    PlacesModel again(m.leftovers, m.cleanup, m.privacy);
-    EXPECT_EQ(again.current(), 2);
+    Models again;
+    EXPECT_EQ(again.places.current(), 2);
     EXPECT_EQ(places.data(places.index(1), PlacesModel::NameRole).toString(), "Cleanup");
 }
 
@@ -69,14 +73,13 @@ TEST(PlacesModel, APlaceSearchesWhenFirstShownAfterTheGrants) {
     {
         // Without the grants the permission screen comes first: no place searches.
         Models m;
-        PlacesModel places(m.leftovers, m.cleanup, m.privacy);
-        EXPECT_FALSE(m.leftovers.isAuthenticated());
+        EXPECT_FALSE(m.app.isAuthenticated());
         EXPECT_FALSE(m.cleanup.engine()->isRunning());
         EXPECT_FALSE(m.privacy.engine()->isRunning());
     }
     v.storeGrants();
     Models m;
-    PlacesModel places(m.leftovers, m.cleanup, m.privacy);
+    PlacesModel& places = m.places;
     EXPECT_TRUE(m.cleanup.engine()->isRunning());  // the remembered place
     EXPECT_FALSE(m.privacy.engine()->isRunning());
     ASSERT_TRUE(testsupport::waitUntil([&] { return m.idle() && m.cleanup.hasSearched(); }));
@@ -100,7 +103,7 @@ TEST(PlacesModel, ADeletionInOnePlaceRefreshesTheOthers) {
     v.storeGrants();
     UserDefaults::standard()->set(relikto::SettingsKeys::place, PlistValue("cleanup"));
     Models m;
-    PlacesModel places(m.leftovers, m.cleanup, m.privacy);
+    PlacesModel& places = m.places;
     QSignalSpy cleanupSearched(&m.cleanup, &relikto::FindingsModel::searchFinished);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return m.idle() && m.cleanup.hasSearched() && !m.leftovers.allResults().empty(); }));

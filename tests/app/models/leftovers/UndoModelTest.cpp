@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/models/UndoModel.h"
+#include "app/models/leftovers/UndoModel.h"
 #include "fundora/Path.h"
 #include "fundora/trash/TrashCan.h"
 #include "support/FlatpakHome.h"

@@ -1,3 +1,6 @@
+// The leftovers place on the real engine and finder: rows, filters, order, ticks,
+// cleaning and what it left. The application starts its first search once the grants
+// are complete (MainModel, in the whole road); the other tests start it themselves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +11,7 @@
 #include <QSignalSpy>
 
 #include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "app/models/SettingsModel.h"
 #include "fundora/IO.h"
 #include "fundora/keep/KeepList.h"
@@ -21,6 +25,7 @@
 
 using fundora::platform::PlistValue;
 using fundora::platform::UserDefaults;
+using relikto::LeftoversModel;
 using relikto::MainModel;
 using relikto::ResultModel;
 using relikto::SortBy;
@@ -34,15 +39,15 @@ std::vector<std::string> names(const std::vector<ResultModel*>& rows) {
     return out;
 }
 
-std::vector<std::string> visible(const MainModel& m) { return names(m.results()->rows()); }
+std::vector<std::string> visible(const LeftoversModel& m) { return names(m.results()->rows()); }
 
-std::vector<std::string> delivered(const MainModel& m) {
+std::vector<std::string> delivered(const LeftoversModel& m) {
     std::vector<std::string> out;
     for (const auto& r : m.allResults()) out.push_back(r->name().toStdString());
     return out;
 }
 
-ResultModel* rowNamed(const MainModel& m, const std::string& name) {
+ResultModel* rowNamed(const LeftoversModel& m, const std::string& name) {
     for (const auto& r : m.allResults())
         if (r->name().toStdString() == name) return r.get();
     return nullptr;
@@ -55,21 +60,22 @@ QString summary(long count, std::uint64_t bytes) {
 }
 
 // Waits for the search the model is running (or has queued) to be delivered.
-bool searchDone(MainModel& m, QSignalSpy& finished, int before) {
+bool searchDone(LeftoversModel& m, QSignalSpy& finished, int before) {
     return testsupport::waitUntil([&] { return finished.count() > before && !m.cleaner()->isRunning(); });
 }
 
 }  // namespace
 
-TEST(MainModel, TheWholeRoad) {
+TEST(LeftoversModel, TheWholeRoad) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
     UserDefaults::standard()->set("SortBy", PlistValue(std::int64_t{1}));
 
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
-    QSignalSpy searching(&model, &MainModel::isSearchingChanged);
-    EXPECT_TRUE(model.isAuthenticated());
+    MainModel app;
+    LeftoversModel& model = app.leftovers();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
+    QSignalSpy searching(&model, &LeftoversModel::isSearchingChanged);
+    EXPECT_TRUE(app.isAuthenticated());
     ASSERT_TRUE(model.cleaner()->isRunning());  // started at construction
     ASSERT_TRUE(searchDone(model, finished, 0));
     EXPECT_EQ(searching.count(), 2);  // on, then off
@@ -143,10 +149,10 @@ TEST(MainModel, TheWholeRoad) {
     model.filter("");
 
     // Clean: the selected folders go, the model follows the engine, then searches again.
-    QSignalSpy cleaning(&model, &MainModel::isCleaningChanged);
-    QSignalSpy files(&model, &MainModel::fileChanged);
+    QSignalSpy cleaning(&model, &LeftoversModel::isCleaningChanged);
+    QSignalSpy files(&model, &LeftoversModel::fileChanged);
     QStringList shown;
-    QObject::connect(&model, &MainModel::fileChanged, [&] {
+    QObject::connect(&model, &LeftoversModel::fileChanged, [&] {
         if (!model.file().isEmpty()) shown << model.file();
     });
     const int searches = static_cast<int>(finished.count());
@@ -167,15 +173,16 @@ TEST(MainModel, TheWholeRoad) {
     EXPECT_EQ(model.selectionInfo(), summary(0, 0));
 }
 
-TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
+TEST(LeftoversModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     const QString icon = model.categoryIcon();
     ASSERT_FALSE(icon.isEmpty());
-    QSignalSpy icons(&model, &MainModel::categoryIconChanged);
+    QSignalSpy icons(&model, &LeftoversModel::categoryIconChanged);
     model.setAllSelected(true);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
@@ -193,7 +200,7 @@ TEST(MainModel, RefreshAfterCleaningEverythingFindsNewRemnants) {
     EXPECT_EQ(model.categoryIcon(), icon);
 }
 
-TEST(MainModel, StoredSortOrderAfterASearch) {
+TEST(LeftoversModel, StoredSortOrderAfterASearch) {
     struct Case {
         std::optional<std::int64_t> stored;
         SortBy expected;
@@ -214,19 +221,21 @@ TEST(MainModel, StoredSortOrderAfterASearch) {
         if (c.stored) UserDefaults::standard()->set("SortBy", PlistValue(*c.stored));
         relikto::SettingsModel settings;
         EXPECT_EQ(settings.sortBy(), c.expected) << c.stored.value_or(-99);
-        MainModel model;
-        QSignalSpy finished(&model, &MainModel::searchFinished);
+        LeftoversModel model;
+        model.startSearch();
+        QSignalSpy finished(&model, &LeftoversModel::searchFinished);
         ASSERT_TRUE(searchDone(model, finished, 0));
         EXPECT_EQ(visible(model), c.expected == SortBy::name ? byName : bySize) << c.stored.value_or(-99);
         EXPECT_EQ(model.sortOrder(), c.expected);
     }
 }
 
-TEST(MainModel, ListModelAnnouncesRowsAndMarks) {
+TEST(LeftoversModel, ListModelAnnouncesRowsAndMarks) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     auto* list = model.results();
     QSignalSpy reset(list, &QAbstractItemModel::modelReset);
@@ -243,11 +252,12 @@ TEST(MainModel, ListModelAnnouncesRowsAndMarks) {
     EXPECT_TRUE(list->data(first, relikto::ResultListModel::IsSelectedRole).toBool());
 }
 
-TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
+TEST(LeftoversModel, SelectionIsLeftAloneWhileTheEngineRuns) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     ResultModel* row = model.results()->rows()[0];
     model.startSearch();
@@ -258,12 +268,13 @@ TEST(MainModel, SelectionIsLeftAloneWhileTheEngineRuns) {
     ASSERT_TRUE(searchDone(model, finished, 1));
 }
 
-TEST(MainModel, RowsCarryWhatTheFinderSaid) {
+TEST(LeftoversModel, RowsCarryWhatTheFinderSaid) {
     testsupport::ModelVolume v(13);
     v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     ResultModel* fresh = rowNamed(model, "com.gone.fresh");
     ResultModel* alpha = rowNamed(model, "com.gone.Alpha");
@@ -286,11 +297,12 @@ TEST(MainModel, RowsCarryWhatTheFinderSaid) {
     EXPECT_EQ(list->roleNames().value(relikto::ResultListModel::DetailRole), "detail");
 }
 
-TEST(MainModel, ARescanAppliesTheFilterTextToItsRows) {
+TEST(LeftoversModel, ARescanAppliesTheFilterTextToItsRows) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     model.filter("BETA");
     v.volume.libraryFolder("Containers/com.gone.betamax", 10);
@@ -302,13 +314,14 @@ TEST(MainModel, ARescanAppliesTheFilterTextToItsRows) {
     EXPECT_EQ(visible(model).size(), 5u);
 }
 
-TEST(MainModel, SelectAllLeavesTheCautionedRowsToThePerson) {
+TEST(LeftoversModel, SelectAllLeavesTheCautionedRowsToThePerson) {
     testsupport::ModelVolume v(13);
     v.volume.libraryFolder("Containers/com.gone.fresh", 10);  // changed just now: cautioned
     v.volume.libraryFolder("Containers/com.gone.newer", 10);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     ResultModel* fresh = rowNamed(model, "com.gone.fresh");
     ResultModel* newer = rowNamed(model, "com.gone.newer");
@@ -339,7 +352,7 @@ TEST(MainModel, SelectAllLeavesTheCautionedRowsToThePerson) {
     EXPECT_TRUE(model.cautionedLeftUntickedText().isEmpty());
 }
 
-TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
+TEST(LeftoversModel, WhatACleanLeftIsShownUntilDismissed) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
     // Inside Alpha a file that cannot go; beta is replaced after the scan.
@@ -349,15 +362,16 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     testsupport::backdate(v.container("com.gone.Alpha"), testsupport::ModelVolume::kYear);
     testsupport::Immutable immutable(stuck);
     if (!immutable.active()) GTEST_SKIP() << "the file system keeps no immutable flag here";
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     EXPECT_FALSE(model.hasCleaningFailures());
     stdfs::rename(v.container("com.gone.beta"), v.container("com.gone.beta.old"));
     testsupport::makeFolders(v.container("com.gone.beta"));
     for (const char* name : {"com.gone.Alpha", "com.gone.beta", "com.gone.delta"})
         model.toggleSelection(*rowNamed(model, name));
-    QSignalSpy failuresChanged(&model, &MainModel::failuresChanged);
+    QSignalSpy failuresChanged(&model, &LeftoversModel::failuresChanged);
     model.startCleaning();
     ASSERT_TRUE(searchDone(model, finished, 1));
 
@@ -408,13 +422,14 @@ TEST(MainModel, WhatACleanLeftIsShownUntilDismissed) {
     EXPECT_TRUE(rowNamed(model, "com.gone.Alpha")->failure().isEmpty());
 }
 
-TEST(MainModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
+TEST(LeftoversModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
     v.volume.file("/Applications/Thing.app/Contents/Info.plist", "<?xml version=\"1.0\"?><plist><dict><key>");
 
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     EXPECT_EQ(model.unreadableApplicationsNote().toStdString(),
               "1 application could not be read: its data may be listed");
@@ -429,12 +444,13 @@ TEST(MainModel, AnApplicationThatCannotBeReadIsSaidAfterTheSearch) {
 
 // A keep list that cannot be read decides nothing: every row carries the reason as its
 // caution, so Select All ticks none of them.
-TEST(MainModel, AKeepListThatCannotBeReadCautionsEveryRowAndSelectAllTakesNone) {
+TEST(LeftoversModel, AKeepListThatCannotBeReadCautionsEveryRowAndSelectAllTakesNone) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
     ASSERT_EQ(::mkfifo(fundora::keep::KeepList::storedPath().c_str(), 0600), 0);  // hung the search before
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     ASSERT_FALSE(model.allResults().empty());
     for (const auto& row : model.allResults())
@@ -447,14 +463,15 @@ TEST(MainModel, AKeepListThatCannotBeReadCautionsEveryRowAndSelectAllTakesNone) 
 // The volume's folder replaced after the search (as a remount or an unmount would):
 // the descriptors opened meanwhile still reach the old volume, where a deletion would
 // go on unseen. Nothing is deleted, every entry says why, and the screen says it.
-TEST(MainModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
+TEST(LeftoversModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
     auto identified = *fundora::platform::current();
     identified.rootIdentity = fundora::platform::rootIdentity(identified.volumeRoot);
     testsupport::ContextGuard context(identified);
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     EXPECT_TRUE(model.readOnlyReason().isEmpty());
     model.toggleSelection(*rowNamed(model, "com.gone.Alpha"));
@@ -477,11 +494,12 @@ TEST(MainModel, AVolumeGoneFromItsFolderIsSaidAndNothingIsDeleted) {
 
 // The leftovers place stops a cleaning run between two items as every place does: what
 // it did not reach is still there, in the failure card, and the place says so.
-TEST(MainModel, AStoppedCleaningLeavesWhatItDidNotReachAndSaysSo) {
+TEST(LeftoversModel, AStoppedCleaningLeavesWhatItDidNotReachAndSaysSo) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(searchDone(model, finished, 0));
     for (const auto& row : model.allResults())
         if (!row->isSelected()) model.toggleSelection(*row);

@@ -1,4 +1,4 @@
-#include "app/models/UndoModel.h"
+#include "app/models/leftovers/UndoModel.h"
 
 #include "fundora/IO.h"
 #include "fundora/platform/Diagnostics.h"

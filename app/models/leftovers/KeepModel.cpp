@@ -1,4 +1,4 @@
-#include "app/models/KeepModel.h"
+#include "app/models/leftovers/KeepModel.h"
 
 #include "app/models/AppStrings.h"
 #include "fundora/keep/KeepList.h"

@@ -6,17 +6,17 @@
 
 #include <QSignalSpy>
 
-#include "app/models/MainModel.h"
+#include "app/models/leftovers/LeftoversModel.h"
 #include "fundora/keep/KeepList.h"
 #include "purgora/engine/DiskCleaner.h"
 #include "support/ModelFixture.h"
 
-using relikto::MainModel;
+using relikto::LeftoversModel;
 using relikto::ResultModel;
 
 namespace {
 
-ResultModel* rowNamed(const MainModel& m, const std::string& name) {
+ResultModel* rowNamed(const LeftoversModel& m, const std::string& name) {
     for (const auto& r : m.allResults())
         if (r->name().toStdString() == name) return r.get();
     return nullptr;
@@ -27,8 +27,9 @@ ResultModel* rowNamed(const MainModel& m, const std::string& name) {
 TEST(KeepModel, AlwaysKeepTakesTheRowOutOrSaysWhyItCouldNot) {
     testsupport::ModelVolume v(13);
     v.storeGrants();
-    MainModel model;
-    QSignalSpy finished(&model, &MainModel::searchFinished);
+    LeftoversModel model;
+    model.startSearch();
+    QSignalSpy finished(&model, &LeftoversModel::searchFinished);
     ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0 && !model.cleaner()->isRunning(); }));
     ASSERT_EQ(model.allResults().size(), 4u);
     model.toggleSelection(rowNamed(model, "com.gone.Alpha"));
