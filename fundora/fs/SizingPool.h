@@ -24,7 +24,9 @@
 //   two folders it has not started, and keeps one: a chain of folders stays on one
 //   thread. A walk given a list enters one of its folders before giving any away, so
 //   work never goes back and forth. A large folder (thousands of entries) starts the
-//   helpers too, and hands whole directory reads of its entries to idle threads to stat.
+//   helpers too: it is read whole, its entries sorted by inode number, and idle threads
+//   are handed the upper half of the inodes left to stat (split again as more threads
+//   ask), so each thread sweeps one range of the inode table.
 // - A helper thread the system refuses (process or thread limit) is done without: the
 //   measurement carries on, with the calling thread alone if need be.
 // - A stop ends every walk at its next folder or directory read; figures are then partial.
