@@ -199,6 +199,9 @@ private:
                 break;
             }
             if (n == 0) break;
+            // Past its first reads, a large folder's reads go to idle threads as they come
+            // (the listing waits on the disk while they stat); what none takes is kept.
+            if (readingLarge_ && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
             forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type, std::uint64_t inode) {
                 if (++seen == kLargeFolderEntries && !options_.listBeforeVisiting) {
                     readingLarge_ = true;
@@ -220,6 +223,25 @@ private:
             frame.entries.bytes.clear();
             frame.entries.bytes.shrink_to_fit();
         }
+    }
+
+    // Hands the non-folder entries of the directory read in the buffer (`n` bytes) over
+    // as one batch, lowest inode first; its subfolders stay with this walk. False when
+    // nothing was given.
+    bool shareRead(Frame& frame, int fd, long n) {
+        FolderBatch batch;
+        batch.entries = true;
+        batch.parent = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!batch.parent) return false;  // out of descriptors: keep them
+        InodeOrderedList names;
+        forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type, std::uint64_t inode) {
+            if (type == DT_DIR) frame.subfolders.add(name, type);
+            else names.add(name, type, inode);
+        });
+        if (names.empty()) return true;
+        batch.names = names.sorted();
+        visitor_.share(*this, std::move(batch));
+        return true;
     }
 
     // Visits the packed records of `names` in `dirfd`, in their order. While the visitor

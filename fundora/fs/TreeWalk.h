@@ -79,13 +79,16 @@ public:
     virtual bool wantsToShare() { return false; }
     virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
     // Large folders: once a folder has shown kLargeFolderEntries entries, the walk says
-    // so (once per folder), then reads the rest of the folder whole before it visits the
-    // rest of its non-folder entries, in the order of their inode numbers (d_ino): on a
-    // disk with a cold cache, the inode table is then read in one sweep. While it visits
-    // them and wantsToShare() is true, it gives the last half of those left (the highest
-    // inodes) to share() as one batch of entries, so each thread stats one range of
-    // inodes; a walk of such a batch splits it again the same way, while each half holds
-    // kSplitEntriesAtLeast or more. Not when listing before visiting.
+    // so (once per folder) and visits none of its further entries while it reads: each
+    // further directory read's non-folder entries go to share() as one batch, lowest
+    // inode first, when wantsToShare() is true (other threads stat while the listing
+    // waits on the disk); the others are kept, and once the folder is read whole, visited
+    // in the order of their inode numbers (d_ino): on a disk with a cold cache the inode
+    // table is then read in one sweep. While it visits those and wantsToShare() is true,
+    // it gives the last half of those left (the highest inodes) to share() as one batch
+    // of entries, so each thread stats one range of inodes; a walk of such a batch splits
+    // it again the same way, while each half holds kSplitEntriesAtLeast or more. Not
+    // when listing before visiting.
     virtual void readingLargeFolder(const WalkContext&) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}

@@ -20,86 +20,105 @@ using testsupport::MacVolume;
 
 namespace {
 
-// Records each visit with the entry's inode and keeps the batches it is given.
+// Records each visit with the entry's inode and keeps the batches it is given. With
+// `shareWhileListing` false it asks for work only once it visits again after the folder
+// turned large: the listing is over by then.
 class RangeRecorder final : public fundora::fs::WalkVisitor {
 public:
+    explicit RangeRecorder(bool shareWhileListing = true) : shareWhileListing_(shareWhileListing) {}
     void entry(const fundora::fs::WalkContext&, int dirfd, const char* name, unsigned char) override {
         struct stat st {};
         EXPECT_EQ(::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW), 0) << name;
         seen.emplace_back(name, st.st_ino);
     }
-    bool wantsToShare() override { return true; }
+    bool wantsToShare() override { return shareWhileListing_ || seen.size() > seenWhenLarge; }
     void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
         seenAtShare.push_back(seen.size());
         batches.push_back(std::move(batch));
     }
-    void readingLargeFolder(const fundora::fs::WalkContext&) override { ++largeFolders; }
+    void readingLargeFolder(const fundora::fs::WalkContext&) override {
+        ++largeFolders;
+        seenWhenLarge = seen.size();
+    }
 
     std::vector<std::pair<std::string, ino_t>> seen;
     std::vector<std::size_t> seenAtShare;
     std::vector<fundora::fs::FolderBatch> batches;
+    std::size_t seenWhenLarge = 0;
     int largeFolders = 0;
+
+private:
+    bool shareWhileListing_;
 };
 
-bool ascending(const std::vector<std::pair<std::string, ino_t>>& visits, std::size_t from) {
-    for (std::size_t i = from + 1; i < visits.size(); ++i)
+bool ascending(const std::vector<std::pair<std::string, ino_t>>& visits) {
+    for (std::size_t i = 1; i < visits.size(); ++i)
         if (visits[i - 1].second > visits[i].second) return false;
     return true;
 }
 
 }  // namespace
 
-TEST(LargeFolder, IsStattedInInodeOrderInDisjointRangesHandedOver) {
+// Past its first entries, a large folder is statted lowest inode first: each directory
+// read handed over while it is listed, sorted; what nobody took, sorted whole and split
+// into disjoint ranges of inodes, again as the walks of those ranges are asked for work.
+TEST(LargeFolder, IsStattedInInodeOrderInBatchesHandedOver) {
     MacVolume v;
     std::vector<std::string> files;
     for (int i = 0; i < 12000; ++i) files.push_back(std::string(30, 'n') + std::to_string(i));
     for (const auto& f : files) v.file("/big/" + f);
     v.file("/big/sub/inner");
     files.push_back("inner");
-
-    RangeRecorder giver;
-    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), giver));
-    EXPECT_EQ(giver.largeFolders, 1);
-    ASSERT_FALSE(giver.batches.empty());
-    // The first entries are visited as they are read; the rest once all are listed.
-    const std::size_t firstRead = fundora::fs::kLargeFolderEntries - 1;
-    EXPECT_GE(giver.seenAtShare.front(), firstRead) << "a small folder is never split";
-
-    // Every batch walked, and every batch it splits off in turn: one run of visits each.
-    std::vector<std::vector<std::pair<std::string, ino_t>>> runs;
-    runs.emplace_back(giver.seen.begin() + static_cast<long>(firstRead), giver.seen.end());
-    ASSERT_EQ(runs.front().back().first, "inner");  // walked after the folder's own entries
-    runs.front().pop_back();
-    std::vector<std::pair<std::string, ino_t>> all = giver.seen;
-    std::vector<fundora::fs::FolderBatch> pending = std::move(giver.batches);
-    while (!pending.empty()) {
-        fundora::fs::FolderBatch batch = std::move(pending.back());
-        pending.pop_back();
-        EXPECT_TRUE(batch.entries);
-        RangeRecorder taker;
-        ASSERT_TRUE(fundora::fs::walkBatch(std::move(batch), taker));
-        EXPECT_GE(taker.seen.size(), fundora::fs::kSplitEntriesAtLeast) << "a range too small to split was split";
-        runs.push_back(taker.seen);
-        all.insert(all.end(), taker.seen.begin(), taker.seen.end());
-        for (auto& more : taker.batches) pending.push_back(std::move(more));
-    }
-    EXPECT_GT(runs.size(), 2u) << "a walk of a handed-over range splits it again";
-
-    // Each run climbs the inode numbers, and no two runs overlap: each thread sweeps a range.
-    std::vector<std::pair<ino_t, ino_t>> ranges;
-    for (const auto& run : runs) {
-        EXPECT_TRUE(ascending(run, 0));
-        if (!run.empty()) ranges.emplace_back(run.front().second, run.back().second);
-    }
-    std::sort(ranges.begin(), ranges.end());
-    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LT(ranges[i - 1].second, ranges[i].first);
-
-    // Every entry exactly once, the subfolder's included (it stayed with the walk).
-    std::vector<std::string> names;
-    for (const auto& [name, inode] : all) names.push_back(name);
-    std::sort(names.begin(), names.end());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(names, files);
+
+    for (const bool whileListing : {false, true}) {
+        SCOPED_TRACE(whileListing ? "threads idle while it is listed" : "threads idle once it is listed");
+        RangeRecorder giver(whileListing);
+        ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), giver));
+        EXPECT_EQ(giver.largeFolders, 1);
+        ASSERT_FALSE(giver.batches.empty());
+        // The first entries are visited as they are read; the rest once all are listed.
+        const std::size_t firstRead = fundora::fs::kLargeFolderEntries - 1;
+        EXPECT_EQ(giver.seenWhenLarge, firstRead);
+        EXPECT_GE(giver.seenAtShare.front(), firstRead) << "a small folder is never split";
+
+        // Every batch walked, and every batch it splits off in turn: one run of visits each.
+        std::vector<std::vector<std::pair<std::string, ino_t>>> runs;
+        runs.emplace_back(giver.seen.begin() + static_cast<long>(firstRead), giver.seen.end());
+        ASSERT_EQ(runs.front().back().first, "inner");  // walked after the folder's own entries
+        runs.front().pop_back();
+        std::vector<std::pair<std::string, ino_t>> all = giver.seen;
+        std::vector<fundora::fs::FolderBatch> pending = std::move(giver.batches);
+        while (!pending.empty()) {
+            fundora::fs::FolderBatch batch = std::move(pending.back());
+            pending.pop_back();
+            EXPECT_TRUE(batch.entries);
+            RangeRecorder taker(whileListing);
+            ASSERT_TRUE(fundora::fs::walkBatch(std::move(batch), taker));
+            runs.push_back(taker.seen);
+            all.insert(all.end(), taker.seen.begin(), taker.seen.end());
+            for (auto& more : taker.batches) pending.push_back(std::move(more));
+        }
+        EXPECT_GT(runs.size(), 2u);
+        for (const auto& run : runs) EXPECT_TRUE(ascending(run));
+
+        if (!whileListing) {
+            // Split ranges: each thread sweeps its own, none too small to be worth it.
+            std::vector<std::pair<ino_t, ino_t>> ranges;
+            for (const auto& run : runs) {
+                EXPECT_GE(run.size(), fundora::fs::kSplitEntriesAtLeast);
+                ranges.emplace_back(run.front().second, run.back().second);
+            }
+            std::sort(ranges.begin(), ranges.end());
+            for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LT(ranges[i - 1].second, ranges[i].first);
+        }
+
+        // Every entry exactly once, the subfolder's included (it stayed with the walk).
+        std::vector<std::string> names;
+        for (const auto& [name, inode] : all) names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, files);
+    }
 }
 
 // The sizes of large folders are find's sum whatever the entries and the thread count.
