@@ -29,9 +29,9 @@ namespace {
 constexpr unsigned kWindowFolders = 64;
 // Entries a thread visits between such looks: a large folder enters no subfolder.
 constexpr unsigned kWindowEntries = 1024;
-// Waits on the disk that a window of entries shows when the cache is cold: a large
-// folder's entries are statted in inode order, and the kernel reads the inode table
-// ahead by many blocks, so a thread sleeps seldom but long.
+// Waits on the disk that a window of a large folder's entries shows when the cache is
+// cold: they are statted in inode order, and the kernel reads the inode table ahead by
+// many blocks, so a thread sleeps seldom but long.
 constexpr long kEntryWindowWaits = 2;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
@@ -163,7 +163,8 @@ public:
     void restartWindow() { window_.restart(); }
 
     void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char) override {
-        if (++entries_ % kWindowEntries == 0) passedWindow(&ctx, kEntryWindowWaits);
+        if (++entries_ % kWindowEntries == 0)
+            passedWindow(&ctx, ctx.inInodeOrder() ? kEntryWindowWaits : static_cast<long>(kWindowFolders / 4));
         // Only size and time are asked for, and never a sync with a remote server.
         struct statx sx {};
         if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE | STATX_MTIME,

@@ -13,7 +13,7 @@
 // - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
 //   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
 //   cache: it gives the CPU up at least once per four folders or items, or twice per
-//   1,024 entries of a large folder, whose inode-ordered stats wait seldom but long, and
+//   1,024 entries of a large folder statted in inode order (they wait seldom but long), and
 //   spends over a quarter of its time asleep in the kernel, neither running nor waiting for a CPU, as
 //   the kernel's per-thread scheduling figures say) makes the pool grow by one; a CPU
 //   taken by other processes, or a wait for work, never does. It grows up to

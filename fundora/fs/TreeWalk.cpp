@@ -131,6 +131,7 @@ public:
             if (hasTwoWaiting(stack_[i])) return true;
         return false;
     }
+    bool inInodeOrder() const override { return entriesLeft_ > 0; }
     bool leavesRootMount(int folderfd) const override {
         Placement here;
         return !placementOf(folderfd, here) || isOtherMount(root_, here);

@@ -53,6 +53,9 @@ public:
     // Whether share() would be given anything now (see WalkVisitor::wantsToShare): a
     // level with two subfolders not started, or a large folder's entries not yet visited.
     virtual bool hasWorkToShare() const { return false; }
+    // Whether the entry being visited is one of a large folder's entries visited in inode
+    // order (see WalkVisitor::readingLargeFolder).
+    virtual bool inInodeOrder() const { return false; }
 };
 
 class WalkVisitor {
