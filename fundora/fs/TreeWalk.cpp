@@ -87,7 +87,8 @@ struct InodeOrderedList {
     // The records packed as a NameList, lowest inode first (equal inodes, hard links, in
     // the order they were listed).
     std::string sorted() {
-        std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.inode < b.inode; });
+        std::sort(order.begin(), order.end(),
+                  [](const Entry& a, const Entry& b) { return a.inode < b.inode || (a.inode == b.inode && a.at < b.at); });
         std::string out;
         out.reserve(names.bytes.size());
         for (const Entry& e : order)
@@ -255,7 +256,7 @@ private:
         std::size_t end = names.size();
         bool stopped = false;
         std::size_t count = 0;
-        for (std::size_t at = 0; at < end; at = NameList::after(names, at), --left) {
+        for (std::size_t at = 0, next = 0; at < end; at = next, --left) {
             entriesLeft_ = left;
             if (count++ % 64 == 0) {
                 if (stopRequested()) {
@@ -264,8 +265,8 @@ private:
                 }
                 if (left >= 2 * kSplitEntriesAtLeast && visitor_.wantsToShare()) end = shareUpperHalf(dirfd, names, at, end, left);
             }
-            const char* name = names.c_str() + at;
-            visitor_.entry(*this, dirfd, name, static_cast<unsigned char>(names[NameList::after(names, at) - 1]));
+            next = NameList::after(names, at);
+            visitor_.entry(*this, dirfd, names.c_str() + at, static_cast<unsigned char>(names[next - 1]));
         }
         entriesLeft_ = 0;
         return !stopped;
