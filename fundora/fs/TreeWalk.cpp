@@ -96,8 +96,11 @@ struct InodeOrderedList {
         return out;
     }
     bool empty() const { return order.empty(); }
-    // Offsets past 4 GiB of names do not fit a record's offset: the list is then full.
-    bool full() const { return names.bytes.size() > 0xF0000000u; }
+    bool full() const { return order.size() >= kInodeOrderedEntriesAtMost; }
+    void clear() {
+        names.bytes.clear();
+        order.clear();
+    }
 };
 
 struct Frame {
@@ -211,9 +214,14 @@ private:
                 }
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
-                else if (readingLarge_ && !rest.full()) rest.add(name, type, inode);
+                else if (readingLarge_) rest.add(name, type, inode);
                 else visitor_.entry(*this, fd, name, type);
             });
+            // A huge folder is sorted and statted a bounded list at a time.
+            if (rest.full()) {
+                if (!visitInOrder(fd, rest.sorted())) break;
+                rest.clear();
+            }
         }
         if (!rest.empty() && !stopRequested()) visitInOrder(fd, rest.sorted());
         readingLarge_ = false;

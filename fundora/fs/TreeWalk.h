@@ -5,10 +5,11 @@
 // mid-walk is seen as the link. No path string is built per entry.
 //
 // Bounds: memory grows with the depth (each open level keeps the names of its
-// subfolders) and with the entries of the one large folder being read (see below),
-// never with the number of entries seen in the whole tree. At most `maxOpenDescriptors`
-// levels stay open; deeper walks close the oldest and reopen them through ".." with
-// a device/inode check, so trees deeper than PATH_MAX work. Mount points below the
+// subfolders) and with the entries of a large folder being read, up to
+// kInodeOrderedEntriesAtMost of them (see below), never with the number of entries
+// seen. At most `maxOpenDescriptors` levels stay open; deeper walks close the oldest
+// and reopen them through ".." with a device/inode check, so trees deeper than
+// PATH_MAX work. Mount points below the
 // root are reported, not entered: another file system, and a bind mount of the same
 // one (told apart by mount identity, see MountCheck.h).
 //
@@ -39,6 +40,9 @@ inline constexpr std::size_t kLargeFolderEntries = 4096;
 // A list of a large folder's entries is split in two only while each half would hold at
 // least this many.
 inline constexpr std::size_t kSplitEntriesAtLeast = 512;
+// A large folder's entries are sorted by inode at most this many at a time: a folder
+// of millions is statted in inode order list by list, its memory bounded by one list.
+inline constexpr std::size_t kInodeOrderedEntriesAtMost = 262144;
 
 class WalkContext {
 public:

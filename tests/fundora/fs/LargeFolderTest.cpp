@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -211,4 +212,38 @@ TEST(LargeFolder, AFileVanishingBetweenListingAndStatCountsNothingAndTheWalkGoes
     EXPECT_EQ(visitor.size, findOracleSize(v.host("/big")));
     std::uint64_t pool = fundora::fs::measureInPool({v.host("/big")}, {2, 2}, {}).front().size;
     EXPECT_EQ(pool, visitor.size);
+}
+
+namespace {
+// Asks for a stop at its `limit`-th entry, and counts what it sees after.
+class StopAt final : public fundora::fs::WalkVisitor {
+public:
+    StopAt(std::stop_source& source, std::size_t limit) : source_(source), limit_(limit) {}
+    void entry(const fundora::fs::WalkContext&, int, const char*, unsigned char) override {
+        if (++seen == limit_) source_.request_stop();
+    }
+    std::size_t seen = 0;
+
+private:
+    std::stop_source& source_;
+    std::size_t limit_;
+};
+}  // namespace
+
+// A stop ends the walk at the end of the directory read whose entries are visited as
+// read, and within a few dozen stats once the rest is visited in inode order.
+TEST(LargeFolder, AStopEndsTheVisitInInodeOrderWithinAFewEntries) {
+    MacVolume v;
+    for (int i = 0; i < 9000; ++i) v.file("/big/f" + std::to_string(i));
+    struct Case {
+        std::size_t stopAt, seenAtMost;
+    };
+    for (const Case c : {Case{100, fundora::fs::kLargeFolderEntries}, Case{fundora::fs::kLargeFolderEntries + 1000, fundora::fs::kLargeFolderEntries + 1064}}) {
+        std::stop_source source;
+        StopAt visitor(source, c.stopAt);
+        fundora::fs::WalkOptions options;
+        options.stop = source.get_token();
+        EXPECT_FALSE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), visitor, options));
+        EXPECT_LE(visitor.seen, c.seenAtMost) << "stopped at " << c.stopAt;
+    }
 }
