@@ -29,6 +29,10 @@ namespace {
 constexpr unsigned kWindowFolders = 64;
 // Entries a thread visits between such looks: a large folder enters no subfolder.
 constexpr unsigned kWindowEntries = 1024;
+// Waits on the disk that a window of a large folder's entries shows when the cache is
+// cold: they are statted in inode order, and the kernel reads the inode table ahead by
+// many blocks, so a thread sleeps seldom but long.
+constexpr long kEntryWindowWaits = 2;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
@@ -53,18 +57,18 @@ public:
     // Starts a new window (after the thread slept waiting for work, which is no disk wait).
     void restart() { last_ = sample(); }
     // True when, since the last look, the thread kept waiting on the disk: it gave the CPU
-    // up voluntarily at least once per four folders and spent over a quarter of the time
+    // up voluntarily at least `minWaits` times and spent over a quarter of the time
     // asleep, neither running nor waiting to run. (A disk that answers fast, as a virtual
     // machine's does from its host, still leaves the thread on the CPU half of the time;
     // more requests in flight help there.)
-    bool waitedOnDisk() {
+    bool waitedOnDisk(long minWaits) {
         const Sample now = sample();
         const Sample before = last_;
         last_ = now;
         if (!now.scheduled || !before.scheduled) return false;
         const double wall = now.wall - before.wall;
         const double asleep = wall - (now.ran - before.ran) - (now.queued - before.queued);
-        return now.switches - before.switches >= static_cast<long>(kWindowFolders / 4) && asleep > wall / 4;
+        return now.switches - before.switches >= minWaits && asleep > wall / 4;
     }
 
 private:
@@ -159,7 +163,8 @@ public:
     void restartWindow() { window_.restart(); }
 
     void entry(const WalkContext& ctx, int dirfd, const char* name, unsigned char) override {
-        if (++entries_ % kWindowEntries == 0) passedWindow(&ctx);
+        if (++entries_ % kWindowEntries == 0)
+            passedWindow(&ctx, ctx.inInodeOrder() ? kEntryWindowWaits : static_cast<long>(kWindowFolders / 4));
         // Only size and time are asked for, and never a sync with a remote server.
         struct statx sx {};
         if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_SIZE | STATX_TYPE | STATX_MTIME,
@@ -177,8 +182,10 @@ public:
     // A whole item taken counts as a folder passed: a scan of many small items looks at
     // its waits too, though its walks enter no subfolder.
     void tookItem();
-    // Every window of folders, items or entries: helpers start, or the pool grows.
-    void passedWindow(const WalkContext* ctx);
+    // Every window of folders, items or entries: helpers start, or the pool grows when
+    // the thread waited on the disk at least `minWaits` times (once per four folders or
+    // items by default).
+    void passedWindow(const WalkContext* ctx, long minWaits = kWindowFolders / 4);
     bool wantsToShare() override;
     void share(const WalkContext&, FolderBatch batch) override;
     // The rest of a large folder's entries can be shared: helpers are worth starting.
@@ -438,10 +445,10 @@ void PoolVisitor::tookItem() {
     if (++folders_ % kWindowFolders == 0) passedWindow(nullptr);
 }
 
-void PoolVisitor::passedWindow(const WalkContext* ctx) {
+void PoolVisitor::passedWindow(const WalkContext* ctx, long minWaits) {
     if (!pool_.helpersStarted()) {
         if (ctx) pool_.startHelpers(ctx->hasWorkToShare());
-    } else if (window_.waitedOnDisk() || pool_.testAssumesDiskWaits()) {
+    } else if (window_.waitedOnDisk(minWaits) || pool_.testAssumesDiskWaits()) {
         pool_.grow(ctx);
     }
 }

@@ -12,8 +12,9 @@
 //   to be read at once, and its one status gives its identity and the walk's root.
 // - CPU-bound work gets as many threads as the process may use CPUs (`threads`, from
 //   platform::usableCpus()). A thread whose walk keeps blocking on the disk (a cold
-//   cache: it gives the CPU up at least once per four folders or items and spends over a
-//   quarter of its time asleep in the kernel, neither running nor waiting for a CPU, as
+//   cache: it gives the CPU up at least once per four folders or items, or twice per
+//   1,024 entries of a large folder statted in inode order (they wait seldom but long), and
+//   spends over a quarter of its time asleep in the kernel, neither running nor waiting for a CPU, as
 //   the kernel's per-thread scheduling figures say) makes the pool grow by one; a CPU
 //   taken by other processes, or a wait for work, never does. It grows up to
 //   `maxThreads`, while no thread is idle and the new one would find work at once, so
@@ -24,7 +25,11 @@
 //   two folders it has not started, and keeps one: a chain of folders stays on one
 //   thread. A walk given a list enters one of its folders before giving any away, so
 //   work never goes back and forth. A large folder (thousands of entries) starts the
-//   helpers too, and hands whole directory reads of its entries to idle threads to stat.
+//   helpers too: while it is read, idle threads are handed each further directory
+//   read's entries to stat, lowest inode first; the entries no thread took are statted
+//   once it is read whole, sorted by inode number, idle threads handed the upper half of
+//   the inodes left (split again as more threads ask): each thread sweeps one range of
+//   the inode table.
 // - A helper thread the system refuses (process or thread limit) is done without: the
 //   measurement carries on, with the calling thread alone if need be.
 // - A stop ends every walk at its next folder or directory read; figures are then partial.

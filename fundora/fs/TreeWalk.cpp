@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,9 +55,9 @@ unsigned char typeOf(int dirfd, const char* name) {
     return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
-// Calls f(name, type) for each entry of one getdents64 read of `n` bytes, "." and ".."
-// left out; a type the file system did not give is looked up. The one place that
-// decodes the kernel's records (glibc's dirent64 has their layout).
+// Calls f(name, type, inode) for each entry of one getdents64 read of `n` bytes, "."
+// and ".." left out; a type the file system did not give is looked up. The one place
+// that decodes the kernel's records (glibc's dirent64 has their layout).
 template <class F>
 void forEachDirent(int dirfd, const char* buffer, long n, F&& f) {
     for (long off = 0; off < n;) {
@@ -63,9 +65,43 @@ void forEachDirent(int dirfd, const char* buffer, long n, F&& f) {
         off += d->d_reclen;
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        f(name, d->d_type == DT_UNKNOWN ? typeOf(dirfd, name) : d->d_type);
+        f(name, d->d_type == DT_UNKNOWN ? typeOf(dirfd, name) : d->d_type, static_cast<std::uint64_t>(d->d_ino));
     }
 }
+
+// The rest of a large folder's non-folder entries, listed before any is visited, to be
+// visited in the order of their inode numbers: on a disk, inodes numbered close together
+// sit in the same blocks of the inode table, so a cold cache reads that table in one
+// sweep instead of jumping across it for every name.
+struct InodeOrderedList {
+    struct Entry {
+        std::uint64_t inode;
+        std::uint32_t at;  // offset of its record in `names`
+    };
+    NameList names;
+    std::vector<Entry> order;
+    void add(const char* name, unsigned char type, std::uint64_t inode) {
+        order.push_back({inode, static_cast<std::uint32_t>(names.bytes.size())});
+        names.add(name, type);
+    }
+    // The records packed as a NameList, lowest inode first (equal inodes, hard links, in
+    // the order they were listed).
+    std::string sorted() {
+        std::sort(order.begin(), order.end(),
+                  [](const Entry& a, const Entry& b) { return a.inode < b.inode || (a.inode == b.inode && a.at < b.at); });
+        std::string out;
+        out.reserve(names.bytes.size());
+        for (const Entry& e : order)
+            out.append(names.bytes, e.at, NameList::after(names.bytes, e.at) - e.at);
+        return out;
+    }
+    bool empty() const { return order.empty(); }
+    bool full() const { return order.size() >= kInodeOrderedEntriesAtMost; }
+    void clear() {
+        names.bytes.clear();
+        order.clear();
+    }
+};
 
 struct Frame {
     UniqueFd fd;
@@ -92,12 +128,14 @@ public:
     }
     dev_t rootDevice() const override { return root_.st.st_dev; }
     bool hasWorkToShare() const override {
+        if (entriesLeft_ >= 2 * kSplitEntriesAtLeast) return true;  // a range of a large folder's entries
         if (!mayShare_) return false;
-        if (readingLarge_) return true;  // its further directory reads
+        if (readingLarge_) return true;  // the rest of its entries, once listed
         for (std::size_t i = lowestOpen_; i < stack_.size(); ++i)
             if (hasTwoWaiting(stack_[i])) return true;
         return false;
     }
+    bool inInodeOrder() const override { return entriesLeft_ > 0; }
     bool leavesRootMount(int folderfd) const override {
         Placement here;
         return !placementOf(folderfd, here) || isOtherMount(root_, here);
@@ -110,12 +148,7 @@ public:
             visitor_.failed(*this, ".", errno);
             return true;
         }
-        std::size_t count = 0;
-        return NameList::forEach(names, [&](const char* name, unsigned char type) {
-            if (count++ % 256 == 0 && stopRequested()) return false;
-            visitor_.entry(*this, parent.get(), name, type);
-            return true;
-        });
+        return visitInOrder(parent.get(), names);
     }
 
     bool run(UniqueFd root, std::string* given = nullptr, const Placement* known = nullptr) {
@@ -161,6 +194,7 @@ private:
     void read(Frame& frame) {
         const int fd = frame.fd.get();
         std::size_t seen = 0;
+        InodeOrderedList rest;  // a large folder's entries past its first reads
         for (;;) {
             if (stopRequested()) break;
             long n = ::syscall(SYS_getdents64, fd, buffer_.get(), kBufferSize);
@@ -170,18 +204,26 @@ private:
                 break;
             }
             if (n == 0) break;
-            const bool large = seen >= kLargeFolderEntries && !options_.listBeforeVisiting;
-            if (large && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
-            forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type) {
-                if (++seen == kLargeFolderEntries) {
-                    readingLarge_ = !options_.listBeforeVisiting;
+            // Past its first reads, a large folder's reads go to idle threads as they come
+            // (the listing waits on the disk while they stat); what none takes is kept.
+            if (readingLarge_ && mayShare_ && visitor_.wantsToShare() && shareRead(frame, fd, n)) continue;
+            forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type, std::uint64_t inode) {
+                if (++seen == kLargeFolderEntries && !options_.listBeforeVisiting) {
+                    readingLarge_ = true;
                     visitor_.readingLargeFolder(*this);
                 }
                 if (type == DT_DIR) frame.subfolders.add(name, type);
                 else if (options_.listBeforeVisiting) frame.entries.add(name, type);
+                else if (readingLarge_) rest.add(name, type, inode);
                 else visitor_.entry(*this, fd, name, type);
             });
+            // A huge folder is sorted and statted a bounded list at a time.
+            if (rest.full()) {
+                if (!visitInOrder(fd, rest.sorted())) break;
+                rest.clear();
+            }
         }
+        if (!rest.empty() && !stopRequested()) visitInOrder(fd, rest.sorted());
         readingLarge_ = false;
         if (options_.listBeforeVisiting) {
             NameList::forEach(frame.entries.bytes, [&](const char* name, unsigned char type) {
@@ -194,20 +236,65 @@ private:
     }
 
     // Hands the non-folder entries of the directory read in the buffer (`n` bytes) over
-    // as one batch; its subfolders stay with this walk. False when nothing was given.
+    // as one batch, lowest inode first; its subfolders stay with this walk. False when
+    // nothing was given.
     bool shareRead(Frame& frame, int fd, long n) {
         FolderBatch batch;
         batch.entries = true;
         batch.parent = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-        if (!batch.parent) return false;  // out of descriptors: visit them here
-        NameList names;
-        forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type) {
+        if (!batch.parent) return false;  // out of descriptors: keep them
+        InodeOrderedList names;
+        forEachDirent(fd, buffer_.get(), n, [&](const char* name, unsigned char type, std::uint64_t inode) {
             if (type == DT_DIR) frame.subfolders.add(name, type);
-            else names.add(name, type);
+            else names.add(name, type, inode);
         });
-        batch.names = std::move(names.bytes);
-        if (!batch.names.empty()) visitor_.share(*this, std::move(batch));
+        if (names.empty()) return true;
+        batch.names = names.sorted();
+        visitor_.share(*this, std::move(batch));
         return true;
+    }
+
+    // Visits the packed records of `names` in `dirfd`, in their order. While the visitor
+    // wants work shared and at least 2 x kSplitEntriesAtLeast are left, the last half of
+    // what is left goes to share() as one batch of entries: each thread then stats one
+    // contiguous range of inodes. False when a stop ended it.
+    bool visitInOrder(int dirfd, const std::string& names) {
+        std::size_t left = 0;
+        for (std::size_t at = 0; at < names.size(); at = NameList::after(names, at)) ++left;
+        std::size_t end = names.size();
+        bool stopped = false;
+        std::size_t count = 0;
+        for (std::size_t at = 0, next = 0; at < end; at = next, --left) {
+            entriesLeft_ = left;
+            if (count++ % 64 == 0) {
+                if (stopRequested()) {
+                    stopped = true;
+                    break;
+                }
+                if (left >= 2 * kSplitEntriesAtLeast && visitor_.wantsToShare()) end = shareUpperHalf(dirfd, names, at, end, left);
+            }
+            next = NameList::after(names, at);
+            visitor_.entry(*this, dirfd, names.c_str() + at, static_cast<unsigned char>(names[next - 1]));
+        }
+        entriesLeft_ = 0;
+        return !stopped;
+    }
+
+    // Gives the records from the middle of [at, end) (`left` of them) to the end as one
+    // batch of entries; returns where this walk now stops. Out of descriptors, it keeps them.
+    std::size_t shareUpperHalf(int dirfd, const std::string& names, std::size_t at, std::size_t end, std::size_t& left) {
+        FolderBatch batch;
+        batch.entries = true;
+        batch.parent = UniqueFd(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
+        if (!batch.parent) return end;
+        const std::size_t keep = left / 2;
+        std::size_t cut = at;
+        for (std::size_t i = 0; i < keep; ++i) cut = NameList::after(names, cut);
+        batch.names = names.substr(cut, end - cut);
+        left = keep;
+        entriesLeft_ = keep;
+        visitor_.share(*this, std::move(batch));
+        return cut;
     }
 
     // Whether a level has at least two subfolders it has not started: only then is a
@@ -318,6 +405,7 @@ private:
     Placement root_;  // where the walk's root is mounted
     bool mayShare_ = true;
     bool readingLarge_ = false;  // inside read() of a large folder, past its first entries
+    std::size_t entriesLeft_ = 0;  // entries still to visit in visitInOrder()
 };
 
 }  // namespace

@@ -5,9 +5,11 @@
 // mid-walk is seen as the link. No path string is built per entry.
 //
 // Bounds: memory grows with the depth (each open level keeps the names of its
-// subfolders), never with the number of entries seen. At most `maxOpenDescriptors`
-// levels stay open; deeper walks close the oldest and reopen them through ".." with
-// a device/inode check, so trees deeper than PATH_MAX work. Mount points below the
+// subfolders) and with the entries of a large folder being read, up to
+// kInodeOrderedEntriesAtMost of them (see below), never with the number of entries
+// seen. At most `maxOpenDescriptors` levels stay open; deeper walks close the oldest
+// and reopen them through ".." with a device/inode check, so trees deeper than
+// PATH_MAX work. Mount points below the
 // root are reported, not entered: another file system, and a bind mount of the same
 // one (told apart by mount identity, see MountCheck.h).
 //
@@ -25,7 +27,8 @@ namespace fundora::fs {
 
 // Subfolders of one folder that a walk hands to another (see WalkVisitor::share).
 // Or, from a large folder, entries of that folder that the walk has listed but not
-// visited: their visit (WalkVisitor::entry) is what is handed over.
+// visited, in the order to visit them: their visit (WalkVisitor::entry) is what is
+// handed over.
 struct FolderBatch {
     UniqueFd parent;    // the folder holding them, a descriptor of its own
     std::string names;  // packed as the walk keeps them; walkBatch() reads them
@@ -34,6 +37,12 @@ struct FolderBatch {
 
 // A folder with more entries than this is large: its entries may be handed over too.
 inline constexpr std::size_t kLargeFolderEntries = 4096;
+// A list of a large folder's entries is split in two only while each half would hold at
+// least this many.
+inline constexpr std::size_t kSplitEntriesAtLeast = 512;
+// A large folder's entries are sorted by inode at most this many at a time: a folder
+// of millions is statted in inode order list by list, its memory bounded by one list.
+inline constexpr std::size_t kInodeOrderedEntriesAtMost = 262144;
 
 class WalkContext {
 public:
@@ -46,8 +55,11 @@ public:
     // bind mount of the same file system included), or cannot be told.
     virtual bool leavesRootMount(int folderfd) const = 0;
     // Whether share() would be given anything now (see WalkVisitor::wantsToShare): a
-    // level with two subfolders not started, or the further reads of a large folder.
+    // level with two subfolders not started, or a large folder's entries not yet visited.
     virtual bool hasWorkToShare() const { return false; }
+    // Whether the entry being visited is one of a large folder's entries visited in inode
+    // order (see WalkVisitor::readingLargeFolder).
+    virtual bool inInodeOrder() const { return false; }
 };
 
 class WalkVisitor {
@@ -74,9 +86,16 @@ public:
     virtual bool wantsToShare() { return false; }
     virtual void share(const WalkContext&, FolderBatch /*batch*/) {}
     // Large folders: once a folder has shown kLargeFolderEntries entries, the walk says
-    // so (once per folder), and from then on, when wantsToShare() is true, it gives each
-    // further directory read's non-folder entries to share() as one batch of entries
-    // instead of visiting them (not when listing before visiting).
+    // so (once per folder) and visits none of its further entries while it reads: each
+    // further directory read's non-folder entries go to share() as one batch, lowest
+    // inode first, when wantsToShare() is true (other threads stat while the listing
+    // waits on the disk); the others are kept, and once the folder is read whole, visited
+    // in the order of their inode numbers (d_ino): on a disk with a cold cache the inode
+    // table is then read in one sweep. While it visits those and wantsToShare() is true,
+    // it gives the last half of those left (the highest inodes) to share() as one batch
+    // of entries, so each thread stats one range of inodes; a walk of such a batch splits
+    // it again the same way, while each half holds kSplitEntriesAtLeast or more. Not
+    // when listing before visiting.
     virtual void readingLargeFolder(const WalkContext&) {}
     // Something could not be opened or read (errno value in `error`).
     virtual void failed(const WalkContext&, const std::string& /*path*/, int /*error*/) {}
@@ -101,7 +120,8 @@ bool walkTree(UniqueFd root, const Placement& rootPlacement, WalkVisitor& visito
 
 // Walks the subfolders of a batch that another walk gave away, as that walk would have:
 // each is opened below the batch's parent and checked like any subfolder. A batch of
-// entries has each of them visited (entry()) in the batch's parent.
+// entries has each of them visited (entry()) in the batch's parent, in its order, and
+// may give its last half away again (see WalkVisitor::readingLargeFolder).
 bool walkBatch(FolderBatch batch, WalkVisitor& visitor, const WalkOptions& options = {});
 
 // Opens a folder relative to `dirfd` without following a link (O_NOFOLLOW|O_DIRECTORY).

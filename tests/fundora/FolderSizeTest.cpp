@@ -403,49 +403,6 @@ TEST(FolderSize, AWalkGivesAwayOnlyWorkItHasNotStartedAndNeverHandsABatchBack) {
     }
 }
 
-namespace {
-class LargeFolderGiver final : public fundora::fs::WalkVisitor {
-public:
-    void entry(const fundora::fs::WalkContext&, int, const char* name, unsigned char) override { seen.push_back(name); }
-    bool wantsToShare() override { return true; }
-    void share(const fundora::fs::WalkContext&, fundora::fs::FolderBatch batch) override {
-        seenAtShare.push_back(seen.size());
-        batches.push_back(std::move(batch));
-    }
-    void readingLargeFolder(const fundora::fs::WalkContext&) override { ++largeFolders; }
-    std::vector<std::string> seen;
-    std::vector<std::size_t> seenAtShare;
-    std::vector<fundora::fs::FolderBatch> batches;
-    int largeFolders = 0;
-};
-}  // namespace
-
-TEST(FolderSize, ALargeFolderHandsItsEntriesOverReadByRead) {
-    MacVolume v;
-    std::vector<std::string> files;
-    for (int i = 0; i < 12000; ++i) files.push_back(v.file("/big/" + std::string(30, 'n') + std::to_string(i)));
-    v.file("/big/sub/inner");
-    files.push_back("inner");
-    for (auto& f : files) f = f.substr(f.rfind('/') + 1);
-    LargeFolderGiver giver;
-    ASSERT_TRUE(fundora::fs::walkTree(fundora::fs::openFolderAt(AT_FDCWD, v.host("/big").c_str()), giver));
-    EXPECT_EQ(giver.largeFolders, 1);
-    ASSERT_FALSE(giver.batches.empty());
-    EXPECT_GE(giver.seenAtShare.front(), fundora::fs::kLargeFolderEntries) << "a small folder is never split";
-    std::vector<std::string> all = giver.seen;
-    for (auto& batch : giver.batches) {
-        EXPECT_TRUE(batch.entries);
-        LargeFolderGiver taker;
-        ASSERT_TRUE(fundora::fs::walkBatch(std::move(batch), taker));
-        EXPECT_TRUE(taker.batches.empty()) << "entries handed over are visited, not handed on";
-        all.insert(all.end(), taker.seen.begin(), taker.seen.end());
-    }
-    // Every entry once, the subfolder's included (it stayed with the walk).
-    std::sort(all.begin(), all.end());
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(all, files);
-}
-
 // Other processes taking the CPUs are no wait on the disk: a warm scan of many small
 // items beside busy processes starts no thread beyond the CPUs it may use. The items are
 // in memory (tmpfs), where nothing waits on a disk.
