@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Relikto
 
-// The category's icon above an indeterminate progress bar and "SEARCHING"; a screen
-// reader reads the bar, named "SEARCHING".
+// The category's icon above a progress bar and "SEARCHING", then how far the search is
+// ("Measured 120 of 340 folders · 1.2 GB so far"). The bar sweeps until something is
+// found, then fills with the folders measured of those found; a screen reader reads the
+// bar, named "SEARCHING", with that value and the counts as its description.
 Column {
     id: view
     objectName: "searchingView"
@@ -28,8 +30,12 @@ Column {
         ProgressBar {
             id: bar
             objectName: "searchingProgress"
-            indeterminate: true
+            indeterminate: !view.place || view.place.searchFound === 0
+            from: 0
+            to: view.place && view.place.searchFound > 0 ? view.place.searchFound : 1
+            value: view.place ? view.place.searchMeasured : 0
             Accessible.name: strings.text("SEARCHING")
+            Accessible.description: view.place ? view.place.searchProgressText : ""
             width: Math.min(384, view.room)
             background: Rectangle {
                 implicitHeight: 6
@@ -41,7 +47,15 @@ Column {
                 implicitHeight: 6
                 clip: true
                 Rectangle {
+                    visible: !bar.indeterminate
+                    width: bar.width * bar.visualPosition
+                    height: parent.height
+                    radius: 3
+                    color: VsColors.accent
+                }
+                Rectangle {
                     id: sweep
+                    visible: bar.indeterminate
                     width: bar.width / 3
                     height: parent.height
                     radius: 3
@@ -51,7 +65,7 @@ Column {
                         to: bar.width
                         duration: 1200
                         loops: Animation.Infinite
-                        running: bar.visible
+                        running: bar.visible && bar.indeterminate
                     }
                 }
             }
@@ -62,6 +76,17 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: strings.text("SEARCHING")
+            font.pixelSize: VsType.px(12)
+            color: VsColors.secondaryText
+        }
+        Text {
+            objectName: "searchingCounts"
+            Accessible.ignored: true
+            visible: text !== ""
+            width: Math.min(VsType.px(384), view.room)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: view.place ? view.place.searchProgressText : ""
             font.pixelSize: VsType.px(12)
             color: VsColors.secondaryText
         }

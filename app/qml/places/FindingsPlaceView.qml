@@ -116,6 +116,7 @@ ColumnLayout {
                 detail: view.viewModel.isCleaning ? view.viewModel.file
                         : view.viewModel.currentCategory !== "" ? view.viewModel.currentCategory : ""
                 progress: view.viewModel.progress
+                counts: view.viewModel.isCleaning ? "" : view.viewModel.searchProgressText
                 place: view.viewModel
                 cleaning: view.viewModel.isCleaning
             }
