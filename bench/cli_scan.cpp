@@ -2,7 +2,7 @@
 // `relikto-cli scan --json` takes on a volume of many remnants, the whole process timed.
 //
 //   build/default/bench/bench_cli_scan [--runs N] [--scale F] [--shapes a,b] [--cold]
-//                                      [--cli build/default/cli/relikto-cli]
+//                                      [--cli build/default/cli/relikto-cli] [--before PATH]
 //
 // Builds each shape as remnants in ~/Library/Caches of a generated volume (counts times
 // `scale`, 1 by default; `--scale 0.05` is a quick run), checks that the scan's total
@@ -10,7 +10,9 @@
 // Caches folder `runs` times (5 by default), each in a child process, the order rotating
 // and reversing every round. Prints per shape the median of the scan's wall time and of
 // each ratio with its range over the rounds. --cold drops the page, dentry and inode
-// caches before every run (root only).
+// caches before every run (root only). --before adds another build of relikto-cli (an
+// earlier one) as a contender in the same rounds, checked the same way, and prints the
+// scan's wall and CPU time against it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     std::string only;
     std::string self = argv[0];
     std::string cli = self.substr(0, self.rfind('/') + 1) + "../cli/relikto-cli";
+    std::string before;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "";
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
         else if (a == "--scale") scale = std::atof(next), ++i;
         else if (a == "--shapes") only = next, ++i;
         else if (a == "--cli") cli = next, ++i;
+        else if (a == "--before") before = next, ++i;
         else if (a == "--cold") cold = true;
     }
     if (::access(cli.c_str(), X_OK) != 0) {
@@ -116,6 +120,15 @@ int main(int argc, char** argv) {
             {"scan", [&] { return bench::exec(scan, false); }},
             {"du", [&] { return bench::exec({"du", "-s", "--apparent-size", caches}, false); }},
         };
+        const std::vector<std::string> earlier = {before, "scan", "--json", "--root", volume.root(), "--home", volume.home()};
+        if (!before.empty()) {
+            bench::inChild([&] { return bench::exec(earlier, false, out); }, false);
+            if (totalOf(out) != oracle) {
+                std::printf("%-24s MISMATCH before: scan %lld, find %lld\n", shape.name.c_str(), totalOf(out), oracle);
+                return 1;
+            }
+            contenders["before"] = [&] { return bench::exec(earlier, false); };
+        }
         if (gdu) contenders["gdu"] = [&] { return bench::exec({"gdu", "-n", "-s", "-a", "-p", "-c", caches}, false); };
         std::vector<std::string> order;
         for (const auto& [name, _] : contenders) order.push_back(name);
@@ -142,6 +155,13 @@ int main(int argc, char** argv) {
                     bench::range(ratios("scan", "du", false)).c_str(),
                     gdu ? bench::range(ratios("scan", "gdu", false)).c_str() : "(gdu not installed)",
                     bench::range(ratios("scan", "du", true)).c_str(), bench::median(mb));
+        if (!before.empty()) {
+            std::vector<double> earlierWall;
+            for (const auto& r : results["before"]) earlierWall.push_back(r.wall);
+            std::printf("%-24s %8s %8.3f scan/before %s, CPU scan/before %s\n", "", "before", bench::median(earlierWall),
+                        bench::range(ratios("scan", "before", false)).c_str(),
+                        bench::range(ratios("scan", "before", true)).c_str());
+        }
         std::fflush(stdout);
     }
     return 0;
