@@ -219,15 +219,19 @@ public:
     // n being the number of items added before it. The caller counts as a busy thread
     // until it calls run(), so the measurement cannot end while items may still come.
     void add(std::string path) {
+        bool waiting = false;
         {
             std::lock_guard lock(mutex_);
             results_.emplace_back();
             streamed_.push_back(Task{results_.size() - 1, {}, nullptr, &results_.back(), std::move(path)});
             updateHunger();
+            // A busy thread looks at the queue before it waits: only a waiting one is woken
+            // (a wake-up is a system call, and items come by the thousand).
+            waiting = idle_ > 0;
         }
         // The caller goes on listing: the helpers measure meanwhile.
         if (!helpersStarted()) startHelpers(true);
-        ready_.notify_one();
+        if (waiting) ready_.notify_one();
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
