@@ -26,7 +26,8 @@ Column {
     readonly property real value: progress
     Accessible.role: Accessible.ProgressBar
     Accessible.name: view.title
-    Accessible.description: [view.detail, view.counts].filter(function (t) { return t !== "" }).join(". ")
+    Accessible.description: view.counts === "" ? view.detail
+                            : view.detail === "" ? view.counts : view.detail + ". " + view.counts
 
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
