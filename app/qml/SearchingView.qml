@@ -12,6 +12,9 @@ Column {
     property string icon: ""
     // The place whose search this is (its Stop).
     property var place
+    // How far the search is: what it found, and the line that says so.
+    readonly property real found: place && place.searchFound > 0 ? place.searchFound : 0
+    readonly property string countsText: place && place.searchProgressText ? place.searchProgressText : ""
     // The width it may take: its parent's.
     readonly property real room: parent ? parent.width : 384
     spacing: 16
@@ -30,12 +33,12 @@ Column {
         ProgressBar {
             id: bar
             objectName: "searchingProgress"
-            indeterminate: !view.place || view.place.searchFound === 0
+            indeterminate: !(view.found > 0)
             from: 0
-            to: view.place && view.place.searchFound > 0 ? view.place.searchFound : 1
-            value: view.place ? view.place.searchMeasured : 0
+            to: view.found > 0 ? view.found : 1
+            value: view.found > 0 ? view.place.searchMeasured : 0
             Accessible.name: strings.text("SEARCHING")
-            Accessible.description: view.place ? view.place.searchProgressText : ""
+            Accessible.description: view.countsText
             width: Math.min(384, view.room)
             background: Rectangle {
                 implicitHeight: 6
@@ -86,7 +89,7 @@ Column {
             width: Math.min(VsType.px(384), view.room)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: view.place ? view.place.searchProgressText : ""
+            text: view.countsText
             font.pixelSize: VsType.px(12)
             color: VsColors.secondaryText
         }
