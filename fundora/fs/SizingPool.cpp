@@ -32,6 +32,9 @@ constexpr unsigned kWindowEntries = 1024;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
+// A stream wakes a waiting thread once this many items are queued: woken for each item,
+// a thread that measures faster than the caller finds would sleep and wake per item.
+constexpr std::size_t kStreamedItemsToWake = 16;
 // How long a thread the pool grew by waits for more work before it ends. A walk gives
 // work away between two folders, so a wait this long means no walk has any to give.
 constexpr std::chrono::milliseconds kGrownThreadPatience{20};
@@ -225,9 +228,10 @@ public:
             results_.emplace_back();
             streamed_.push_back(Task{results_.size() - 1, {}, nullptr, &results_.back(), std::move(path)});
             updateHunger();
-            // A busy thread looks at the queue before it waits: only a waiting one is woken
-            // (a wake-up is a system call, and items come by the thousand).
-            waiting = idle_ > 0;
+            // A busy thread looks at the queue before it waits: only a waiting one is woken,
+            // and only for a handful of items (a wake-up is a system call and a switch, and
+            // items come by the thousand).
+            waiting = idle_ > 0 && streamed_.size() >= kStreamedItemsToWake;
         }
         // The caller goes on listing: the helpers measure meanwhile.
         if (!helpersStarted()) startHelpers(true);
@@ -236,6 +240,8 @@ public:
 
     std::vector<TreeStats> run(PoolReport* report) {
         if (fixed_ && fixed_->size() >= kItemsForHelpersAtOnce) startHelpers(false);
+        // A stream's last few items were not worth a wake-up before; they are now.
+        if (!fixed_) ready_.notify_all();
         {
             PoolVisitor visitor(*this);
             work(visitor, false);

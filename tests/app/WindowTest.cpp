@@ -373,16 +373,15 @@ TEST_F(WindowTest, TheSearchingScreenShowsAndReadsHowFarTheSearchIs) {
     ASSERT_NE(bar, nullptr);
     // Nothing found yet: the bar sweeps, and no counts are shown.
     EXPECT_TRUE(bar->property("indeterminate").toBool());
-    QQuickItem* counts = driver->find(QStringLiteral("searchingCounts"));
-    ASSERT_NE(counts, nullptr);
-    EXPECT_FALSE(counts->isVisible());
+    EXPECT_EQ(driver->find(QStringLiteral("searchingCounts")), nullptr) << "no counts shown";
 
     const QString line = QStringLiteral("Measured 120 of 340 folders · 1.2 GB so far");
     place->setProperty("searchFound", 340);
     place->setProperty("searchMeasured", 120);
     place->setProperty("searchProgressText", line);
     EXPECT_FALSE(bar->property("indeterminate").toBool());
-    EXPECT_TRUE(counts->isVisible());
+    QQuickItem* counts = driver->find(QStringLiteral("searchingCounts"));
+    ASSERT_NE(counts, nullptr);
     EXPECT_EQ(counts->property("text").toString(), line);
     // A screen reader reads the value (measured of found) and the line.
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);

@@ -101,18 +101,19 @@ TEST(SizingStream, MeasuresEveryItemAsTheWholeListWouldAndCountsItAll) {
 
 TEST(SizingStream, ItemsAreMeasuredWhileTheCallerStillAddsMore) {
     MacVolume v;
-    // Two threads: a helper measures while the calling thread goes on listing. Each item
-    // is added only once the one before it has been measured, which never happens if
-    // measuring waits for finish().
+    // Two threads: a helper measures while the calling thread goes on listing. Each wave
+    // of items (enough to wake a waiting helper) is added only once the wave before it
+    // has been measured, which never happens if measuring waits for finish().
     Told told;
     SizingStream stream({2, 2}, {}, told.callback());
-    for (std::size_t i = 0; i < 5; ++i) {
+    constexpr std::size_t kWave = 16, kWaves = 4;
+    for (std::size_t i = 0; i < kWave * kWaves; ++i) {
         stream.add(v.file("/r/" + std::to_string(i) + "/f", std::string(i + 1, 'x')));
-        ASSERT_TRUE(told.waitForItems(i + 1)) << "item " << i << " was not measured before finish()";
+        if ((i + 1) % kWave == 0) ASSERT_TRUE(told.waitForItems(i + 1)) << "not measured before finish()";
     }
     const auto stats = stream.finish();
-    ASSERT_EQ(stats.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(stats[i].size, i + 1);
+    ASSERT_EQ(stats.size(), kWave * kWaves);
+    for (std::size_t i = 0; i < stats.size(); ++i) EXPECT_EQ(stats[i].size, i + 1);
 }
 
 TEST(SizingStream, AStopOrAnAbandonedStreamEndsItsThreads) {
