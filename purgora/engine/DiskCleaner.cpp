@@ -151,14 +151,14 @@ void DiskCleaner::search() {
         notify([result = category->result()](DiskCleanerDelegate& d) { d.willSearchCategory(result); });
         category->search();
         withoutProtected(*category->result(), protectedItems);
-        // Every count of the category is in: the figures it ended with, whatever the
-        // tally's pace let through.
-        notify([counts = tally_->counts()](DiskCleanerDelegate& d) { d.didUpdateSearchCounts(counts); });
         const float progress = static_cast<float>(k) / static_cast<float>(categories_.size());
         // Measured here, where the results live, so that the main thread never reads
         // them while this thread fills the next category.
         const std::uint64_t selected = sumSizes(categories_, true);
-        notify([selected, progress](DiskCleanerDelegate& d) {
+        // Every count of the category is in: the figures it ended with, whatever the
+        // tally's pace let through.
+        notify([selected, progress, counts = tally_->counts()](DiskCleanerDelegate& d) {
+            d.didUpdateSearchCounts(counts);
             d.didUpdateSelectedSize(selected);
             d.didUpdateProgress(progress);
         });

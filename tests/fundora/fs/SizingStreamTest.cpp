@@ -102,14 +102,16 @@ TEST(SizingStream, MeasuresEveryItemAsTheWholeListWouldAndCountsItAll) {
 TEST(SizingStream, ItemsAreMeasuredWhileTheCallerStillAddsMore) {
     MacVolume v;
     // Two threads: a helper measures while the calling thread goes on listing. Each wave
-    // of items (enough to wake a waiting helper) is added only once the wave before it
-    // has been measured, which never happens if measuring waits for finish().
+    // of items (enough to wake a waiting helper) is added only once the pool has measured
+    // something of the wave before it, which never happens if measuring waits for
+    // finish(). (Of a wave, a few items may wait for the next one: a helper that ran out
+    // of items is not woken for each.)
     Told told;
     SizingStream stream({2, 2}, {}, told.callback());
     constexpr std::size_t kWave = 16, kWaves = 4;
     for (std::size_t i = 0; i < kWave * kWaves; ++i) {
         stream.add(v.file("/r/" + std::to_string(i) + "/f", std::string(i + 1, 'x')));
-        if ((i + 1) % kWave == 0) ASSERT_TRUE(told.waitForItems(i + 1)) << "not measured before finish()";
+        if ((i + 1) % kWave == 0) ASSERT_TRUE(told.waitForItems(i + 2 - kWave)) << "not measured before finish()";
     }
     const auto stats = stream.finish();
     ASSERT_EQ(stats.size(), kWave * kWaves);
