@@ -32,8 +32,8 @@ constexpr unsigned kWindowEntries = 1024;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
-// A stream wakes a waiting thread once this many items are queued: woken for each item,
-// a thread that measures faster than the caller finds would sleep and wake per item.
+// A stream hands its items over this many at a time: handed and woken for each item, a
+// thread that measures faster than the caller finds would sleep and wake per item.
 constexpr std::size_t kStreamedItemsToWake = 16;
 // How long a thread the pool grew by waits for more work before it ends. A walk gives
 // work away between two folders, so a wait this long means no walk has any to give.
@@ -222,26 +222,33 @@ public:
     // n being the number of items added before it. The caller counts as a busy thread
     // until it calls run(), so the measurement cannot end while items may still come.
     void add(std::string path) {
-        bool waiting = false;
-        {
-            std::lock_guard lock(mutex_);
-            results_.emplace_back();
-            streamed_.push_back(Task{results_.size() - 1, {}, nullptr, &results_.back(), std::move(path)});
-            updateHunger();
-            // A busy thread looks at the queue before it waits: only a waiting one is woken,
-            // and only for a handful of items (a wake-up is a system call and a switch, and
-            // items come by the thousand).
-            waiting = idle_ > 0 && streamed_.size() >= kStreamedItemsToWake;
-        }
-        // The caller goes on listing: the helpers measure meanwhile.
-        if (!helpersStarted()) startHelpers(true);
-        if (waiting) ready_.notify_one();
+        // The figures' places are made by this thread alone; the measuring threads only
+        // write through the pointer their task carries.
+        results_.emplace_back();
+        pending_.push_back(Task{results_.size() - 1, {}, nullptr, &results_.back(), std::move(path)});
+        // Handed over a handful at a time: one lock and at most one wake-up per handful
+        // (a wake-up is a system call and a switch, and items come by the thousand).
+        if (pending_.size() >= kStreamedItemsToWake) publish();
     }
 
     std::vector<TreeStats> run(PoolReport* report) {
         if (fixed_ && fixed_->size() >= kItemsForHelpersAtOnce) startHelpers(false);
-        // A stream's last few items were not worth a wake-up before; they are now.
-        if (!fixed_) ready_.notify_all();
+        // The stream is complete: what is left becomes a list taken without the lock, as
+        // a fixed list is.
+        if (!fixed_) {
+            {
+                std::lock_guard lock(mutex_);
+                tail_.reserve(streamed_.size() + pending_.size());
+                for (auto& task : streamed_) tail_.push_back(std::move(task));
+                for (auto& task : pending_) tail_.push_back(std::move(task));
+                streamed_.clear();
+                pending_.clear();
+                tailCount_.store(tail_.size(), std::memory_order_release);
+                updateHunger();
+            }
+            ready_.notify_all();
+            if (tail_.size() >= kItemsForHelpersAtOnce) startHelpers(false);
+        }
         {
             PoolVisitor visitor(*this);
             work(visitor, false);
@@ -312,11 +319,35 @@ private:
         std::string own;  // a streamed item's path, held until it is measured
     };
 
-    // Items not yet taken: of the fixed list, and (with the lock held) of the stream.
+    // Items handed over by add() so far, at once to the queue the threads take from.
+    void publish() {
+        bool waiting = false;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& task : pending_) streamed_.push_back(std::move(task));
+            updateHunger();
+            // A busy thread looks at the queue before it waits: only waiting ones are woken.
+            waiting = idle_ > 0;
+        }
+        pending_.clear();
+        // The caller goes on listing: the helpers measure meanwhile.
+        if (!helpersStarted()) startHelpers(true);
+        if (waiting) ready_.notify_all();
+    }
+
+    // A finished stream's items not yet taken.
+    std::size_t tailLeft() const {
+        const std::size_t count = tailCount_.load(std::memory_order_acquire);
+        const std::size_t next = tailNext_.load(std::memory_order_relaxed);
+        return next < count ? count - next : 0;
+    }
+
+    // Items not yet taken: of the fixed list, of a finished stream, and (with the lock
+    // held) of a stream's queue.
     std::size_t itemsLeft() const {
         const std::size_t count = fixed_ ? fixed_->size() : 0;
         const std::size_t next = nextItem_.load(std::memory_order_relaxed);
-        return (next < count ? count - next : 0) + streamed_.size();
+        return (next < count ? count - next : 0) + tailLeft() + streamed_.size();
     }
 
     void work(PoolVisitor& visitor, bool grown) {
@@ -370,9 +401,15 @@ private:
     std::optional<Task> take(bool grown, bool& slept) {
         for (;;) {
             if (stop_.stop_requested()) return std::nullopt;
-            if (fixed_ && queued_.load(std::memory_order_relaxed) == 0) {
-                const std::size_t next = nextItem_.fetch_add(1, std::memory_order_relaxed);
-                if (next < fixed_->size()) return Task{next, {}, &(*fixed_)[next], &results_[next], {}};
+            if (queued_.load(std::memory_order_relaxed) == 0) {
+                if (fixed_) {
+                    const std::size_t next = nextItem_.fetch_add(1, std::memory_order_relaxed);
+                    if (next < fixed_->size()) return Task{next, {}, &(*fixed_)[next], &results_[next], {}};
+                } else if (const std::size_t count = tailCount_.load(std::memory_order_acquire); count > 0) {
+                    // Each index is claimed by one thread, which alone moves its task out.
+                    const std::size_t next = tailNext_.fetch_add(1, std::memory_order_relaxed);
+                    if (next < count) return std::move(tail_[next]);
+                }
             }
             std::unique_lock lock(mutex_);
             if (finished_) return std::nullopt;
@@ -393,7 +430,7 @@ private:
             ++idle_;
             if (finishIfAllIdleLocked()) return std::nullopt;
             updateHunger();
-            const auto given = [this] { return finished_ || !batches_.empty() || !streamed_.empty(); };
+            const auto given = [this] { return finished_ || !batches_.empty() || !streamed_.empty() || tailLeft() > 0; };
             slept = true;
             if (grown && workers_ > threads_) {
                 // A thread started for a wait on the disk asks for work like the others
@@ -461,7 +498,13 @@ private:
     std::mutex mutex_;
     std::condition_variable_any ready_;
     std::deque<Task> batches_;
-    std::deque<Task> streamed_;  // items added and not yet taken
+    std::deque<Task> streamed_;  // items handed over and not yet taken
+    std::vector<Task> pending_;  // items added, not yet handed over (the adding thread's own)
+    // A finished stream's items: written before tailCount_ is set, then only moved out by
+    // the thread that claimed the index.
+    std::vector<Task> tail_;
+    std::atomic<std::size_t> tailCount_{0};
+    std::atomic<std::size_t> tailNext_{0};
     std::atomic<std::size_t> queued_{0};  // batches_.size(), readable without the lock
     std::atomic<std::size_t> nextItem_{0};
     int idle_ = 0;

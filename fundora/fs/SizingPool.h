@@ -61,8 +61,9 @@ using ItemsMeasured = std::function<void(std::size_t items, std::uint64_t bytes)
 // One pool measuring items while they are still being found: each add() hands an item
 // over at once, so the helpers measure while the caller goes on listing; finish() then
 // joins in with the calling thread and answers every item's figures in the order added,
-// by the item rule of measureItems. The same threads and rules as above; a helper that
-// ran out of items is woken again once 16 are queued (or at finish()), not for each one.
+// by the item rule of measureItems. The same threads and rules as above; items reach the
+// threads 16 at a time (the rest at finish()), and what finish() finds not yet taken is
+// handed out without a lock, as a fixed list's items are.
 //
 // Thread rules: add() and finish() from one thread (the one that made the stream);
 // `measured` is called on the pool's threads. A stop (the token given, or destroying the
