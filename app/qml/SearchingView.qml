@@ -2,14 +2,19 @@ import QtQuick
 import QtQuick.Controls
 import Relikto
 
-// The category's icon above an indeterminate progress bar and "SEARCHING"; a screen
-// reader reads the bar, named "SEARCHING".
+// The category's icon above a progress bar and "SEARCHING", then how far the search is
+// ("Measured 120 of 340 folders · 1.2 GB so far"). The bar sweeps until something is
+// found, then fills with the folders measured of those found; a screen reader reads the
+// bar, named "SEARCHING", with that value and the counts as its description.
 Column {
     id: view
     objectName: "searchingView"
     property string icon: ""
     // The place whose search this is (its Stop).
     property var place
+    // How far the search is: what it found, and the line that says so.
+    readonly property real found: place && place.searchFound > 0 ? place.searchFound : 0
+    readonly property string countsText: place && place.searchProgressText ? place.searchProgressText : ""
     // The width it may take: its parent's.
     readonly property real room: parent ? parent.width : 384
     spacing: 16
@@ -28,8 +33,12 @@ Column {
         ProgressBar {
             id: bar
             objectName: "searchingProgress"
-            indeterminate: true
+            indeterminate: !(view.found > 0)
+            from: 0
+            to: view.found > 0 ? view.found : 1
+            value: view.found > 0 ? view.place.searchMeasured : 0
             Accessible.name: strings.text("SEARCHING")
+            Accessible.description: view.countsText
             width: Math.min(384, view.room)
             background: Rectangle {
                 implicitHeight: 6
@@ -41,7 +50,15 @@ Column {
                 implicitHeight: 6
                 clip: true
                 Rectangle {
+                    visible: !bar.indeterminate
+                    width: bar.width * bar.visualPosition
+                    height: parent.height
+                    radius: 3
+                    color: VsColors.accent
+                }
+                Rectangle {
                     id: sweep
+                    visible: bar.indeterminate
                     width: bar.width / 3
                     height: parent.height
                     radius: 3
@@ -51,7 +68,7 @@ Column {
                         to: bar.width
                         duration: 1200
                         loops: Animation.Infinite
-                        running: bar.visible
+                        running: bar.visible && bar.indeterminate
                     }
                 }
             }
@@ -62,6 +79,17 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: strings.text("SEARCHING")
+            font.pixelSize: VsType.px(12)
+            color: VsColors.secondaryText
+        }
+        Text {
+            objectName: "searchingCounts"
+            Accessible.ignored: true
+            visible: text !== ""
+            width: Math.min(VsType.px(384), view.room)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: view.countsText
             font.pixelSize: VsType.px(12)
             color: VsColors.secondaryText
         }

@@ -36,6 +36,9 @@ constexpr long kEntryWindowWaits = 2;
 // A scan with at least this many items starts its helpers at once: items are handed
 // out whole, and small ones never pass enough folders to call for help.
 constexpr std::size_t kItemsForHelpersAtOnce = 16;
+// A stream hands its items over this many at a time: handed and woken for each item, a
+// thread that measures faster than the caller finds would sleep and wake per item.
+constexpr std::size_t kStreamedItemsToWake = 16;
 // How long a thread the pool grew by waits for more work before it ends. A walk gives
 // work away between two folders, so a wait this long means no walk has any to give.
 constexpr std::chrono::milliseconds kGrownThreadPatience{20};
@@ -207,8 +210,11 @@ private:
 
 class Pool {
 public:
-    Pool(const std::vector<std::string>& paths, const PoolSettings& settings, std::stop_token stop)
-        : paths_(paths), results_(paths.size()), stop_(std::move(stop)) {
+    // A measurement of a fixed list of items (`paths`), or, without one, of the items
+    // add() hands over while it runs (a stream).
+    Pool(const std::vector<std::string>* paths, const PoolSettings& settings, std::stop_token stop,
+         ItemsMeasured measured = {})
+        : fixed_(paths), results_(paths ? paths->size() : 0), stop_(std::move(stop)), measured_(std::move(measured)) {
         // Read once: the control-group files cost more than a small folder's walk.
         static const unsigned usable = platform::usableCpus();
         const unsigned threads = std::max(1u, settings.threads ? settings.threads : usable);
@@ -219,8 +225,37 @@ public:
         testAssumesDiskWaits_ = settings.testAssumesDiskWaits;
     }
 
+    // Hands one more item to a stream; its figures come at index `n` of run()'s answer,
+    // n being the number of items added before it. The caller counts as a busy thread
+    // until it calls run(), so the measurement cannot end while items may still come.
+    void add(std::string path) {
+        // The figures' places are made by this thread alone; the measuring threads only
+        // write through the pointer their task carries.
+        results_.emplace_back();
+        pending_.push_back(Task{results_.size() - 1, {}, nullptr, &results_.back(), std::move(path)});
+        // Handed over a handful at a time: one lock and at most one wake-up per handful
+        // (a wake-up is a system call and a switch, and items come by the thousand).
+        if (pending_.size() >= kStreamedItemsToWake) publish();
+    }
+
     std::vector<TreeStats> run(PoolReport* report) {
-        if (paths_.size() >= kItemsForHelpersAtOnce) startHelpers(false);
+        if (fixed_ && fixed_->size() >= kItemsForHelpersAtOnce) startHelpers(false);
+        // The stream is complete: what is left becomes a list taken without the lock, as
+        // a fixed list is.
+        if (!fixed_) {
+            {
+                std::lock_guard lock(mutex_);
+                tail_.reserve(streamed_.size() + pending_.size());
+                for (auto& task : streamed_) tail_.push_back(std::move(task));
+                for (auto& task : pending_) tail_.push_back(std::move(task));
+                streamed_.clear();
+                pending_.clear();
+                tailCount_.store(tail_.size(), std::memory_order_release);
+                updateHunger();
+            }
+            ready_.notify_all();
+            if (tail_.size() >= kItemsForHelpersAtOnce) startHelpers(false);
+        }
         {
             PoolVisitor visitor(*this);
             work(visitor, false);
@@ -238,7 +273,7 @@ public:
             total.newestModification = std::max(total.newestModification, part.newestModification);
         }
         if (report) *report = report_;
-        return std::move(results_);
+        return {std::make_move_iterator(results_.begin()), std::make_move_iterator(results_.end())};
     }
 
     bool testAssumesDiskWaits() const { return testAssumesDiskWaits_; }
@@ -274,7 +309,7 @@ public:
     void give(std::size_t item, FolderBatch batch) {
         {
             std::lock_guard lock(mutex_);
-            batches_.push_back({item, std::move(batch)});
+            batches_.push_back({item, std::move(batch), nullptr, nullptr, {}});
             queued_.store(batches_.size(), std::memory_order_relaxed);
             ++report_.batchesShared;
             updateHunger();
@@ -286,11 +321,40 @@ private:
     struct Task {
         std::size_t item = 0;
         FolderBatch batch;  // a shared part of the item, or (no parent) the whole item
+        const std::string* path = nullptr;  // the whole item's path (else `own`), and where its figures go
+        TreeStats* out = nullptr;
+        std::string own;  // a streamed item's path, held until it is measured
     };
 
+    // Items handed over by add() so far, at once to the queue the threads take from.
+    void publish() {
+        bool waiting = false;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& task : pending_) streamed_.push_back(std::move(task));
+            updateHunger();
+            // A busy thread looks at the queue before it waits: only waiting ones are woken.
+            waiting = idle_ > 0;
+        }
+        pending_.clear();
+        // The caller goes on listing: the helpers measure meanwhile.
+        if (!helpersStarted()) startHelpers(true);
+        if (waiting) ready_.notify_all();
+    }
+
+    // A finished stream's items not yet taken.
+    std::size_t tailLeft() const {
+        const std::size_t count = tailCount_.load(std::memory_order_acquire);
+        const std::size_t next = tailNext_.load(std::memory_order_relaxed);
+        return next < count ? count - next : 0;
+    }
+
+    // Items not yet taken: of the fixed list, of a finished stream, and (with the lock
+    // held) of a stream's queue.
     std::size_t itemsLeft() const {
+        const std::size_t count = fixed_ ? fixed_->size() : 0;
         const std::size_t next = nextItem_.load(std::memory_order_relaxed);
-        return next < paths_.size() ? paths_.size() - next : 0;
+        return (next < count ? count - next : 0) + tailLeft() + streamed_.size();
     }
 
     void work(PoolVisitor& visitor, bool grown) {
@@ -303,10 +367,12 @@ private:
             if (task->batch.parent) {
                 walkBatch(std::move(task->batch), visitor, options_);
                 visitor.parts.emplace_back(task->item, visitor.stats);
+                if (measured_) measured_(0, visitor.stats.size);
             } else {
                 visitor.tookItem();
-                measureItem(task->item, visitor);
-                results_[task->item] = visitor.stats;  // only this thread took the item whole
+                measureItem(task->path ? *task->path : task->own, visitor);
+                *task->out = visitor.stats;  // only this thread took the item whole
+                if (measured_) measured_(1, visitor.stats.size);
             }
         }
         std::lock_guard lock(mutex_);
@@ -314,9 +380,9 @@ private:
     }
 
     // The item itself: a folder is walked, anything else counts its own figures.
-    void measureItem(std::size_t item, PoolVisitor& visitor) {
+    void measureItem(const std::string& path, PoolVisitor& visitor) {
         bool readable = false;
-        UniqueFd handle = visitor.opener.open(paths_[item], readable);
+        UniqueFd handle = visitor.opener.open(path, readable);
         // One status for the identity, the figures of a file and the walk's own root.
         struct statx sx {};
         if (!handle || ::statx(handle.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
@@ -343,8 +409,14 @@ private:
         for (;;) {
             if (stop_.stop_requested()) return std::nullopt;
             if (queued_.load(std::memory_order_relaxed) == 0) {
-                const std::size_t next = nextItem_.fetch_add(1, std::memory_order_relaxed);
-                if (next < paths_.size()) return Task{next, {}};
+                if (fixed_) {
+                    const std::size_t next = nextItem_.fetch_add(1, std::memory_order_relaxed);
+                    if (next < fixed_->size()) return Task{next, {}, &(*fixed_)[next], &results_[next], {}};
+                } else if (const std::size_t count = tailCount_.load(std::memory_order_acquire); count > 0) {
+                    // Each index is claimed by one thread, which alone moves its task out.
+                    const std::size_t next = tailNext_.fetch_add(1, std::memory_order_relaxed);
+                    if (next < count) return std::move(tail_[next]);
+                }
             }
             std::unique_lock lock(mutex_);
             if (finished_) return std::nullopt;
@@ -355,11 +427,17 @@ private:
                 updateHunger();
                 return task;
             }
+            if (!streamed_.empty()) {
+                Task task = std::move(streamed_.front());
+                streamed_.pop_front();
+                updateHunger();
+                return task;
+            }
             if (itemsLeft() > 0) continue;
             ++idle_;
             if (finishIfAllIdleLocked()) return std::nullopt;
             updateHunger();
-            const auto given = [this] { return finished_ || !batches_.empty(); };
+            const auto given = [this] { return finished_ || !batches_.empty() || !streamed_.empty() || tailLeft() > 0; };
             slept = true;
             if (grown && workers_ > threads_) {
                 // A thread started for a wait on the disk asks for work like the others
@@ -388,7 +466,9 @@ private:
         return true;
     }
 
-    void updateHunger() { hungry_.store(idle_ - static_cast<int>(batches_.size()), std::memory_order_relaxed); }
+    void updateHunger() {
+        hungry_.store(idle_ - static_cast<int>(batches_.size() + streamed_.size()), std::memory_order_relaxed);
+    }
 
     // Starts one helper; false when the system refuses a thread (no more are tried).
     bool spawnLocked() {
@@ -412,9 +492,11 @@ private:
 
     friend class PoolVisitor;
 
-    const std::vector<std::string>& paths_;
-    std::vector<TreeStats> results_;
+    const std::vector<std::string>* fixed_;
+    // Element addresses stay put as a stream grows: a task points at its figures.
+    std::deque<TreeStats> results_;
     std::stop_token stop_;
+    ItemsMeasured measured_;
     WalkOptions options_;
     int threads_ = 1;
     int maxThreads_ = 1;
@@ -423,6 +505,13 @@ private:
     std::mutex mutex_;
     std::condition_variable_any ready_;
     std::deque<Task> batches_;
+    std::deque<Task> streamed_;  // items handed over and not yet taken
+    std::vector<Task> pending_;  // items added, not yet handed over (the adding thread's own)
+    // A finished stream's items: written before tailCount_ is set, then only moved out by
+    // the thread that claimed the index.
+    std::vector<Task> tail_;
+    std::atomic<std::size_t> tailCount_{0};
+    std::atomic<std::size_t> tailNext_{0};
     std::atomic<std::size_t> queued_{0};  // batches_.size(), readable without the lock
     std::atomic<std::size_t> nextItem_{0};
     int idle_ = 0;
@@ -465,8 +554,43 @@ void PoolVisitor::share(const WalkContext&, FolderBatch batch) { pool_.give(item
 
 std::vector<TreeStats> measureInPool(const std::vector<std::string>& hostPaths, const PoolSettings& settings,
                                      std::stop_token stop, PoolReport* report) {
-    Pool pool(hostPaths, settings, std::move(stop));
+    Pool pool(&hostPaths, settings, std::move(stop));
     return pool.run(report);
+}
+
+struct SizingStream::State {
+    State(const PoolSettings& settings, std::stop_token outer, ItemsMeasured measured)
+        : forward(std::move(outer), Stopper{&own}), pool(nullptr, settings, own.get_token(), std::move(measured)) {}
+    struct Stopper {
+        std::stop_source* source;
+        void operator()() const { source->request_stop(); }
+    };
+    std::stop_source own;
+    std::stop_callback<Stopper> forward;  // the caller's stop reaches the pool's own
+    Pool pool;
+    std::size_t added = 0;
+    bool finished = false;
+};
+
+SizingStream::SizingStream(const PoolSettings& settings, std::stop_token stop, ItemsMeasured measured)
+    : state_(std::make_unique<State>(settings, std::move(stop), std::move(measured))) {}
+
+SizingStream::~SizingStream() {
+    if (!state_ || state_->finished) return;
+    // Abandoned: the helpers end at their next folder, and are joined.
+    state_->own.request_stop();
+    state_->pool.run(nullptr);
+}
+
+std::size_t SizingStream::add(std::string hostPath) {
+    state_->pool.add(std::move(hostPath));
+    return state_->added++;
+}
+
+std::vector<TreeStats> SizingStream::finish(PoolReport* report) {
+    if (state_->finished) return {};
+    state_->finished = true;
+    return state_->pool.run(report);
 }
 
 }  // namespace fundora::fs

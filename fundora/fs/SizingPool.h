@@ -35,6 +35,8 @@
 // - A stop ends every walk at its next folder or directory read; figures are then partial.
 // Thread-safe: separate calls share nothing.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -52,5 +54,42 @@ struct PoolReport {
 
 std::vector<TreeStats> measureInPool(const std::vector<std::string>& hostPaths, const PoolSettings& settings,
                                      std::stop_token stop, PoolReport* report = nullptr);
+
+// Told, on whichever pool thread did the work, how many items it finished measuring
+// (0 for a part of an item that another thread handed over) and how many bytes that
+// work found. Called concurrently from several threads; it must be cheap and
+// thread-safe. Over a whole measurement the items add up to the items measured and the
+// bytes to the sum of their sizes (an item counts once its own walk is done; parts it
+// handed over may still add bytes after it).
+using ItemsMeasured = std::function<void(std::size_t items, std::uint64_t bytes)>;
+
+// One pool measuring items while they are still being found: each add() hands an item
+// over at once, so the helpers measure while the caller goes on listing; finish() then
+// joins in with the calling thread and answers every item's figures in the order added,
+// by the item rule of measureItems. The same threads and rules as above; items reach the
+// threads 16 at a time (the rest at finish()), and what finish() finds not yet taken is
+// handed out without a lock, as a fixed list's items are.
+//
+// Thread rules: add() and finish() from one thread (the one that made the stream);
+// `measured` is called on the pool's threads. A stop (the token given, or destroying the
+// stream before finish()) ends every walk at its next folder; items not measured then
+// stay at 0. The destructor joins every helper.
+class SizingStream {
+public:
+    explicit SizingStream(const PoolSettings& settings = {}, std::stop_token stop = {}, ItemsMeasured measured = {});
+    ~SizingStream();
+    SizingStream(const SizingStream&) = delete;
+    SizingStream& operator=(const SizingStream&) = delete;
+
+    // Hands the item to the pool; answers its index in finish()'s answer.
+    std::size_t add(std::string hostPath);
+    // Waits until every item added is measured (or a stop); once only, later calls answer
+    // nothing.
+    std::vector<TreeStats> finish(PoolReport* report = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace fundora::fs

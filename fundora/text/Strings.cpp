@@ -347,6 +347,8 @@ const Table& english(StringTable table) {
         {"STOP_SEARCH_DESCRIPTION", "Ends the search and shows what was found so far"},
         {"STOP_CLEANING_DESCRIPTION", "Ends the cleaning after the entry being deleted; the rest is left in place"},
         {"STOPPING", "Stopping…"},
+        {"SEARCH_PROGRESS_FOLDERS", "Measured %d of %d folders · %@ so far"},
+        {"SEARCH_PROGRESS_ITEMS", "Measured %d of %d items · %@ so far"},
         {"SEARCH_STOPPED", "The search was stopped: only what it found until then is listed. Search again to see everything."},
         {"CLEANING_STOPPED", "The cleaning was stopped: %d not reached, left in place (listed below)."},
         {"TRACE_UNREADABLE", "Could not read %@: %@"},

@@ -98,7 +98,15 @@ void DiskCleaner::startSearch() {
         categories_ = ownCategories_;
         for (const auto& category : categories_) category->result()->removeAllItems();
     }
-    for (const auto& category : categories_) category->setStopToken(stop_.get_token());
+    // Counted figures reach the delegate through the main queue; the tally limits how
+    // often they are posted.
+    tally_ = std::make_shared<SearchTally>([delegate = delegate()](const SearchCounts& counts) {
+        postToDelegate(delegate, [counts](DiskCleanerDelegate& d) { d.didUpdateSearchCounts(counts); });
+    });
+    for (const auto& category : categories_) {
+        category->setStopToken(stop_.get_token());
+        category->setTally(tally_);
+    }
     flags_->busy = true;
     if (startWorker(worker_, [this] { search(); }, "engine")) return;
     // No worker: the search ends at once with the empty results.
@@ -147,7 +155,10 @@ void DiskCleaner::search() {
         // Measured here, where the results live, so that the main thread never reads
         // them while this thread fills the next category.
         const std::uint64_t selected = sumSizes(categories_, true);
-        notify([selected, progress](DiskCleanerDelegate& d) {
+        // Every count of the category is in: the figures it ended with, whatever the
+        // tally's pace let through.
+        notify([selected, progress, counts = tally_->counts()](DiskCleanerDelegate& d) {
+            d.didUpdateSearchCounts(counts);
             d.didUpdateSelectedSize(selected);
             d.didUpdateProgress(progress);
         });

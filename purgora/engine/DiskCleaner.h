@@ -128,6 +128,7 @@ private:
     std::weak_ptr<DiskCleanerDelegate> delegate_;
     std::shared_ptr<RunFlags> flags_ = std::make_shared<RunFlags>();
     std::stop_source stop_;  // a fresh one for every run
+    std::shared_ptr<SearchTally> tally_;  // a fresh one for every search
     bool stopped_ = false;   // written by the worker, read after the finishing event
     std::vector<CleaningFailure> failures_;
     std::optional<fundora::trash::TrashCan> trash_;

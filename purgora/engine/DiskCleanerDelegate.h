@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fundora/Url.h"
+#include "purgora/engine/SearchCounts.h"
 
 namespace purgora {
 
@@ -19,6 +20,10 @@ public:
     virtual void didUpdateSelectedSize(std::uint64_t /*bytes*/) {}
     virtual void willSearchCategory(const std::shared_ptr<CleanerResult>& /*result*/) {}
     virtual void didUpdateProgress(float /*fraction*/) {}
+    // How far the search is, counted across its categories since it started: at most
+    // every SearchTally::kQuietSeconds while the categories count, and once more, with
+    // the final figures, before didFinishSearch. Each figure only grows within a search.
+    virtual void didUpdateSearchCounts(const SearchCounts& /*counts*/) {}
     virtual void willRemoveItem(const fundora::Url& /*url*/) {}
     virtual void didStartCleaning() {}
     virtual void didFinishCleaning() {}

@@ -105,8 +105,13 @@ void AppImageRemnantsFinder::search() {
         urls.insert(urls.end(), r.others.begin(), r.others.end());
         offered.push_back(std::move(r));
     }
+    // A few small files each, measured in one go once judged: counted as one step.
+    countFound(offered.size());
     const auto stats = fundora::Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
+    std::uint64_t bytes = 0;
+    for (const auto& s : stats) bytes += s.size;
+    countMeasured(offered.size(), bytes);
     const std::int64_t clock = leftoverClock(clock_);
     for (std::size_t i = 0; i < offered.size(); ++i) {
         const auto& r = offered[i];

@@ -11,6 +11,7 @@
 #include "fundora/text/Strings.h"
 #include "fundora/volume/Unicode.h"
 #include "purgora/finders/LeftoverCaution.h"
+#include "purgora/finders/RemnantSizing.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
@@ -77,6 +78,8 @@ void FlatpakRemnantsFinder::search() {
     if (stopRequested()) return;
 
     const KeepFilter keep = KeepFilter::stored();
+    // Each folder is measured from the moment it is found, beside the listing.
+    RemnantSizing sizing(*this);
     std::vector<Remnant> remnants;
     for (const auto& folder : folders) {
         const std::string id = folder.lastPathComponent();
@@ -84,6 +87,7 @@ void FlatpakRemnantsFinder::search() {
         if (keep.keepsOut({id}, folder, *result_)) continue;
         std::optional<std::string> lookalike;
         if (auto it = loose.find(fundora::platform::Unicode::looseKey(id)); it != loose.end()) lookalike = it->second;
+        sizing.add(folder);
         remnants.push_back({folder, id, std::move(lookalike), running.count(id) > 0});
     }
 
@@ -91,7 +95,7 @@ void FlatpakRemnantsFinder::search() {
     for (const auto& r : remnants) urls.push_back(r.folder);
     // Each folder's identity comes from the descriptor its measurement opened: a deletion
     // later removes only the object whose size the user was shown.
-    const auto stats = Path::itemStats(urls, stopToken());
+    const auto stats = sizing.finish();
     if (stopRequested()) return;
     const std::int64_t clock = now();
     for (std::size_t i = 0; i < remnants.size(); ++i) {

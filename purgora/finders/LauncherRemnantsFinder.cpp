@@ -71,8 +71,13 @@ void LauncherRemnantsFinder::search() {
 
     std::vector<Url> urls;
     for (const auto& r : remnants) urls.push_back(r.file.url);
+    // One small file each, measured in one go once judged: counted as one step.
+    countFound(remnants.size());
     const auto stats = fundora::Path::itemStats(urls, stopToken());
     if (stopRequested()) return;
+    std::uint64_t bytes = 0;
+    for (const auto& s : stats) bytes += s.size;
+    countMeasured(remnants.size(), bytes);
     const std::int64_t clock = leftoverClock(clock_);
     for (std::size_t i = 0; i < remnants.size(); ++i) {
         const auto& r = remnants[i];

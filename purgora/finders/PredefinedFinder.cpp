@@ -42,12 +42,18 @@ std::vector<std::shared_ptr<FileUrl>> PredefinedFinder::measured(const std::vect
     const std::vector<Url> entries = outermost(all);
     // The identity comes from the descriptor each measurement opened: a deletion later
     // removes only the object whose size the user was shown.
+    // Counted as found, then measured, for the search's progress: entries, not rows.
+    countFound(entries.size());
     const auto stats = fundora::Path::itemStats(entries, stopToken());
     if (stopRequested()) return {};
     std::vector<std::shared_ptr<FileUrl>> out;
     out.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         out.push_back(std::make_shared<FileUrl>(entries[i], stats[i].size, stats[i].identity));
+        bytes += stats[i].size;
+    }
+    countMeasured(entries.size(), bytes);
     return out;
 }
 

@@ -20,6 +20,7 @@
 #include "fundora/text/Strings.h"
 #include "fundora/volume/Unicode.h"
 #include "fundora/volume/VolumePath.h"
+#include "purgora/finders/RemnantSizing.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
@@ -123,7 +124,10 @@ void RemnantsFinder::search() {
     const KeepFilter keep = KeepFilter::stored();
     if (stopRequested()) return;
     // Each remnant's item is made as it is found and its folder moved into the list to
-    // measure, so a search of many remnants holds each name and path once.
+    // measure, so a search of many remnants holds each name and path once. Measuring is
+    // where a search spends its time: each folder goes to the sizing pool as it is found,
+    // so many small folders are measured side by side, and while the listing goes on.
+    RemnantSizing sizing(*this);
     std::vector<std::shared_ptr<CleanerItem>> found;
     std::vector<Url> urls;
     const auto remnant = [&](Url&& folder, std::string identifier, std::optional<std::string> lookalike) {
@@ -144,6 +148,7 @@ void RemnantsFinder::search() {
         for (auto& caution : cautions) item->caution = item->caution ? *item->caution + ". " + caution : caution;
         item->identifier = std::move(identifier);
         found.push_back(std::move(item));
+        sizing.add(folder);
         urls.push_back(std::move(folder));
     };
     {
@@ -176,12 +181,11 @@ void RemnantsFinder::search() {
         }
     }
 
-    // Measuring is where a search spends its time: many small folders are measured
-    // side by side rather than one after another, their newest change noted on the way.
-    // A stop ends the walks early; folders measured only in part are not reported.
-    // Each folder's identity comes from the descriptor its measurement opened: a deletion
+    // The rest of the measuring, each folder's newest change noted on the way. A stop
+    // ends the walks early; folders measured only in part are not reported. Each
+    // folder's identity comes from the descriptor its measurement opened: a deletion
     // later removes only the object whose size the user was shown.
-    const auto stats = Path::itemStats(urls, stopToken());
+    const auto stats = sizing.finish();
     if (stopRequested()) return;
     const std::int64_t clock = now();
     const std::string recent = L(StringTable::library, "CAUTION_RECENTLY_CHANGED");

@@ -10,6 +10,7 @@
 #include "fundora/text/Strings.h"
 #include "fundora/snap/SnapCatalogue.h"
 #include "purgora/finders/LeftoverCaution.h"
+#include "purgora/finders/RemnantSizing.h"
 #include "purgora/keep/KeepFilter.h"
 
 namespace purgora {
@@ -71,6 +72,8 @@ void SnapRemnantsFinder::search() {
     if (stopRequested()) return;
 
     const KeepFilter keep = KeepFilter::stored();
+    // Each folder is measured from the moment it is found, beside the listing.
+    RemnantSizing sizing(*this);
     std::vector<Url> urls;
     std::vector<std::string> names;
     for (const auto& folder : folders) {
@@ -78,12 +81,13 @@ void SnapRemnantsFinder::search() {
         if (name.empty() || name.front() == '.') continue;
         if (catalogue.snapdPresent && catalogue.installed.count(name)) continue;
         if (keep.keepsOut({name}, folder, *result_)) continue;
+        sizing.add(folder);
         urls.push_back(folder);
         names.push_back(name);
     }
     // Each folder's identity comes from the descriptor its measurement opened: a deletion
     // later removes only the object whose size the user was shown.
-    const auto stats = Path::itemStats(urls, stopToken());
+    const auto stats = sizing.finish();
     if (stopRequested()) return;
     const std::int64_t clock = now();
     for (std::size_t i = 0; i < urls.size(); ++i) {

@@ -29,6 +29,7 @@ void ThisComputerLeftovers::search() {
         const auto found = finder->result();
         found->removeAllItems();
         finder->setStopToken(stopToken());
+        finder->setTally(tally());
         finder->search();
         std::move(found->items.begin(), found->items.end(), std::back_inserter(result_->items));
         std::move(found->kept.begin(), found->kept.end(), std::back_inserter(result_->kept));

@@ -360,6 +360,44 @@ TEST_F(WindowTest, SearchingWinsOverCleaning) {
     app->engine().rootContext()->setContextProperty(QStringLiteral("leftovers"), &app->leftovers());
 }
 
+TEST_F(WindowTest, TheSearchingScreenShowsAndReadsHowFarTheSearchIs) {
+    writeVolume();
+    open(13);
+    QQmlComponent component(&app->engine());
+    component.setData("import QtQml\nQtObject { property bool isAuthenticated: true; property bool isSearching: true;"
+                      " property bool isCleaning: false; property string categoryIcon: \"\";"
+                      " property double searchFound: 0; property double searchMeasured: 0;"
+                      " property string searchProgressText: \"\" }",
+                      QUrl());
+    std::unique_ptr<QObject> place(component.create());
+    ASSERT_NE(place, nullptr) << component.errorString().toStdString();
+    app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), place.get());
+    app->engine().rootContext()->setContextProperty(QStringLiteral("leftovers"), place.get());
+    QQuickItem* bar = driver->find(QStringLiteral("searchingProgress"));
+    ASSERT_NE(bar, nullptr);
+    // Nothing found yet: the bar sweeps, and no counts are shown.
+    EXPECT_TRUE(bar->property("indeterminate").toBool());
+    EXPECT_EQ(driver->find(QStringLiteral("searchingCounts")), nullptr) << "no counts shown";
+
+    const QString line = QStringLiteral("Measured 120 of 340 folders · 1.2 GB so far");
+    place->setProperty("searchFound", 340);
+    place->setProperty("searchMeasured", 120);
+    place->setProperty("searchProgressText", line);
+    EXPECT_FALSE(bar->property("indeterminate").toBool());
+    QQuickItem* counts = driver->find(QStringLiteral("searchingCounts"));
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->property("text").toString(), line);
+    // A screen reader reads the value (measured of found) and the line.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(read->valueInterface()->currentValue().toDouble(), 120);
+    EXPECT_DOUBLE_EQ(read->valueInterface()->maximumValue().toDouble(), 340);
+    EXPECT_EQ(read->text(QAccessible::Description), line);
+    app->engine().rootContext()->setContextProperty(QStringLiteral("mainModel"), &app->mainModel());
+    app->engine().rootContext()->setContextProperty(QStringLiteral("leftovers"), &app->leftovers());
+}
+
 TEST_F(WindowTest, DarkSchemeChangesTheBackgroundAtOnce) {
     writeVolume();
     open(13);

@@ -62,6 +62,9 @@ public:
         progress.push_back(f);
         record("progress");
     }
+    // Kept apart from `events`: how many arrive depends on the pace of the search.
+    std::vector<purgora::SearchCounts> counts;
+    void didUpdateSearchCounts(const purgora::SearchCounts& c) override { counts.push_back(c); }
     void willRemoveItem(const fundora::Url& u) override { record("remove:" + u.path); }
     void didStartCleaning() override { record("startCleaning"); }
     void didFinishCleaning() override { record("finishCleaning"); ++finishedCleanings; }
@@ -72,6 +75,31 @@ private:
         events.push_back(std::move(event));
     }
 };
+
+// The search counts a delegate heard, judged against the rows the search ended with:
+// every figure only grows, no snapshot has more measured than found, and the last one
+// has found and measured exactly the rows and their summed sizes. "" when so.
+inline std::string countsFault(const std::vector<purgora::SearchCounts>& counts,
+                               const std::vector<std::shared_ptr<purgora::CleanerItem>>& rows) {
+    if (counts.empty()) return "no counts arrived";
+    purgora::SearchCounts before;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const auto& c = counts[i];
+        const std::string at = " at event " + std::to_string(i);
+        if (c.found < before.found || c.measured < before.measured || c.bytes < before.bytes)
+            return "a figure went down" + at;
+        if (c.measured > c.found) return "more measured than found" + at;
+        before = c;
+    }
+    std::uint64_t bytes = 0;
+    for (const auto& row : rows) bytes += row->size();
+    const auto& last = counts.back();
+    if (last.found != rows.size() || last.measured != rows.size() || last.bytes != bytes)
+        return "ended at " + std::to_string(last.measured) + " of " + std::to_string(last.found) + ", " +
+               std::to_string(last.bytes) + " bytes; the rows: " + std::to_string(rows.size()) + ", " +
+               std::to_string(bytes) + " bytes";
+    return {};
+}
 
 // A category that adds what its script says. The script runs on the engine's thread.
 class ScriptedCategory : public purgora::IDiskCleanerCategory {

@@ -22,6 +22,7 @@ public:
         model_.categorySearched(QString::fromStdString(result->name()));
     }
     void didUpdateProgress(float fraction) override { model_.progressed(fraction); }
+    void didUpdateSearchCounts(const purgora::SearchCounts& counts) override { model_.searchCounted(counts); }
     void didFinishSearch() override { model_.searchEnded(); }
     void didStartCleaning() override { model_.cleaningStarted(); }
     void willRemoveItem(const fundora::Url& url) override { model_.removing(url); }

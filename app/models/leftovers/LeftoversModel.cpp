@@ -45,6 +45,7 @@ public:
     void didFinishSearch() override { model_.didFinishSearch(); }
     void willRemoveItem(const fundora::Url& url) override { model_.willRemoveItem(url); }
     void didUpdateProgress(float fraction) override { model_.setProgress(static_cast<double>(fraction)); }
+    void didUpdateSearchCounts(const purgora::SearchCounts& counts) override { model_.searchCounted(counts); }
     void didStartCleaning() override { model_.didStartCleaning(); }
     void didFinishCleaning() override { model_.didFinishCleaning(); }
 

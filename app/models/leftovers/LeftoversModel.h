@@ -170,6 +170,8 @@ protected:
     bool engineBusy() const override;
     void engineStop() override;
     bool engineStopped() const override;
+    // The leftovers count folders.
+    const char* searchCountsKey() const override { return "SEARCH_PROGRESS_FOLDERS"; }
     void failuresDismissed() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "fundora/IO.h"
 #include "fundora/fs/ReadOnlyMount.h"
 #include "fundora/platform/ProcessContext.h"
 #include "fundora/text/Strings.h"
@@ -75,6 +76,20 @@ void PlaceModel::setStopped(Stopped kind, const QString& text) {
     emit stoppedTextChanged();
 }
 
+void PlaceModel::searchCounted(const purgora::SearchCounts& counts) {
+    if (counts == searchCounts_) return;
+    searchCounts_ = counts;
+    emit searchCountsChanged();
+}
+
+QString PlaceModel::searchProgressText() const {
+    if (searchCounts_.found == 0) return {};
+    return QString::fromStdString(fundora::platform::format(
+        L(StringTable::app, searchCountsKey()),
+        {static_cast<std::int64_t>(searchCounts_.measured), static_cast<std::int64_t>(searchCounts_.found),
+         fundora::IO::sizeString(searchCounts_.bytes)}));
+}
+
 void PlaceModel::setProgress(double fraction) {
     progress_ = fraction;
     emit progressChanged();
@@ -86,6 +101,7 @@ void PlaceModel::searchBegan() {
     stale_ = false;
     if (stopped_ == Stopped::search) setStopped(Stopped::none, {});
     setProgress(0);
+    searchCounted({});
     setFlag(isSearching_, true, &PlaceModel::isSearchingChanged);
 }
 

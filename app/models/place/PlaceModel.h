@@ -22,6 +22,11 @@
 // - Stale: markStale() (another place changed the disk) makes a place that has searched
 //   search again at once, after the run under way; until then nothing is deleted. A
 //   place says it changed the disk with changedOtherPlaces().
+// - Search counts: while a search runs, what its engine counted so far — items found,
+//   how many of them are measured, the bytes measured — as numbers (searchFound,
+//   searchMeasured) and as one line (searchProgressText, "Measured 120 of 340 folders ·
+//   1.2 GB so far"; "" until something is found). Cleared when a search begins; they
+//   stay at the last figures once it ends.
 // - readOnlyReason: why nothing can be deleted where the place looks (the volume gone,
 //   a read-only mount); "" when it can. Taken at construction and after every search.
 //
@@ -36,6 +41,7 @@
 
 #include "app/models/place/FailureListModel.h"
 #include "fundora/Url.h"
+#include "purgora/engine/SearchCounts.h"
 
 namespace relikto {
 
@@ -64,6 +70,9 @@ class PlaceModel : public QObject {
     Q_PROPERTY(QVariantList cleaningFailures READ cleaningFailures NOTIFY failuresChanged)
     Q_PROPERTY(bool hasCleaningFailures READ hasCleaningFailures NOTIFY failuresChanged)
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
+    Q_PROPERTY(double searchFound READ searchFound NOTIFY searchCountsChanged)
+    Q_PROPERTY(double searchMeasured READ searchMeasured NOTIFY searchCountsChanged)
+    Q_PROPERTY(QString searchProgressText READ searchProgressText NOTIFY searchCountsChanged)
 
 public:
     explicit PlaceModel(QObject* parent = nullptr);
@@ -85,6 +94,10 @@ public:
     bool hasCleaningFailures() const { return failures_->count() > 0; }
     const QString& readOnlyReason() const { return readOnlyReason_; }
     bool isStale() const { return stale_; }
+    const purgora::SearchCounts& searchCounts() const { return searchCounts_; }
+    double searchFound() const { return static_cast<double>(searchCounts_.found); }
+    double searchMeasured() const { return static_cast<double>(searchCounts_.measured); }
+    QString searchProgressText() const;
 
     // Ends the run under way between two items; nothing when none is.
     Q_INVOKABLE void stop();
@@ -112,6 +125,7 @@ signals:
     void stoppedTextChanged();
     void failuresChanged();
     void readOnlyReasonChanged();
+    void searchCountsChanged();
     // This place changed what other places list (a deletion ended; the leftovers also:
     // something kept or no longer kept, a run undone): they are out of date now.
     void changedOtherPlaces();
@@ -136,6 +150,11 @@ protected:
     // Clears isCleaning and the current entry; `failures` replace the last run's.
     void cleaningDone(std::vector<FailureListModel::Row> failures);
     void setProgress(double fraction);
+    // The engine's latest search counts.
+    void searchCounted(const purgora::SearchCounts& counts);
+    // What the place's counted items are called in searchProgressText: the app string
+    // table's key of a pattern "… %d of %d … %@ …" (measured, found, bytes).
+    virtual const char* searchCountsKey() const { return "SEARCH_PROGRESS_ITEMS"; }
     void refreshReadOnlyReason();
     // Replaces the failures without a run (the leftovers measure what is left).
     void setFailureRows(std::vector<FailureListModel::Row> rows);
@@ -158,6 +177,7 @@ private:
     QString stoppedText_;
     Stopped stopped_ = Stopped::none;
     QString readOnlyReason_;
+    purgora::SearchCounts searchCounts_;
     std::unique_ptr<FailureListModel> failures_;
 };
 

@@ -90,6 +90,7 @@ PlaceView {
                 detail: view.place.isCleaning ? view.place.file
                         : view.place.currentCategory !== "" ? view.place.currentCategory : ""
                 progress: view.place.progress
+                counts: view.place.isCleaning ? "" : view.place.searchProgressText
                 place: view.place
                 cleaning: view.place.isCleaning
             }

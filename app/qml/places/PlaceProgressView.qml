@@ -11,6 +11,8 @@ Column {
     property string title: ""
     property string detail: ""
     property real progress: 0
+    // How far a search is ("Measured 12 of 30 items · 1.2 MB so far"); "" for none.
+    property string counts: ""
     // The place whose run this is (its Stop); `cleaning` picks what Stop is said to do.
     property var place
     property bool cleaning: false
@@ -24,7 +26,8 @@ Column {
     readonly property real value: progress
     Accessible.role: Accessible.ProgressBar
     Accessible.name: view.title
-    Accessible.description: view.detail
+    Accessible.description: view.counts === "" ? view.detail
+                            : view.detail === "" ? view.counts : view.detail + ". " + view.counts
 
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -72,6 +75,15 @@ Column {
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 2
         text: view.detail
+        font.pixelSize: VsType.px(12)
+        color: VsColors.secondaryText
+    }
+    Text {
+        objectName: "progressCounts"
+        Accessible.ignored: true
+        visible: text !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: view.counts
         font.pixelSize: VsType.px(12)
         color: VsColors.secondaryText
     }

@@ -228,3 +228,24 @@ TEST_F(FlatpakRemnantsTest, AnUnreadableInstallationCautionsEveryRow) {
     ASSERT_EQ(finder->unreadableInstallations().size(), 1u);
     EXPECT_EQ(finder->unreadableInstallations()[0].name, "usb");
 }
+
+TEST_F(FlatpakRemnantsTest, CountsFollowTheSearchToTheRowsAndTheirSizes) {
+    h.app(h.systemDir(), "org.example.Installed");
+    data("org.example.Installed", 9000);
+    for (int i = 0; i < 120; ++i) data("org.gone.App" + std::to_string(i), static_cast<std::uint64_t>(10 + i));
+    auto guard = h.install();
+    ASSERT_EQ(scan().size(), 120u);
+    EXPECT_EQ(testsupport::countsFault(delegate->counts, finder->result()->items), "");
+
+    // Counted through this computer's leftovers too, which joins its finders' counts.
+    auto joined = std::make_shared<ThisComputerLeftovers>(
+        std::vector<std::shared_ptr<IDiskCleanerCategory>>{std::make_shared<FlatpakRemnantsFinder>(),
+                                                           std::make_shared<FlatpakRemnantsFinder>()});
+    auto heard = std::make_shared<testsupport::RecordingDelegate>();
+    DiskCleaner both(joined);
+    both.setDelegate(heard);
+    both.startSearch();
+    ASSERT_TRUE(loop.runUntil([&] { return heard->finishedSearches == 1; }));
+    ASSERT_EQ(joined->result()->items.size(), 240u);
+    EXPECT_EQ(testsupport::countsFault(heard->counts, joined->result()->items), "");
+}

@@ -35,6 +35,7 @@ protected:
         engine.startSearch();
         EXPECT_TRUE(loop.runUntil([&] { return delegate->finishedSearches == 1; }));
         lastItems = finder->result()->items;
+        lastCounts = delegate->counts;
         std::vector<std::string> rows;
         for (const auto& item : lastItems)
             rows.push_back(std::string(RemnantsFinder::kindOf(*item) == RemnantsFinder::Kind::container ? "container:"
@@ -49,6 +50,7 @@ protected:
         for (const auto& n : names) v.libraryFolder("Caches/" + n);
     }
     std::vector<std::shared_ptr<CleanerItem>> lastItems;
+    std::vector<SearchCounts> lastCounts;
     std::optional<std::int64_t> clock;
 };
 
@@ -329,4 +331,26 @@ TEST_F(RemnantsTest, AnApplicationThatCannotBeReadIsNamedAndItsLikelyDataCaution
                              "The application Other Tool could not be read: this may be its data. " + partly},
                             {"org.unrelated.app", partly},
                         }));
+}
+
+TEST_F(RemnantsTest, CountsFollowTheSearchToTheRowsAndTheirSizes) {
+    v.app({"/Applications/Installed.app", "com.example.Installed"});
+    // Many small remnants, one large one whose walk is shared, an owned folder, a link.
+    for (int i = 0; i < 150; ++i)
+        v.file(v.home() + "/Library/Containers/com.gone.App" + std::to_string(i) + "/Data/f",
+               std::string(static_cast<std::size_t>(i + 1), 'x'));
+    for (int i = 0; i < 40; ++i)
+        v.file(v.home() + "/Library/Caches/com.gone.Big/" + std::to_string(i) + "/" + std::to_string(i % 7) + "/f",
+               std::string(static_cast<std::size_t>(100 + i), 'b'));
+    v.file(v.home() + "/Library/Containers/com.example.Installed/Data/f", std::string(5000, 'i'));
+    v.link(v.home() + "/Library/Caches/com.gone.Link", v.host("/Applications"));
+    const auto rows = scan();
+    ASSERT_EQ(rows.size(), 151u);  // a link is no folder of its own
+    EXPECT_EQ(testsupport::countsFault(lastCounts, lastItems), "");
+}
+
+TEST_F(RemnantsTest, ASearchThatFindsNothingStillEndsWithItsCounts) {
+    containers({"com.apple.Safari"});
+    EXPECT_TRUE(scan().empty());
+    EXPECT_EQ(testsupport::countsFault(lastCounts, lastItems), "");
 }
