@@ -158,6 +158,13 @@ void scanScreens(Screens& screens, const Chooser& chooser, bool onlyResults) {
         searchingShot = true;
         screens.shoot(driver, QStringLiteral("searching"), false);
     });
+    // And once it says how far it is (the first counts of the search).
+    bool countsShot = onlyResults;
+    QObject::connect(&model, &relikto::PlaceModel::searchCountsChanged, [&] {
+        if (countsShot || !model.isSearching() || model.searchFound() == 0) return;
+        countsShot = true;
+        screens.shoot(driver, QStringLiteral("searching-counts"), false);
+    });
     bool cleaningShot = onlyResults;
     QObject::connect(&model, &relikto::LeftoversModel::fileChanged, [&] {
         if (cleaningShot || model.file().isEmpty()) return;

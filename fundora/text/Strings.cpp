@@ -349,6 +349,8 @@ const Table& english(StringTable table) {
         {"STOPPING", "Stopping…"},
         {"SEARCH_PROGRESS_FOLDERS", "Measured %d of %d folders · %@ so far"},
         {"SEARCH_PROGRESS_ITEMS", "Measured %d of %d items · %@ so far"},
+        {"SEARCH_PROGRESS_FOLDERS_ONE", "Measured %d of %d folder · %@ so far"},
+        {"SEARCH_PROGRESS_ITEMS_ONE", "Measured %d of %d item · %@ so far"},
         {"SEARCH_STOPPED", "The search was stopped: only what it found until then is listed. Search again to see everything."},
         {"CLEANING_STOPPED", "The cleaning was stopped: %d not reached, left in place (listed below)."},
         {"TRACE_UNREADABLE", "Could not read %@: %@"},

@@ -84,8 +84,10 @@ void PlaceModel::searchCounted(const purgora::SearchCounts& counts) {
 
 QString PlaceModel::searchProgressText() const {
     if (searchCounts_.found == 0) return {};
+    // "of 1 folder", "of 2 folders"
+    const std::string key = std::string(searchCountsKey()) + (searchCounts_.found == 1 ? "_ONE" : "");
     return QString::fromStdString(fundora::platform::format(
-        L(StringTable::app, searchCountsKey()),
+        L(StringTable::app, key.c_str()),
         {static_cast<std::int64_t>(searchCounts_.measured), static_cast<std::int64_t>(searchCounts_.found),
          fundora::IO::sizeString(searchCounts_.bytes)}));
 }

@@ -55,3 +55,15 @@ TEST(PlaceCounts, TheProgressLineFollowsTheSearchCounts) {
     EXPECT_EQ(atStart.toStdString(), "");
     EXPECT_EQ(model.searchProgressText().toStdString(), "Measured 3 of 3 items · 2 MB so far");
 }
+
+TEST(PlaceCounts, OneFoundThingIsNotSaidInThePlural) {
+    testsupport::FindingsVolume v;
+    std::shared_ptr<ScriptedCategory> counting;
+    counting = std::make_shared<ScriptedCategory>("Counting", [&](purgora::CleanerResult&) {
+        counting->countFound(1);
+        counting->countMeasured(1, 2048);
+    });
+    CleanupModel model(std::make_shared<purgora::DiskCleaner>(purgora::CategoryList{counting}));
+    ASSERT_TRUE(testsupport::searched(model, [&] { model.startSearch(); }));
+    EXPECT_EQ(model.searchProgressText().toStdString(), "Measured 1 of 1 item · 2 KB so far");
+}
