@@ -120,8 +120,9 @@ TEST(LeftoversModel, TheWholeRoad) {
     for (std::size_t i = 1; i < bySize.size(); ++i) {
         EXPECT_GE(bySize[i - 1]->size(), bySize[i]->size());
         // Equal sizes in name order, whatever order the folders were listed in.
-        if (bySize[i - 1]->size() == bySize[i]->size())
+        if (bySize[i - 1]->size() == bySize[i]->size()) {
             EXPECT_LT(bySize[i - 1]->name(), bySize[i]->name());
+        }
     }
 
     // Select one row; then hide it with a filter: the summary keeps counting it.
