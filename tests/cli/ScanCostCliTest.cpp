@@ -25,7 +25,10 @@ std::map<std::string, long> scanCallsOn(const MacVolume& v) {
     const std::string report = v.root() + "/../calls.txt";
     const std::string command = "strace -f -c -o '" + report + "' " RELIKTO_CLI " scan --json --root '" + v.root() +
                                 "' --home '" + v.home() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    if (const int status = std::system(command.c_str()); status != 0) {
+        ADD_FAILURE() << "exit status " << status << " of " << command;
+        return {};
+    }
     std::ifstream in(report);
     std::map<std::string, long> calls;
     std::string line;
@@ -95,11 +98,19 @@ TEST(ScanCost, AContainersMetadataIsLookedUpInsideTheContainersFolder) {
         return c.count(name) ? c.at(name) : 0L;
     };
     EXPECT_LE(count(many, "openat2") - count(few, "openat2"), 10) << "lookups from the volume root per container";
-    // About 21: entering the container and its Data folder, the file's status, and the
-    // metadata read inside the container (open, status of the name, status, two reads,
-    // two closes).
-    EXPECT_LE(static_cast<double>(many.at("total") - few.at("total")) / 200, 22.0)
-        << few.at("total") << " calls for 50 containers, " << many.at("total") << " for 250";
+    // About 21 file-system calls: entering the container and its Data folder, the file's
+    // status, and the metadata read inside the container (open, status of the name,
+    // status, two reads, two closes). The threads' own calls (futex, clone, memory) vary
+    // with how the pool grew and are left out.
+    const auto fileCalls = [&](const std::map<std::string, long>& c) {
+        long sum = 0;
+        for (const char* name : {"openat", "openat2", "newfstatat", "fstat", "statx", "getdents64", "read", "pread64",
+                                 "close", "readlinkat", "faccessat", "faccessat2", "lseek"})
+            sum += count(c, name);
+        return sum;
+    };
+    EXPECT_LE(static_cast<double>(fileCalls(many) - fileCalls(few)) / 200, 22.0)
+        << fileCalls(few) << " file-system calls for 50 containers, " << fileCalls(many) << " for 250";
 }
 
 }  // namespace
