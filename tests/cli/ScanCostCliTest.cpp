@@ -22,7 +22,9 @@ bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0
 // The system calls of `relikto-cli scan --json` on `v` (threads included), by name, with
 // their sum under "total"; empty when they could not be counted.
 std::map<std::string, long> scanCallsOn(const MacVolume& v) {
-    const std::string report = v.root() + "/../calls.txt";
+    // A folder of its own: tests run side by side, and the volume's parent is shared.
+    const testsupport::TempDir out;
+    const std::string report = out.path() + "/calls.txt";
     const std::string command = "strace -f -c -o '" + report + "' " RELIKTO_CLI " scan --json --root '" + v.root() +
                                 "' --home '" + v.home() + "' >/dev/null 2>&1";
     if (const int status = std::system(command.c_str()); status != 0) {
@@ -40,6 +42,12 @@ std::map<std::string, long> scanCallsOn(const MacVolume& v) {
             continue;
         while (fields >> word) name = word;
         calls[name] = std::stol(count);
+    }
+    if (!calls.count("total")) {
+        std::ifstream again(report);
+        std::stringstream text;
+        text << again.rdbuf();
+        ADD_FAILURE() << "no total in the tracer's report:\n" << text.str();
     }
     std::remove(report.c_str());
     return calls;
