@@ -1,7 +1,7 @@
 // The application models with many rows (10,000 by default; the window is held to its
 // budgets at 50,000): how long the GUI thread is busy building the rows when a search
 // finishes (each search's figure too: the first takes fresh memory from the system),
-// with one filter keystroke (rebuilding the visible rows and resetting the list model,
+// with the last search's rows let go when the next starts, with one filter keystroke (rebuilding the visible rows and resetting the list model,
 // plus reading the roles of the rows a window shows, as a view does after a reset) and
 // with a change of order. Budgets: 50 ms and 16 ms of CPU time.
 //
@@ -46,16 +46,23 @@ Timing timed(Fn&& fn) {
     return {ms(Clock::now() - start), threadCpuMs() - cpu};
 }
 
-// The Qt main queue, timing every block it runs; the longest is the search-finished handler.
+// The Qt main queue, timing every block it runs: the one that ends a search (the rows
+// built), the one that starts it (the last search's rows let go) and the longest.
 class TimingQueue final : public fundora::platform::IMainQueue {
 public:
     void post(std::function<void()> block) override {
         inner_->post([this, block = std::move(block)] {
+            const bool before = searching && searching();
             const Timing t = timed(block);
+            const bool after = searching && searching();
+            if (before && !after) finished = t;
+            if (!before && after) started = t;
             if (t.wall > longest.wall) longest = t;
         });
     }
-    Timing longest{0, 0};  // read and written on the GUI thread only
+    // Read and written on the GUI thread only.
+    std::function<bool()> searching;
+    Timing longest{0, 0}, started{0, 0}, finished{0, 0};
 
 private:
     std::shared_ptr<relikto::QtMainQueue> inner_ = std::make_shared<relikto::QtMainQueue>();
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     fundora::platform::installMainQueue(queue);
 
     relikto::LeftoversModel model;
+    queue->searching = [&model] { return model.isSearching(); };
     // What a list view does after a reset: count the rows, read the roles of a screenful.
     auto* list = model.results();
     QObject::connect(list, &QAbstractItemModel::modelReset, [list] {
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
             for (int role : list->roleNames().keys()) (void)list->data(list->index(r), role);
     });
 
-    std::vector<Timing> builds;
+    std::vector<Timing> builds, starts, longest;
     for (int round = 0; round < rounds; ++round) {
         model.startSearch();
         if (!testsupport::waitUntil([&] { return !model.cleaner()->isRunning() && !model.isSearching() &&
@@ -111,9 +119,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "search did not finish\n");
             return 1;
         }
-        // Blocks posted before didFinishSearch are trivial; the handler is the longest.
-        builds.push_back(queue->longest);
-        queue->longest = {0, 0};
+        builds.push_back(queue->finished);
+        if (round > 0) starts.push_back(queue->started);  // the first had no rows to let go
+        longest.push_back(queue->longest);
+        queue->longest = queue->started = queue->finished = {0, 0};
     }
 
     // Typing a name letter by letter, then clearing the field.
@@ -139,6 +148,8 @@ int main(int argc, char** argv) {
     for (const auto& t : builds) std::printf(" %.1f", t.cpu);
     std::printf("\n");
     report("rows built after a search:", builds, "(budget 50 ms)");
+    if (!starts.empty()) report("last rows let go at a start:", starts, "(budget 50 ms)");
+    report("longest block of a search:", longest, "(budget 50 ms)");
     report("one filter keystroke:", keystrokes, "(budget 16 ms)");
     report("one sort:", sorts, "");
     return 0;

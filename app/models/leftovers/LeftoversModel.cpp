@@ -209,7 +209,13 @@ void LeftoversModel::reveal(ResultModel* row) const {
 
 void LeftoversModel::didStartSearch() {
     results_->setRows({});
+    // The rows go here; the items behind them, which the engine has let go of already,
+    // on the release queue's thread.
+    std::vector<std::shared_ptr<const void>> items;
+    items.reserve(allResults_.size());
+    for (const auto& row : allResults_) items.push_back(row->item());
     allResults_.clear();
+    released_.release(std::move(items));
     indexRows();
     selectedAll_ = false;
     updateCautionedLeftUnticked();

@@ -44,6 +44,7 @@
 #include "app/models/leftovers/KeepModel.h"
 #include "app/models/leftovers/UndoModel.h"
 #include "app/models/place/PlaceModel.h"
+#include "app/models/rows/ReleaseQueue.h"
 #include "app/models/rows/RowOrder.h"
 #include "fundora/Url.h"
 
@@ -196,6 +197,8 @@ private:
     void forgetOwnChanges(const std::vector<std::shared_ptr<purgora::CleanerItem>>& items) const;
     void dropKept(const std::shared_ptr<purgora::CleanerItem>& item, const std::string& identifier);
 
+    // Where the last search's items go when a search starts (see rows/ReleaseQueue.h).
+    rows::ReleaseQueue released_;
     std::vector<std::unique_ptr<ResultModel>> allResults_;
     rows::RowIndex rowIndex_;  // over allResults_
     std::shared_ptr<purgora::IDiskCleanerCategory> remnantsFinder_;
