@@ -15,6 +15,7 @@
 #include <string_view>
 #include <QCoreApplication>
 
+#include "GraphicsBackend.h"
 #include "ReliktoApp.h"
 #include "StartChoiceWindow.h"
 #include "app/models/StartChoiceModel.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relikto: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
         return 2;
     }
+    relikto::chooseGraphicsBackend();
 
     const QString home = parser.value(QStringLiteral("home"));
     std::string systemRoot = QFile::encodeName(parser.value(QStringLiteral("system-root"))).toStdString();

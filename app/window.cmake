@@ -34,6 +34,7 @@ qt_add_qml_module(relikto_window
   RESOURCES ${RELIKTO_IMAGES}
   SOURCES
     Appearance.cpp Appearance.h
+    GraphicsBackend.cpp GraphicsBackend.h
     accessibility/AccessibleItem.cpp accessibility/AccessibleItem.h
     accessibility/ProgressValue.cpp accessibility/ProgressValue.h
     accessibility/QuickAccessibility.cpp accessibility/QuickAccessibility.h

@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GraphicsBackend.h"
 #include "app/ReliktoApp.h"
 #include "app/VolumeOptions.h"
 #include "app/models/MainModel.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("store-grants"),
                       QStringLiteral("Only store the folder grants a first run leaves, then end")});
     parser.process(application);
+    relikto::chooseGraphicsBackend();  // as relikto does
     auto volume = relikto::volumeContext(QFile::encodeName(parser.value(QStringLiteral("root"))).toStdString(),
                                          QFile::encodeName(parser.value(QStringLiteral("home"))).toStdString());
     if (!volume.context) {

@@ -1,0 +1,32 @@
+// Which computers draw the window with Qt Quick's software renderer: those whose device
+// folder has no graphics device OpenGL could use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GraphicsBackend.h"
+#include "support/MacVolume.h"
+
+TEST(GraphicsBackend, OnlyAGraphicsDeviceKeepsOpenGl) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // under the device folder
+        bool device;
+    };
+    const Case cases[] = {
+        {"no devices at all", {}, false},
+        {"devices, none for graphics", {"null", "tty0", "input/event0", "dri-not/card0"}, false},
+        {"a DRM folder with only its links folder", {"dri/by-path/pci-0000"}, false},
+        {"a DRM card", {"dri/card0"}, true},
+        {"a DRM render node", {"dri/renderD128"}, true},
+        {"the NVIDIA driver without DRM", {"nvidiactl", "nvidia0"}, true},
+        {"WSL's GPU", {"dxg"}, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dev;
+        for (const auto& file : c.files) testsupport::writeFile(dev.path() + "/" + file, "");
+        EXPECT_EQ(relikto::hasGraphicsDevice(dev.path()), c.device) << c.what;
+    }
+    EXPECT_FALSE(relikto::hasGraphicsDevice("/nonexistent/dev"));
+}
