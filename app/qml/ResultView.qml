@@ -35,7 +35,14 @@ VsHoverView {
     function reveal() { mainViewModel.reveal(rowObject) }
     function toggle() { mainViewModel.toggleSelection(rowObject) }
     // The row's menu, below the row's name (the context menu key).
-    function openMenu() { contextMenu.popup(row, 2 * row.padding, row.height / 2) }
+    function openMenu() { rowMenu().popup(row, 2 * row.padding, row.height / 2) }
+    // Made the first time it opens: most rows never show theirs, and a menu per row
+    // would be most of the cost of showing the first rows.
+    property Menu contextMenu: null
+    function rowMenu() {
+        if (!contextMenu) contextMenu = contextMenuComponent.createObject(row)
+        return contextMenu
+    }
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: model.name
@@ -198,25 +205,28 @@ VsHoverView {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: contextMenu.popup()
+        onTapped: row.rowMenu().popup()
     }
-    Menu {
-        id: contextMenu
-        objectName: "rowMenu"
-        // Each item takes a screen reader's "Press" as a click (the menu closes as after one).
-        MenuItem {
-            text: strings.text("SHOW_IN_FINDER")
-            Accessible.name: text
-            Accessible.onPressAction: { contextMenu.close(); row.reveal() }
-            onTriggered: row.reveal()
-        }
-        MenuItem {
-            objectName: "alwaysKeep"
-            text: strings.text("ALWAYS_KEEP")
-            Accessible.role: Accessible.MenuItem
-            Accessible.name: strings.text("ALWAYS_KEEP")
-            Accessible.onPressAction: { contextMenu.close(); row.mainViewModel.alwaysKeep(row.rowObject) }
-            onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
+    Component {
+        id: contextMenuComponent
+        Menu {
+            id: menu
+            objectName: "rowMenu"
+            // Each item takes a screen reader's "Press" as a click (the menu closes as after one).
+            MenuItem {
+                text: strings.text("SHOW_IN_FINDER")
+                Accessible.name: text
+                Accessible.onPressAction: { menu.close(); row.reveal() }
+                onTriggered: row.reveal()
+            }
+            MenuItem {
+                objectName: "alwaysKeep"
+                text: strings.text("ALWAYS_KEEP")
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: strings.text("ALWAYS_KEEP")
+                Accessible.onPressAction: { menu.close(); row.mainViewModel.alwaysKeep(row.rowObject) }
+                onTriggered: row.mainViewModel.alwaysKeep(row.rowObject)
+            }
         }
     }
 }
