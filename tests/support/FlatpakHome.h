@@ -55,6 +55,13 @@ public:
     std::string extraInstallation(const std::string& name, const std::string& path) const;
     // An application's data folder in ~/.var/app with a file of `payloadBytes`.
     std::string data(const std::string& id, std::uint64_t payloadBytes = 100) const;
+    // An application's data folder in ~/.var/app shaped as a real one, for benchmarks:
+    // cache/ (a shader cache of 128 hashed folders, an HTTP cache folder of 1,200 files,
+    // code caches, thumbnails), config/ (settings, extensions five levels down), data/
+    // (a leveldb, 250 logs, attachments in 16 folders), files of 1 byte to 8 KiB. 5,000
+    // files on average over any five consecutive `variant`s (4,840 to 5,160 each).
+    // Returns the number of files written.
+    std::uint64_t dataTree(const std::string& id, unsigned variant = 0) const;
     // Snaps below systemRoot(). A snap mounted at <root>/snap/<instance>/<revision> (at
     // <root>/var/lib/snapd/snap/... with `underSnapd`), with a `current` link unless
     // `disabled` (snapd removes it while a snap is disabled).
