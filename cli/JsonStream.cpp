@@ -1,22 +1,38 @@
 #include "JsonStream.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "Text.h"
 
 namespace relikto::cli {
 namespace {
 
-// Printable ASCII without the quote and the backslash: written as it is by dump() and
-// left as it is by escapeInvalidUtf8(), so nothing needs escaping.
+// ASCII without control characters (DEL aside), the quote and the backslash: written as
+// it is by dump() and left as it is by escapeInvalidUtf8(), so nothing needs escaping.
+// Eight bytes at a time (every path and name of a row passes here): in each word, a
+// byte of 0x80 or more has its top bit set, and a byte below 0x20 or equal to the quote
+// or the backslash is found by the usual zero-byte test, which never misses one and,
+// as a yes or no for the whole word, never answers yes for none.
 bool plain(std::string_view s) {
-    // Without an early exit, so that the loop runs many bytes at a time.
-    bool special = false;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        special |= (u < 0x20) | (u > 0x7e) | (u == '"') | (u == '\\');
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
+    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & tops; };
+    std::uint64_t special = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        special |= w & tops;
+        special |= (w - ones * 0x20) & ~w & tops;  // below 0x20: exact once no top bit is set
+        special |= hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
     }
-    return !special;
+    for (; i < s.size(); ++i) {
+        const auto u = static_cast<unsigned char>(s[i]);
+        special |= (u < 0x20) | (u > 0x7f) | (u == '"') | (u == '\\');
+    }
+    return special == 0;
 }
 
 // `text` with each of its lines after the first moved right by `margin` spaces.

@@ -65,6 +65,14 @@ std::vector<std::string> hostileNames() {
     std::string all;
     for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
     names.push_back(all);
+    // Every byte at every place of a name long enough for two words and a tail: each
+    // must be seen wherever it stands.
+    for (int c = 0; c < 256; ++c)
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string name(19, 'n');
+            name[at] = static_cast<char>(c);
+            names.push_back(name);
+        }
     std::string huge;
     while (huge.size() < (1u << 20)) huge += "a\"b\\c\n\xff\xc3\xa9 ";
     names.push_back(huge);
