@@ -532,3 +532,21 @@ TEST(LeftoversModel, AStoppedCleaningLeavesWhatItDidNotReachAndSaysSo) {
     EXPECT_FALSE(model.stoppedText().isEmpty());
     for (const auto& row : model.allResults()) EXPECT_FALSE(row->failure().isEmpty());
 }
+
+// A search started over the rows of the last one, the model gone while it runs: the
+// last search's items go on the release queue's thread while the engine and the rows
+// go on this one.
+TEST(LeftoversModel, GoesRightAfterASearchStartsOverTheLastOnesRows) {
+    testsupport::ModelVolume v(13);
+    v.storeGrants();
+    for (int round = 0; round < 5; ++round) {
+        LeftoversModel model;
+        model.startSearch();
+        QSignalSpy finished(&model, &LeftoversModel::searchFinished);
+        ASSERT_TRUE(searchDone(model, finished, 0));
+        ASSERT_FALSE(model.allResults().empty());
+        model.startSearch();
+        // Gone once the engine says the search started; the model goes while it runs.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return model.allResults().empty(); }));
+    }
+}
