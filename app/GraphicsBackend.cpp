@@ -1,6 +1,7 @@
 #include "app/GraphicsBackend.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -31,11 +32,17 @@ bool hasGraphicsDevice(const std::string& dev) {
     return false;
 }
 
+bool mesaToldSoftware(const char* value) {
+    if (!value) return false;
+    return std::strcmp(value, "1") == 0 || ::strcasecmp(value, "true") == 0 || ::strcasecmp(value, "y") == 0 ||
+           ::strcasecmp(value, "yes") == 0;
+}
+
 bool chooseGraphicsBackend() {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         return false;
     const QByteArray software = qgetenv("LIBGL_ALWAYS_SOFTWARE");
-    const bool toldSoftware = !software.isEmpty() && software != "0" && software.toLower() != "false";
+    const bool toldSoftware = mesaToldSoftware(software.isNull() ? nullptr : software.constData());
     if (!toldSoftware && hasGraphicsDevice()) return false;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return true;

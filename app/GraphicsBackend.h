@@ -20,6 +20,11 @@ namespace relikto {
 // Whether the device folder `dev` ("/dev") has a graphics device OpenGL could draw on.
 bool hasGraphicsDevice(const std::string& dev = "/dev");
 
+// Whether a value of LIBGL_ALWAYS_SOFTWARE (null when unset) makes Mesa draw in
+// software, read as Mesa reads it: "1", or "true", "y" or "yes" in any case. Anything
+// else ("0", "no", "off", "2", empty) leaves Mesa on the hardware.
+bool mesaToldSoftware(const char* value);
+
 // Asks for Qt Quick's software renderer where OpenGL would be drawn in software, as
 // above; otherwise changes nothing. Returns whether it asked.
 bool chooseGraphicsBackend();

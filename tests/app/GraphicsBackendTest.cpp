@@ -30,3 +30,13 @@ TEST(GraphicsBackend, OnlyAGraphicsDeviceKeepsOpenGl) {
     }
     EXPECT_FALSE(relikto::hasGraphicsDevice("/nonexistent/dev"));
 }
+
+// LIBGL_ALWAYS_SOFTWARE as Mesa reads it: a value Mesa takes for "no" or does not know
+// leaves it on the hardware, so the window keeps OpenGL there too.
+TEST(GraphicsBackend, MesaToldSoftwareOnlyByTheValuesMesaTakesForYes) {
+    for (const char* yes : {"1", "true", "TRUE", "True", "y", "Y", "yes", "YES"})
+        EXPECT_TRUE(relikto::mesaToldSoftware(yes)) << yes;
+    for (const char* no : {"", "0", "false", "FALSE", "n", "no", "No", "off", "on", "2", "yes please", " 1"})
+        EXPECT_FALSE(relikto::mesaToldSoftware(no)) << no;
+    EXPECT_FALSE(relikto::mesaToldSoftware(nullptr));
+}
