@@ -59,7 +59,7 @@ public:
     // cache/ (a shader cache of 128 hashed folders, an HTTP cache folder of 1,200 files,
     // code caches, thumbnails), config/ (settings, extensions five levels down), data/
     // (a leveldb, 250 logs, attachments in 16 folders), files of 1 byte to 8 KiB. 5,000
-    // files on average over any five consecutive `variant`s (4,840 to 5,160 each).
+    // files on average over any five consecutive `variant`s (4,680 to 5,320 each).
     // Returns the number of files written.
     std::uint64_t dataTree(const std::string& id, unsigned variant = 0) const;
     // Snaps below systemRoot(). A snap mounted at <root>/snap/<instance>/<revision> (at
