@@ -1042,6 +1042,35 @@ TEST_F(WindowTest, TheFocusMarkTakesTheDesktopsAccentAndTextsItsFontSize) {
 
 // --- keep list and undo ---------------------------------------------------------
 
+// Rows are reused as the list changes: a menu open when its row's place changes (here a
+// new order) goes with its delegate, rather than stay open over a delegate that may
+// now show another row, which its "Always Keep" would keep; opened again, it acts on
+// the row its delegate shows now.
+TEST_F(WindowTest, ARowMenuOpenWhenTheRowsChangeDoesNotActOnAnotherRow) {
+    writeVolume();
+    open(13);
+    ASSERT_TRUE(grantAllAndSearch());
+    ASSERT_TRUE(showsRows({QStringLiteral("com.hnc.Discord"), QStringLiteral("com.example.OldEditor"),
+                           QStringLiteral("org.videolan.vlc")}));
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")), true);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("rowMenu"); }, 5000));
+    app->leftovers().sortResults(static_cast<int>(relikto::SortBy::name));
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("com.hnc.Discord"),
+                           QStringLiteral("org.videolan.vlc")}));
+    EXPECT_FALSE(popupOpen("rowMenu"));
+
+    // Opened again on the delegate that shows it now, the menu keeps that row.
+    driver->click(rowNamed(QStringLiteral("com.hnc.Discord")), true);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return popupOpen("rowMenu"); }, 5000));
+    QQuickItem* keep = nullptr;
+    for (QQuickItem* item : driver->findAll(QStringLiteral("alwaysKeep")))
+        if (item->isVisible()) keep = item;
+    ASSERT_NE(keep, nullptr);
+    driver->click(keep);
+    ASSERT_TRUE(showsRows({QStringLiteral("com.example.OldEditor"), QStringLiteral("org.videolan.vlc")}));
+    EXPECT_EQ(fundora::keep::KeepList::stored().entries(), std::vector<std::string>{"com.hnc.Discord"});
+}
+
 TEST_F(WindowTest, AlwaysKeepTakesARowOutOfEverySearchUntilItIsNoLongerKept) {
     writeVolume();
     open(13);
