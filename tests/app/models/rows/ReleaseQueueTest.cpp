@@ -1,6 +1,7 @@
 // The release queue: what a list lets go of is destroyed off the calling thread, in the
 // order handed over, and nothing handed over outlives the queue.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <future>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "app/models/rows/ReleaseQueue.h"
+#include "support/ChildProcess.h"
+#include "support/MacVolume.h"
 
 using relikto::rows::ReleaseQueue;
 
@@ -67,4 +70,28 @@ TEST(ReleaseQueue, LetsGoOfEverythingPendingWhenDestroyedAndNothingStillHeldElse
     std::lock_guard lock(record.mutex);
     EXPECT_EQ(record.order.size(), 50u);  // every value, and not the one still held here
     EXPECT_EQ(kept.use_count(), 1);
+}
+
+// Where no thread can be started (the user's process limit reached), what is handed
+// over goes at once on the calling thread, nothing thrown; the next release tries again.
+TEST(ReleaseQueue, WithoutAThreadLetsGoOnTheCallingThread) {
+    testsupport::TempDir owned;
+    const auto status = testsupport::runUnprivileged(owned.path(), [] {
+        const struct rlimit none = {0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
+        Record record;
+        ReleaseQueue queue;
+        try {
+            for (int batch = 0; batch < 2; ++batch) {
+                queue.release({std::make_shared<Tracked>(record, batch)});
+                if (record.order.size() != static_cast<std::size_t>(batch + 1)) return 1;  // gone already
+                if (record.threads.back() != std::this_thread::get_id()) return 2;
+            }
+        } catch (...) {
+            return 3;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
 }
