@@ -30,11 +30,13 @@ inline bool dropCaches() {
     return static_cast<bool>(out);
 }
 
-inline void pinToOneCore() {
+// Keeps the calling thread (and what it starts or execs) on CPU 0; false where that
+// CPU is not one this process may use (a cpuset without it).
+inline bool pinToOneCore() {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(0, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
+    return ::sched_setaffinity(0, sizeof one, &one) == 0;
 }
 
 // Runs `child` in a child process (its exit status is the child's return), timed.
@@ -56,8 +58,10 @@ inline Run inChild(const std::function<int()>& child, bool cold) {
 }
 
 // In a child: replaces it by `argv`, standard output to `output`, errors discarded.
+// With `oneCore`, on CPU 0 or not at all: a run that could not be pinned fails (126)
+// rather than be timed on every core.
 inline int exec(std::vector<std::string> argv, bool oneCore, const std::string& output = "/dev/null") {
-    if (oneCore) pinToOneCore();
+    if (oneCore && !pinToOneCore()) return 126;
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     const int null = ::open("/dev/null", O_WRONLY);

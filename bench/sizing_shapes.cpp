@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         const std::string target = items.size() == 1 ? items.front() : root;
         const auto pool = [&](fundora::fs::PoolSettings settings, bool oneCore) {
             return [&items, settings, oneCore] {
-                if (oneCore) pinToOneCore();
+                if (oneCore && !pinToOneCore()) return 126;
                 fundora::fs::measureInPool(items, settings, {});
                 return 0;
             };
