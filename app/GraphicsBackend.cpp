@@ -21,7 +21,7 @@ bool hasGraphicsDevice(const std::string& dev) {
         while (const dirent* entry = ::readdir(entries)) {
             const char* name = entry->d_name;
             if (folder == dev ? std::strncmp(name, "nvidia", 6) == 0
-                              : std::strncmp(name, "card", 4) == 0 || std::strncmp(name, "renderD", 7) == 0) {
+                              : std::strncmp(name, "renderD", 7) == 0) {
                 found = true;
                 break;
             }

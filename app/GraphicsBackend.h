@@ -7,9 +7,10 @@
 // the same with either: there, it draws with the software renderer.
 //
 // Asking OpenGL which renderer it has would load that compiler (about 50 MB) just to
-// ask, so the computer's graphics devices decide: no DRM device (/dev/dri), no NVIDIA
-// device and no WSL GPU (/dev/dxg) means no hardware OpenGL; so does Mesa being told to
-// draw in software (LIBGL_ALWAYS_SOFTWARE). A renderer the person chose
+// ask, so the computer's graphics devices decide: no DRM render node (/dev/dri/renderD*:
+// every driver that can render has one; a display-only one such as a virtual machine's
+// simpledrm or bochs has only a card), no NVIDIA device and no WSL GPU (/dev/dxg) means
+// no hardware OpenGL; so does Mesa being told to draw in software (LIBGL_ALWAYS_SOFTWARE). A renderer the person chose
 // (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left as chosen.
 //
 // GUI thread, once, after the QGuiApplication exists and before the first window.
