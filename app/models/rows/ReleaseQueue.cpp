@@ -1,5 +1,6 @@
 #include "app/models/rows/ReleaseQueue.h"
 
+#include <new>
 #include <system_error>
 
 namespace relikto::rows {
@@ -12,16 +13,23 @@ ReleaseQueue::~ReleaseQueue() {
 
 void ReleaseQueue::release(std::vector<std::shared_ptr<const void>> values) {
     if (values.empty()) return;
+    // Without a thread to be had, or memory to queue them, `values` goes here, on return.
     if (!thread_.joinable()) {
         try {
             thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
         } catch (const std::system_error&) {
-            return;  // no thread to be had: `values` goes here, on return
+            return;
+        } catch (const std::bad_alloc&) {
+            return;
         }
     }
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(values));
+        try {
+            pending_.push_back(std::move(values));  // left as it was if it throws
+        } catch (const std::bad_alloc&) {
+            return;
+        }
     }
     wake_.notify_one();
 }

@@ -13,8 +13,8 @@
 // must be safe to destroy on any thread (a shared_ptr's atomic count is: the value is
 // destroyed by whichever thread drops the last reference). The thread starts at the
 // first release and is joined by the destructor, which first lets go of everything
-// still pending. Nothing throws: if no thread can be started, the values are released
-// at once on the calling thread.
+// still pending. Nothing throws: if no thread can be started, or memory runs out, the
+// values are released at once on the calling thread.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
