@@ -545,8 +545,14 @@ TEST(LeftoversModel, GoesRightAfterASearchStartsOverTheLastOnesRows) {
         QSignalSpy finished(&model, &LeftoversModel::searchFinished);
         ASSERT_TRUE(searchDone(model, finished, 0));
         ASSERT_FALSE(model.allResults().empty());
+        // Gone once the engine says the search started (its end may follow in the same
+        // turn of the event loop, so the start is seen as it happens); the model goes
+        // while the search runs, or just after.
+        bool rowsGoneAtStart = false;
+        QObject::connect(&model, &relikto::PlaceModel::isSearchingChanged, [&] {
+            if (model.isSearching() && model.allResults().empty()) rowsGoneAtStart = true;
+        });
         model.startSearch();
-        // Gone once the engine says the search started; the model goes while it runs.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return model.allResults().empty(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return rowsGoneAtStart; }));
     }
 }
