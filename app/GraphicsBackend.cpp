@@ -5,31 +5,35 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string_view>
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 namespace relikto {
 
+namespace {
+
+// Whether `folder` lists a name that begins with `prefix`.
+bool listsNameStartingWith(const std::string& folder, std::string_view prefix) {
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(entries))
+        if (std::string_view(entry->d_name).starts_with(prefix)) {
+            found = true;
+            break;
+        }
+    ::closedir(entries);
+    return found;
+}
+
+}  // namespace
+
 bool hasGraphicsDevice(const std::string& dev) {
     struct stat info {};
-    if (::stat((dev + "/dxg").c_str(), &info) == 0) return true;
-    for (const std::string& folder : {dev + "/dri", dev}) {
-        DIR* entries = ::opendir(folder.c_str());
-        if (!entries) continue;
-        bool found = false;
-        while (const dirent* entry = ::readdir(entries)) {
-            const char* name = entry->d_name;
-            if (folder == dev ? std::strncmp(name, "nvidia", 6) == 0
-                              : std::strncmp(name, "renderD", 7) == 0) {
-                found = true;
-                break;
-            }
-        }
-        ::closedir(entries);
-        if (found) return true;
-    }
-    return false;
+    return ::stat((dev + "/dxg").c_str(), &info) == 0 || listsNameStartingWith(dev + "/dri", "renderD") ||
+           listsNameStartingWith(dev, "nvidia");
 }
 
 bool mesaToldSoftware(const char* value) {
